@@ -1,0 +1,34 @@
+// The character being edited, its work buffers and palettes.
+#pragma once
+#include <cstdint>
+
+struct chrtemplt {
+    int32_t frames, height, width, hotspotx, hotspoty, hotspotwidth, hotspotheight;
+};
+struct scriptop { uint8_t list[200]; };
+struct scriptqn { uint16_t quan[200]; };
+
+extern uint8_t* cdata;
+extern int cframes, cwidth, cheight, cfrmsize, cdtused, cdtalloc;
+extern int chotx, choty, chotw, choth;
+extern int cfleft, cfright, cfup, cfdown;
+extern scriptop scrops[8];
+extern scriptqn squant[8];
+extern char cfname[75];
+extern char* cfront;
+extern int8_t chrtype;
+extern chrtemplt chrtdef;
+
+extern uint8_t* clipboard;
+extern uint8_t* tempchr;
+extern uint8_t* undo;
+
+extern uint8_t edpal[768];
+extern uint8_t syspal[768];
+
+extern const uint16_t k1ccnum[8][16];
+extern const char* const scrnames[8];
+extern const char* const scrtyp[4];
+
+int loadchr(const char* fnm);
+int savechr(const char* fnm, char chrtmtype);

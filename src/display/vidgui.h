@@ -1,0 +1,12 @@
+// Bevelled boxes, dimming and text helpers.
+#pragma once
+#include <cstdint>
+
+extern uint8_t gcols[9];  // TEXT DTEX HIGH FACE DISB SHAD LIGH FEAL FEAS
+
+void guidrawb(int x1, int y1, int x2, int y2, const char* text);
+void guidrawbc(int x1, int y1, int x2, int y2, const char* text);
+void guidrawbd(int x1, int y1, int x2, int y2, const char* text);
+void guisysgrey();
+void gpasbfc(int x, int y, const char* strng, int col);
+void bfons(int x, int y, const char* c);

@@ -1,0 +1,19 @@
+// The hosts a run can be shown on, chosen at start from the host options.
+#pragma once
+#include <memory>
+#include <string>
+#include "pc/host.h"
+
+struct HostOptions {
+    std::string headless_script;  // --headless SCRIPT
+    int scale = 0;                // --scale N (0: largest that fits)
+    bool fullscreen = false;      // --fullscreen
+};
+
+// A real window (src/host/sdl). Returns null after printing why when no
+// display can be opened (with a hint to --headless).
+std::unique_ptr<pc::Host> make_sdl_host(const HostOptions& opts);
+
+// Scripted input on a virtual clock (src/host/headless). Returns null after
+// printing "FILE:LINE: what is wrong" for a malformed script.
+std::unique_ptr<pc::Host> make_script_host(const std::string& script_path);

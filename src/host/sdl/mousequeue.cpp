@@ -11,10 +11,15 @@ void MouseQueue::moved(int cx, int dy) {
     add(s);
 }
 
-void MouseQueue::button(unsigned bit, bool down) {
+void MouseQueue::button(unsigned bit, bool down, int cx, int dy) {
     unsigned b = down ? (last_.buttons | bit) : (last_.buttons & ~bit);
-    if (b == last_.buttons) return;
+    if (b == last_.buttons) {
+        moved(cx, dy);
+        return;
+    }
     MouseState s = last_;
+    s.cx = cx;
+    s.dy = dy;
     s.buttons = b;
     s.motion = false;
     add(s);

@@ -18,7 +18,8 @@ public:
     static constexpr std::size_t kCap = 64;
 
     void moved(int cx, int dy);
-    void button(unsigned bit, bool down);
+    // A button change where it happened, as one state with its position.
+    void button(unsigned bit, bool down, int cx, int dy);
     void release_all();                  // focus lost: every button up
     bool take(MouseState& s);            // oldest state, false when none
     bool empty() const { return q_.empty(); }

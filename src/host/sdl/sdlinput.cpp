@@ -81,9 +81,10 @@ void SdlHost::handle(const SDL_Event& e, bool& input) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         DriverPos p = map(e.button.x, e.button.y);
-        mice_.moved(p.cx, p.dy);
         if (unsigned bit = button_bit(e.button.button))
-            mice_.button(bit, e.type == SDL_MOUSEBUTTONDOWN);
+            mice_.button(bit, e.type == SDL_MOUSEBUTTONDOWN, p.cx, p.dy);
+        else
+            mice_.moved(p.cx, p.dy);
         input = true;
         break;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace sdlhost {
@@ -27,6 +28,12 @@ void no_display(const char* why) {
 // the clock alone: it sleeps too.
 constexpr unsigned kClockSpin = 64;
 
+// Set once the process is ending through exit(): the display may already
+// be gone (Xlib exits on a lost connection), so the window is left to the
+// system rather than torn down through a dead connection.
+bool g_exiting = false;
+void note_exit() { g_exiting = true; }
+
 }  // namespace
 
 SdlHost::SdlHost(const HostOptions& opts, Machine& m)
@@ -36,6 +43,8 @@ std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& opts, Machine& m) {
     // Our own nearest-neighbour scaling makes the software renderer the
     // cheapest and the quickest to start; a user's choice still wins.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // ... straight to the window (X shared memory), not through OpenGL.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         no_display(SDL_GetError());
         return nullptr;
@@ -49,6 +58,8 @@ std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& opts, Machine& m) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    static bool watching = (std::atexit(note_exit), true);
+    (void)watching;
     std::unique_ptr<SdlHost> h(new SdlHost(opts, m));
     if (!h->create_window()) {
         no_display(SDL_GetError());
@@ -58,6 +69,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& opts, Machine& m) {
 }
 
 SdlHost::~SdlHost() {
+    if (g_exiting) return;
     if (tex_) SDL_DestroyTexture(tex_);
     if (ren_) SDL_DestroyRenderer(ren_);
     if (win_) SDL_DestroyWindow(win_);

@@ -1,0 +1,5 @@
+// The editor's modal dialogs.
+#pragma once
+
+void gpnewchr();
+void gpchrstat();

@@ -3,3 +3,6 @@
 
 void gpnewchr();
 void gpchrstat();
+void scripted();
+void scrdani();
+void pickframe();

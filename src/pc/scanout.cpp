@@ -37,7 +37,7 @@ bool geometry(Geometry& g) {
     return g.width > 0 && g.height > 0;
 }
 
-// Calls put(row_pointer_index, pixel) for every pixel in scan order.
+// Writes map(pixel) for every pixel in scan order, row after row.
 template <class Out, class Map>
 void scan(const Geometry& g, Out* out, Map map) {
     if (g.vesa) {
@@ -50,8 +50,12 @@ void scan(const Geometry& g, Out* out, Map map) {
     for (int y = 0; y < g.height; ++y) {
         uint32_t a = g.start + uint32_t(y) * g.pitch;
         Out* row = out + size_t(y) * g.width;
-        for (int x = 0; x < g.width; ++x)
-            row[x] = map(vram.bytes[4 * ((a + (x >> 2)) & 0xFFFF) + (x & 3)]);
+        int x = 0;
+        for (; x + 4 <= g.width; x += 4) {
+            const uint8_t* q = vram.bytes + 4 * ((a + (x >> 2)) & 0xFFFF);
+            row[x] = map(q[0]), row[x + 1] = map(q[1]), row[x + 2] = map(q[2]), row[x + 3] = map(q[3]);
+        }
+        for (; x < g.width; ++x) row[x] = map(vram.bytes[4 * ((a + (x >> 2)) & 0xFFFF) + (x & 3)]);
     }
 }
 

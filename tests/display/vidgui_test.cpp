@@ -27,28 +27,8 @@ protected:
     uint8_t saved[9];
 };
 
-struct Edges {
-    int face, top, bottom, left, right, tl, br, bl, tr;
-};
-
-void expectbox(const Shot& s, int x1, int y1, int x2, int y2, const Edges& e, const char* what)
-{
-    EXPECT_EQ(s.at(x1, y1), e.tl) << what << " top left";
-    EXPECT_EQ(s.at(x2, y2), e.br) << what << " bottom right";
-    EXPECT_EQ(s.at(x1, y2), e.bl) << what << " bottom left";
-    EXPECT_EQ(s.at(x2, y1), e.tr) << what << " top right";
-    for (int x = x1 + 1; x < x2; ++x) {
-        EXPECT_EQ(s.at(x, y1), e.top) << what << " top edge " << x;
-        EXPECT_EQ(s.at(x, y2), e.bottom) << what << " bottom edge " << x;
-    }
-    for (int y = y1 + 1; y < y2; ++y) {
-        EXPECT_EQ(s.at(x1, y), e.left) << what << " left edge " << y;
-        EXPECT_EQ(s.at(x2, y), e.right) << what << " right edge " << y;
-    }
-}
-
-const Edges raised = {FACE, LIGH, SHAD, LIGH, SHAD, FEAL, FEAS, FACE, FACE};
-const Edges sunken = {DISB, SHAD, LIGH, SHAD, LIGH, FEAS, FEAL, FACE, FACE};
+const Edges raised = raisededges(testcols);
+const Edges sunken = sunkenedges(testcols);
 
 TEST_P(GuiTest, RaisedBoxWithShadowedLabel)
 {

@@ -37,7 +37,7 @@ protected:
         char buf[4096];
         ASSERT_TRUE(getcwd(buf, sizeof buf));
         oldcwd = buf;
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
         s_stpvmd = stpvmd;
         s_backupon = backupon;
         std::memcpy(s_backupfile, backupfile, sizeof backupfile);

@@ -1,47 +1,32 @@
-// Small helpers for tests that handle PCX files: a scratch directory, whole
-// files as byte vectors, and PCX files built byte by byte.
+// Helpers for tests that handle PCX files: whole files as byte vectors and
+// PCX files built byte by byte.
 #pragma once
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+#include "support/files.h"
 
 namespace pcxt {
 
 using bytes = std::vector<uint8_t>;
 
-// A fresh directory, removed with everything in it at the end of the test.
-struct scratchdir {
-    std::filesystem::path path;
-    scratchdir() {
-        std::string t = (std::filesystem::temp_directory_path() / "k2pcxXXXXXX").string();
-        if (!mkdtemp(t.data())) std::abort();
-        path = t;
-    }
-    ~scratchdir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
+// A scratch directory with its file names and its listing.
+struct scratchdir : k2test::TempDir {
+    std::string file(const std::string& name) const { return *this / name; }
     std::vector<std::string> entries() const {
         std::vector<std::string> v;
-        for (const auto& e : std::filesystem::directory_iterator(path)) v.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(path())) v.push_back(e.path().filename().string());
         return v;
     }
 };
 
 inline bytes readfile(const std::string& fn) {
-    std::ifstream in(fn, std::ios::binary);
-    return bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string s = k2test::read_file(fn);
+    return bytes(s.begin(), s.end());
 }
 
-inline void writefile(const std::string& fn, const bytes& b) {
-    std::ofstream out(fn, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
+inline void writefile(const std::string& fn, const bytes& b) { k2test::write_file(fn, std::string(b.begin(), b.end())); }
 
 // A 128-byte header with the fields the reader looks at.
 struct pcxhdr {

@@ -1,7 +1,7 @@
 // The window host's life and its pacing: opening the display, the clock,
 // polls that sleep when nothing happens, and the wait for a key.
 #include "host/sdl/sdlhost.h"
-#include "pc/pc.h"
+#include "pc/host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +45,9 @@ std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& opts, Machine& m) {
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     // ... straight to the window (X shared memory), not through OpenGL.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // A poll takes every event already queued, also those queued while
+    // the last poll ran (moving them to our own queues cannot loop).
+    SDL_SetHintWithPriority(SDL_HINT_POLL_SENTINEL, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         no_display(SDL_GetError());
         return nullptr;
@@ -121,8 +124,7 @@ uint64_t SdlHost::ticks() {
         maybe_present();
         SDL_Delay(1);
     }
-    uint64_t ns = uint64_t(now_ns());
-    return ns / 1000000000u * pc::kTickHz + ns % 1000000000u * pc::kTickHz / 1000000000u;
+    return pc::ticks_from_ns(uint64_t(now_ns()));
 }
 
 void SdlHost::poll() {

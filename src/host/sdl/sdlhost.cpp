@@ -36,6 +36,11 @@ void note_exit() { g_exiting = true; }
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's session-bus helper keeps a buffer it never frees: not ours to fix.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 SdlHost::SdlHost(const HostOptions& opts, Machine& m)
     : opts_(opts), m_(m), start_(std::chrono::steady_clock::now()) {}
 

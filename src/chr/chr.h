@@ -8,6 +8,8 @@ struct chrtemplt {
 struct scriptop { uint8_t list[200]; };
 struct scriptqn { uint16_t quan[200]; };
 
+// The pixel block and the work block come from std::malloc/std::calloc and
+// are released with std::free, whoever replaces them.
 extern uint8_t* cdata;
 extern int cframes, cwidth, cheight, cfrmsize, cdtused, cdtalloc;
 extern int chotx, choty, chotw, choth;

@@ -1,0 +1,31 @@
+#include "dialogs/dlgwait.h"
+
+#include "display/conkey.h"
+#include "display/video.h"
+#include "display/vidmouse.h"
+
+void dlgwait()
+{
+    vesabuffer();
+    msepoll();
+    mox = mousex;
+    moy = mousey;
+    mseblit(mousex, mousey);
+    while (!kbhit() && mousek == 0) {
+        msepoll();
+        if (mousex != mox || mousey != moy) {
+            msebolt(mox, moy);
+            mseblit(mousex, mousey);
+        }
+    }
+    msebolt(mousex, mousey);
+}
+
+int waitkey(int* scan)
+{
+    int k = getch();
+    int s = 0;
+    if (k == 0) s = getch();
+    if (scan) *scan = s;
+    return k;
+}

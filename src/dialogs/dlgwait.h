@@ -1,0 +1,10 @@
+// How every dialog waits for input.
+#pragma once
+
+// Present, show the pointer and poll until a key is waiting or a button is
+// down, moving the pointer on every change; returns with the pointer removed.
+void dlgwait();
+
+// Read one key; a first code of 0 announces an extended key whose second
+// code is read too. Returns the first code, and the scan code in *scan.
+int waitkey(int* scan = nullptr);

@@ -1,6 +1,7 @@
 // The script's input delivered to the emulated PC.
 #include "host/headless/scripthost.h"
 #include "host/hosts.h"
+#include "pc/pc.h"
 
 namespace headless {
 
@@ -14,6 +15,8 @@ public:
     void mouse_present(bool present) override { pc::set_mouse_present(present); }
     void nearptr_allowed(bool allowed) override { pc::set_nearptr_allowed(allowed); }
     void picture(pc::Picture& out) override { pc::scanout(out); }
+    // kbhit polls the host, which ignores polls while it asks.
+    std::size_t pending() override { return pc::mouse_queue_size() + (pc::con_kbhit() ? 1 : 0); }
 };
 
 }  // namespace

@@ -1,5 +1,16 @@
 // The editor's modal dialogs.
 #pragma once
+#include <cstdint>
 
 void gpnewchr();
 void gpchrstat();
+void scripted();
+void scrdani();
+void pickframe();
+void gpabout();
+void secret();
+
+// The hidden picture: 125 columns by 200 rows, and its palette.
+constexpr int kSecretW = 125, kSecretH = 200;
+extern const uint8_t* const secretp;
+extern const uint8_t* const secpal;

@@ -1,0 +1,13 @@
+// The clock in hundredths of a second and the shift-key state.
+#include "app/k2chr.h"
+#include "pc/pc.h"
+
+void initctimer() { cheezytimerstart = pc::timer_ticks(); }
+
+// Kept in 64 bits from the tick counter on, so the clock never wraps.
+int ctimer() {
+    uint64_t elapsed = pc::timer_ticks() - cheezytimerstart;
+    return int(elapsed / uint64_t(timerinterval));
+}
+
+uint8_t shiftstats() { return pc::int16_shiftflags(); }

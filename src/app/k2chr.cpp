@@ -1,0 +1,46 @@
+// The editor's main: start-up, the editor, tear-down.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "app/k2chr.h"
+#include "app/k2start.h"
+#include "chr/chr.h"
+#include "display/font.h"
+#include "display/video.h"
+
+int k2main(int argc, char** argv) {
+    char loadfile[76];
+    char loadon;
+    char ercd = 0;
+
+    k2defaults(loadfile, loadon);
+    parseconfig();
+    if (int rc = k2cmdline(argc, argv, loadfile, loadon)) return rc;
+    k2clamps();
+    if (int rc = k2blank()) return rc;
+    if (loadon == 1) {
+        size_t n = strnlen(loadfile, sizeof cfname - 1);  // at most 74 by k2cmdline
+        std::memcpy(cfname, loadfile, n);
+        cfname[n] = 0;
+        loadchr(cfname);  // a file that cannot be loaded leaves the blank character
+    }
+    if (int rc = k2workblock()) return rc;
+
+    InitVideo(stpvmd);
+    cls();
+    getpal(syspal);
+    setpal(edpal);
+    fontfuncs();
+
+    // The editor loop (chreditor) is not in yet: start-up goes straight on
+    // to the tear-down.
+
+    setpal(syspal);
+    SDVideo();
+    std::free(cdata);
+    cdata = nullptr;
+    std::free(clipboard);
+    clipboard = tempchr = undo = nullptr;
+    std::printf("K2 CHR graphic editor finished.\n");
+    return ercd;
+}

@@ -1,0 +1,3 @@
+#include "app/k2chr.h"
+
+void parseconfig() {}

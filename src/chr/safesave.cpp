@@ -1,0 +1,61 @@
+#include "chr/safesave.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdlib>
+
+bool safeopen(safefile& s, const char* target) {
+    s = safefile{};
+    if (!target || !*target) return false;
+    int w = std::snprintf(s.tmp, sizeof s.tmp, "%s.XXXXXX", target);
+    if (w < 0 || size_t(w) >= sizeof s.tmp) return false;
+    int fd = mkstemp(s.tmp);
+    if (fd < 0) return false;
+    // The new file gets the old one's permissions, or those a plain
+    // create would give.
+    struct stat st;
+    mode_t mode;
+    if (stat(target, &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t um = umask(0);
+        umask(um);
+        mode = 0666 & ~um;
+    }
+    fchmod(fd, mode);
+    s.f = fdopen(fd, "wb");
+    if (!s.f) {
+        close(fd);
+        unlink(s.tmp);
+        return false;
+    }
+    s.ok = true;
+    s.target = target;
+    return true;
+}
+
+void safewrite(safefile& s, const void* p, size_t n) {
+    if (!s.ok || n == 0) return;
+    if (std::fwrite(p, 1, n, s.f) != n) s.ok = false;
+}
+
+int safeclose(safefile& s) {
+    if (!s.f) return 1;
+    bool ok = s.ok && std::fflush(s.f) == 0 && !std::ferror(s.f);
+    ok = ok && fsync(fileno(s.f)) == 0;
+    if (std::fclose(s.f) != 0) ok = false;
+    s.f = nullptr;
+    if (ok && std::rename(s.tmp, s.target) != 0) ok = false;
+    if (!ok) unlink(s.tmp);
+    s.ok = false;
+    return ok ? 0 : 1;
+}
+
+void safeabort(safefile& s) {
+    if (s.f) {
+        std::fclose(s.f);
+        s.f = nullptr;
+        unlink(s.tmp);
+    }
+    s.ok = false;
+}

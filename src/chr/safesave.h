@@ -1,0 +1,25 @@
+// Saving a file without ever leaving a half-written one where a good one
+// stood: the data goes to a temporary file beside the target, which is
+// flushed, synced and closed, and only then renamed over the target.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+struct safefile {
+    std::FILE* f = nullptr;
+    bool ok = false;          // false after any failed step
+    char tmp[4096] = {};
+    const char* target = nullptr;
+};
+
+// Creates the temporary file for target; false (nothing created) when it
+// cannot be made.
+bool safeopen(safefile& s, const char* target);
+// Writes n bytes; a short write marks the save failed.
+void safewrite(safefile& s, const void* p, size_t n);
+// Flushes, syncs, closes and renames. Returns 0 when the target now holds
+// everything written, 1 otherwise (the temporary file is then removed and
+// the target left as it was).
+int safeclose(safefile& s);
+// Gives up: closes and removes the temporary file.
+void safeabort(safefile& s);

@@ -1,0 +1,106 @@
+#include "editor/filecmds.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "chr/chr.h"
+#include "dialogs/dlgwait.h"
+#include "display/video.h"
+#include "display/vidgui.h"
+#include "editor/edview.h"
+#include "editor/fields.h"
+
+namespace {
+
+// The name buffers of the load and save commands.
+constexpr size_t kNameBuf = 20;
+
+void failbox(const char* text)
+{
+    guisysgrey();
+    guidrawb(10, 10, int(sw) - 11, 20, text);
+    vesabuffer();
+    waitkey();
+}
+
+// The proposed name: cfront when it fits the buffer, else nothing.
+void proposename(char* name)
+{
+    if (std::strlen(cfront) < kNameBuf)
+        std::snprintf(name, kNameBuf, "%s", cfront);
+    else
+        name[0] = 0;
+}
+
+// Whether name fits at cfront inside cfname.
+bool fitsatcfront(const char* name)
+{
+    size_t used = size_t(cfront - cfname);
+    return used + std::strlen(name) + 1 <= sizeof cfname;
+}
+
+}  // namespace
+
+void edworkblock()
+{
+    std::free(clipboard);
+    clipstats = 0;
+    clipboard = static_cast<uint8_t*>(std::malloc(size_t(3) * size_t(cfrmsize) + 1));
+    if (!clipboard) {
+        std::free(cdata);
+        cdata = nullptr;
+        setpal(syspal);
+        SDVideo();
+        std::fputs("Not enough memory. Aborting program.\n", stdout);
+        std::exit(2);
+    }
+    tempchr = clipboard + cfrmsize;
+    undo = tempchr + cfrmsize;
+}
+
+void edload()
+{
+    int8_t kept = chrtype;
+    char name[kNameBuf];
+    proposename(name);
+    if (fileselect("*.CHR", 1, name) == 0) {
+        int w = cwidth, h = cheight;
+        if (fitsatcfront(name) && loadchr(name) == 0) {
+            std::snprintf(cfront, sizeof cfname - size_t(cfront - cfname), "%s", name);
+            if (cwidth != w || cheight != h) edworkblock();
+            std::memcpy(undo, cdata, size_t(cfrmsize));
+        } else {
+            failbox("Unable to load specified file. Press a key...");
+        }
+    }
+    eddrwscr();
+    chrtype = kept;
+}
+
+void edsave()
+{
+    chrtype = 0;
+    char name[kNameBuf];
+    proposename(name);
+    if (fileselect("*.CHR", 0, name) == 0) {
+        if (fitsatcfront(name) && savechr(name, char(chrtype)) == 0)
+            std::snprintf(cfront, sizeof cfname - size_t(cfront - cfname), "%s", name);
+        else
+            failbox("Unable to save file. Press a key...");
+    }
+    eddrwscr();
+}
+
+bool edquicksave()
+{
+    chrtype = 0;
+    // A name longer than the buffer (only possible from the command line)
+    // is refused rather than cut.
+    if (std::strlen(cfront) >= kNameBuf || savechr(cfront, 0) != 0) {
+        failbox("Unable to save file. Press a key...");
+        eddrwscr();
+        return false;
+    }
+    return true;
+}

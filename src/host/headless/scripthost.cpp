@@ -1,0 +1,171 @@
+// The headless host: one script event per poll, a clock that moves only
+// while the script waits.
+#include "host/headless/scripthost.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include "host/headless/pngshot.h"
+#include "host/hosts.h"
+
+namespace headless {
+
+ScriptHost::ScriptHost(Script script, std::unique_ptr<Sink> sink, Stop stop)
+    : script_(std::move(script)), sink_(std::move(sink)), stop_(std::move(stop)) {
+    if (script_.nomouse) sink_->mouse_present(false);
+    if (script_.nonearptr) sink_->nearptr_allowed(false);
+}
+
+void ScriptHost::stop(int status, const std::string& message) {
+    if (stop_) stop_(status, message);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+void ScriptHost::run_shots() {
+    while (pos_ < script_.steps.size()) {
+        const Step& st = script_.steps[pos_];
+        if (st.op == Op::Shot) {
+            ++pos_;
+            shot(st);
+        } else if (st.op == Op::Wait && st.units == 0) {
+            ++pos_;
+        } else {
+            break;
+        }
+    }
+}
+
+void ScriptHost::pass_unit() {
+    clock_ += kUnit;
+    if (++waited_ >= script_.steps[pos_].units) {
+        waited_ = 0;
+        ++pos_;
+    }
+}
+
+void ScriptHost::poll() {
+    clock_reads_ = 0;
+    run_shots();
+    if (used_up()) {
+        if (++idle_polls_ > kIdlePolls) stop(124, "k2chr: input script ended");
+        return;
+    }
+    const Step& st = script_.steps[pos_];
+    if (st.op == Op::Wait) {
+        pass_unit();
+    } else {
+        ++pos_;
+        apply(st);
+    }
+}
+
+void ScriptHost::wait_key() {
+    clock_reads_ = 0;
+    for (;;) {
+        run_shots();
+        if (used_up()) stop(124, "k2chr: input script ended");
+        const Step& st = script_.steps[pos_];
+        if (st.op == Op::Wait) {
+            clock_ += uint64_t(st.units - waited_) * kUnit;
+            waited_ = 0;
+            ++pos_;
+            continue;
+        }
+        ++pos_;
+        apply(st);
+        if (st.op == Op::Key) return;
+    }
+}
+
+uint64_t ScriptHost::clock_reading() {
+    // A loop that waits on the clock alone never polls: let time pass for
+    // it, inside a wait out of that wait.
+    if (++clock_reads_ >= kClockOnlyReads) {
+        clock_reads_ = 0;
+        run_shots();
+        if (!used_up() && script_.steps[pos_].op == Op::Wait) pass_unit();
+        else clock_ += kUnit;
+    }
+    return clock_;
+}
+
+void ScriptHost::apply(const Step& st) {
+    switch (st.op) {
+    case Op::Move:
+        x_ = st.x;
+        y_ = st.y;
+        sink_->mouse(2 * x_, y_, buttons_);
+        break;
+    case Op::Down:
+        buttons_ |= st.buttons;
+        sink_->mouse(2 * x_, y_, buttons_);
+        break;
+    case Op::Up:
+        buttons_ = 0;
+        sink_->mouse(2 * x_, y_, buttons_);
+        break;
+    case Op::Key:
+        key(st);
+        break;
+    case Op::Hold:
+        flags_ = st.on ? uint8_t(flags_ | st.flag) : uint8_t(flags_ & ~st.flag);
+        sink_->shiftflags(flags_);
+        break;
+    case Op::Wait:
+    case Op::Shot:
+        break;
+    }
+}
+
+void ScriptHost::key(const Step& st) {
+    if (st.ch == 0) {
+        sink_->key(0);
+        sink_->key(st.scan);
+        return;
+    }
+    int scan = letter_scan(st.ch);
+    if (scan && (flags_ & 0x08)) {        // Alt+letter: 0 and the letter's scan code
+        sink_->key(0);
+        sink_->key(scan);
+    } else if (scan && (flags_ & 0x04)) { // Ctrl+letter: 1 to 26
+        sink_->key(st.ch & 0x1F);
+    } else {
+        sink_->key(st.ch);
+    }
+}
+
+void ScriptHost::shot(const Step& st) {
+    pc::Picture pic;
+    sink_->picture(pic);
+    std::string where = "line " + std::to_string(st.line) + ": shot " + st.file;
+    if (pic.width <= 0 || pic.height <= 0) stop(2, "k2chr: " + where + ": the screen is in text mode");
+    std::string err;
+    if (!write_indexed_png(st.file, pic.width, pic.height, pic.index.data(), pic.dac, err))
+        stop(2, "k2chr: " + where + ": " + err);
+}
+
+std::unique_ptr<ScriptHost> make_script_host_from(const std::string& path, std::unique_ptr<Sink> sink) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "k2chr: cannot read script %s\n", path.c_str());
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        std::fprintf(stderr, "k2chr: cannot read script %s\n", path.c_str());
+        return nullptr;
+    }
+    Script script;
+    std::string err;
+    if (!parse_script(text.str(), path, script, err)) {
+        std::fprintf(stderr, "%s\n", err.c_str());
+        return nullptr;
+    }
+    return std::make_unique<ScriptHost>(std::move(script), std::move(sink));
+}
+
+}  // namespace headless

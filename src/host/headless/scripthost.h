@@ -1,0 +1,72 @@
+// The headless host: input from a parsed script, on a virtual clock.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include "host/headless/script.h"
+#include "pc/host.h"
+
+namespace headless {
+
+// Where the script's input goes and where its shots come from: the
+// emulated PC normally (machine_sink), a recorder in tests.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual void key(int code) = 0;
+    virtual void mouse(int cx, int dx, unsigned buttons) = 0;  // driver units
+    virtual void shiftflags(uint8_t flags) = 0;
+    virtual void mouse_present(bool present) = 0;
+    virtual void nearptr_allowed(bool allowed) = 0;
+    virtual void picture(pc::Picture& out) = 0;
+};
+
+std::unique_ptr<Sink> machine_sink();
+
+class ScriptHost : public pc::Host {
+public:
+    static constexpr uint64_t kUnit = 11931;       // ticks of one clock unit
+    static constexpr int kIdlePolls = 10000;       // polls after the script before it ends the run
+    static constexpr int kClockOnlyReads = 1000;   // clock reads without a poll that let one unit pass
+
+    // Ends the run: status and message. The default prints the message on
+    // stderr and exits; tests pass one that throws.
+    using Stop = std::function<void(int status, const std::string& message)>;
+
+    ScriptHost(Script script, std::unique_ptr<Sink> sink, Stop stop = {});
+
+    void poll() override;
+    void wait_key() override;
+    uint64_t ticks() override { return clock_reading(); }
+
+    size_t position() const { return pos_; }
+    bool used_up() const { return pos_ >= script_.steps.size(); }
+    uint64_t clock() const { return clock_; }
+
+private:
+    uint64_t clock_reading();
+    void run_shots();
+    void pass_unit();               // one unit of the current wait
+    void apply(const Step& st);     // one event
+    void key(const Step& st);
+    void shot(const Step& st);
+    [[noreturn]] void stop(int status, const std::string& message);
+
+    Script script_;
+    std::unique_ptr<Sink> sink_;
+    Stop stop_;
+    size_t pos_ = 0;
+    uint32_t waited_ = 0;           // units of the current wait already passed
+    uint64_t clock_ = 0;
+    int idle_polls_ = 0;
+    int clock_reads_ = 0;
+    int x_ = 0, y_ = 0;
+    unsigned buttons_ = 0;
+    uint8_t flags_ = 0;
+};
+
+// Reads and parses a script file; null after printing what is wrong.
+std::unique_ptr<ScriptHost> make_script_host_from(const std::string& path, std::unique_ptr<Sink> sink);
+
+}  // namespace headless

@@ -1,0 +1,12 @@
+// The window host's factory as seen from a program's main: referenced from
+// the program itself so that the linker takes it from the SDL library.
+#pragma once
+#include "host/host_main.h"
+
+inline WindowFactory window_host_factory() {
+#ifdef K2_HAVE_SDL
+    return make_sdl_host;
+#else
+    return nullptr;
+#endif
+}

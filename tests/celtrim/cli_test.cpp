@@ -1,0 +1,366 @@
+// The celtrim program run on files the tests build.
+#include "celtrim.h"
+#include "ctsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+static const std::string banner = "K2 CHR Resizing Program - (c) 2000 K2 team\n"
+                                  "==========================================\n";
+
+static std::string adding(long long l, long long r, long long t, long long b)
+{
+    return "Adding " + std::to_string(l) + " columns to the left.\n" + "Adding " +
+           std::to_string(r) + " columns to the right.\n" + "Adding " + std::to_string(t) +
+           " rows to the top.\n" + "Adding " + std::to_string(b) + " rows to the bottom.\n";
+}
+
+static bool endswith(const std::string &s, const std::string &end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+static bytes canonical(const bytes &pixels)
+{
+    bytes in = pixels;
+    in.push_back(0);
+    bytes out(ctencodebound(pixels.size()));
+    out.resize(ctencode(in.data(), pixels.size(), out.data()));
+    return out;
+}
+
+class Celtrim : public ::testing::Test {
+  protected:
+    tempdir td;
+    testchr source = patternchr(16, 32, 3);
+    void SetUp() override { writebytes(td / "in.chr", k2file(source)); }
+    runresult run(std::vector<std::string> extra, const runopts &o = {})
+    {
+        std::vector<std::string> args{"in.chr", "out.chr"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runceltrim(td.path(), args, o);
+    }
+    std::vector<std::string> onlysource() const { return {"in.chr"}; }
+};
+
+TEST_F(Celtrim, UsageWithFewerThanTwoNames)
+{
+    const std::string usage = banner + "Usage: CELTRIM infile outfile arguments\n"
+                                       "Arguments: [+|-][l|r|t|b][#]\n"
+                                       "Ex. CELTRIM in.chr out.chr -l5 +t8\n"
+                                       " (adds 8 lines to the top, takes 5 away\n"
+                                       " from the left)\n";
+    for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"in.chr"}}) {
+        runresult r = runceltrim(td.path(), args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, usage);
+    }
+    EXPECT_EQ(listdir(td.path()), onlysource());
+}
+
+TEST_F(Celtrim, ExactOutputOfASuccessfulRun)
+{
+    runresult r = run({"+l3", "+q1", "-b2"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, banner + "Source: in.chr\n"
+                              "Destination: out.chr\n"
+                              "+q1 : invalid argument.\n" +
+                         adding(3, 0, 0, -2) + "Processing...\nDone.\n");
+}
+
+TEST_F(Celtrim, NoArgumentsRewritesTheSameCharacter)
+{
+    testchr c;
+    c.width = 4;
+    c.height = 2;
+    c.frames = 2;
+    c.pixels = {7, 7, 7, 7, 7, 1, 2, 255, 7, 7, 7, 7, 7, 1, 2, 255};
+    bytes in = k2file(c);
+    writebytes(td / "in.chr", in);
+    ASSERT_EQ(run({}).status, 0);
+    bytes out = readbytes(td / "out.chr");
+    const bytes stream{255, 5, 7, 1, 2, 255, 1, 255, 255, 5, 7, 1, 2, 255, 1, 255};
+    size_t oldlen = in[15];
+    ASSERT_EQ(out.size(), in.size() - oldlen + stream.size());
+    EXPECT_EQ(bytes(out.begin(), out.begin() + 15), bytes(in.begin(), in.begin() + 15));
+    EXPECT_EQ(bytes(out.begin() + 15, out.begin() + 19), (bytes{16, 0, 0, 0}));
+    EXPECT_EQ(bytes(out.begin() + 19, out.begin() + 35), stream);
+    EXPECT_EQ(bytes(out.begin() + 35, out.end()), bytes(in.begin() + 19 + long(oldlen), in.end()));
+}
+
+// Each row: arguments, the amounts they give, the status and a line that
+// must be printed. The pixels are checked against the source moved by the
+// amounts.
+struct edgecase {
+    const char *name;
+    std::vector<std::string> args;
+    long long l, r, t, b;
+    int status;
+    std::string line;
+};
+
+static const edgecase edgecases[] = {
+    {"none", {}, 0, 0, 0, 0, 0, ""},
+    {"add3left", {"+l3"}, 3, 0, 0, 0, 0, ""},
+    {"drop4top", {"-t4"}, 0, 0, -4, 0, 0, ""},
+    {"dropwholewidth", {"-l16"}, -16, 0, 0, 0, 4, "Invalid final CHR width.\n"},
+    {"dropwholeheight", {"+l2", "-b32"}, 2, 0, 0, -32, 4, "Invalid final CHR height.\n"},
+    {"keeprightmost", {"-l15"}, -15, 0, 0, 0, 0, ""},
+    {"laterreplaces", {"+l5", "+l2"}, 2, 0, 0, 0, 0, ""},
+    {"minusminusadds", {"-l-3"}, 3, 0, 0, 0, 0, ""},
+    {"capitals", {"+L4", "-R1", "+T2", "+B1"}, 4, -1, 2, 1, 0, ""},
+    {"invalidforms", {"*l4", "+x4", "+l"}, 0, 0, 0, 0, 0, "*l4 : invalid argument.\n+x4 : invalid argument.\n+l : invalid argument.\n"},
+    {"removalisnegative", {"-r5"}, 0, -5, 0, 0, 0, "Adding -5 columns to the right.\n"},
+    {"widerthan500", {"+r600", "+b480"}, 0, 600, 0, 480, 0, ""},
+    {"alledges", {"-l2", "+r3", "+t1", "-b5"}, -2, 3, 1, -5, 0, ""},
+    {"decimalforms", {"+l 4", "-r+1", "+tx", "+b2rows"}, 4, -1, 0, 2, 0, ""},
+    {"removeall", {"-l8", "-r8"}, -8, -8, 0, 0, 4, "Invalid final CHR width.\n"},
+    {"clamped", {"+l99999999999"}, 2147483647, 0, 0, 0, 4, "Invalid final CHR width.\n"},
+    {"past16bits", {"+r65520"}, 0, 65520, 0, 0, 4, "Invalid final CHR width.\n"},
+    {"largest", {"+r65519", "-b31"}, 0, 65519, 0, -31, 0, ""},
+};
+
+class CeltrimEdges : public Celtrim, public ::testing::WithParamInterface<edgecase> {};
+
+TEST_P(CeltrimEdges, ResizesEveryFrame)
+{
+    const edgecase &e = GetParam();
+    runresult r = run(e.args);
+    EXPECT_EQ(r.status, e.status) << r.out;
+    EXPECT_NE(r.out.find(e.line), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(adding(e.l, e.r, e.t, e.b) + "Processing...\n"), std::string::npos)
+        << r.out;
+    if (e.status != 0) {
+        EXPECT_EQ(listdir(td.path()), onlysource()) << "left a file behind";
+        EXPECT_EQ(r.out.find("Done."), std::string::npos);
+        return;
+    }
+    EXPECT_TRUE(endswith(r.out, "Done.\n"));
+    bytes in = k2file(source);
+    k2parts out = readk2(readbytes(td / "out.chr"));
+    ASSERT_TRUE(out.ok);
+    const testchr &n = out.chr;
+    ASSERT_EQ(n.width, 16 + e.l + e.r);
+    ASSERT_EQ(n.height, 32 + e.t + e.b);
+    EXPECT_EQ(bytes(out.header.begin() + 5, out.header.end()), bytes(in.begin() + 5, in.begin() + 15))
+        << "hotspot and frame count pass through";
+    EXPECT_EQ(out.tail, bytes(in.end() - long(out.tail.size()), in.end()));
+    EXPECT_EQ(out.tail.size(), 16 + 4 * 4 + 13 + 1 + 5 + 3);
+    int bad = 0;
+    for (int f = 0; f < n.frames; f++)
+        for (int y = 0; y < n.height; y++)
+            for (int x = 0; x < n.width; x++) {
+                long long sx = x - e.l, sy = y - e.t;
+                bool kept = sx >= 0 && sx < 16 && sy >= 0 && sy < 32;
+                uint8_t want = kept ? source.at(f, int(sx), int(sy)) : 0;
+                if (n.at(f, x, y) != want && bad++ < 5)
+                    ADD_FAILURE() << "frame " << f << " (" << x << ", " << y << ")";
+            }
+    EXPECT_EQ(out.stream, canonical(n.pixels)) << "stream not encoded by the run rules";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CeltrimEdges, ::testing::ValuesIn(edgecases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Celtrim, SourceCannotBeOpened)
+{
+    mkdir((td / "dir.chr").c_str(), 0755);
+    for (const char *name : {"missing.chr", "dir.chr"}) {
+        runresult r = runceltrim(td.path(), {name, "out.chr", "+l1"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, banner + "Unable to open " + name + ". Aborting.\n");
+        EXPECT_FALSE(exists(td / "out.chr"));
+    }
+}
+
+TEST_F(Celtrim, DestinationCannotBeCreated)
+{
+    mkdir((td / "dir.chr").c_str(), 0755);
+    for (const char *name : {"nodir/out.chr", "dir.chr", ""}) {
+        runresult r = runceltrim(td.path(), {"in.chr", name, "+l1"});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.out, banner + "Source: in.chr\nUnable to open " + name + ". Aborting.\n");
+    }
+    EXPECT_EQ(listdir(td.path()), (std::vector<std::string>{"dir.chr", "in.chr"}));
+}
+
+TEST_F(Celtrim, OnlyK2Version2IsTaken)
+{
+    bytes v1 = k2file(source);
+    v1[0] = 1;
+    bytes k1a(15360, 0), k1b(15360, 3);
+    k1b[0] = 1;
+    for (const bytes &file : {v1, k1a, k1b, bytes{}}) {
+        writebytes(td / "in.chr", file);
+        runresult r = run({"+l1"});
+        EXPECT_EQ(r.status, 6);
+        EXPECT_TRUE(endswith(r.out, "Processing...\nin.chr is not a valid K2 CHR file.\n")) << r.out;
+        EXPECT_EQ(listdir(td.path()), onlysource());
+    }
+}
+
+TEST_F(Celtrim, SourceEndingEarlyIsRefused)
+{
+    testchr c = patternchr(5, 3, 2);
+    bytes full = k2file(c);
+    for (size_t cut = 0; cut < full.size(); cut++) {
+        writebytes(td / "in.chr", bytes(full.begin(), full.begin() + long(cut)));
+        runresult r = run({});
+        EXPECT_EQ(r.status, 6) << "cut at " << cut;
+        EXPECT_TRUE(endswith(r.out, "in.chr is not a valid K2 CHR file.\n")) << cut;
+        EXPECT_EQ(listdir(td.path()), onlysource()) << cut;
+    }
+    writebytes(td / "in.chr", full);
+    EXPECT_EQ(run({}).status, 0);
+}
+
+TEST_F(Celtrim, StreamWithTooFewPixelsIsRefused)
+{
+    bytes file = k2file(source);
+    file[13] = 4; // the stream holds three frames
+    writebytes(td / "in.chr", file);
+    EXPECT_EQ(run({}).status, 6);
+
+    // A stream holding more pixels than the header says fills the frames
+    // and drops the rest.
+    file[13] = 2;
+    writebytes(td / "in.chr", file);
+    ASSERT_EQ(run({}).status, 0);
+    k2parts out = readk2(readbytes(td / "out.chr"));
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.chr.pixels, bytes(source.pixels.begin(), source.pixels.begin() + 2 * 16 * 32));
+    EXPECT_EQ(out.tail, bytes(file.end() - long(out.tail.size()), file.end()));
+}
+
+TEST_F(Celtrim, ScriptRecordsPassThroughWhole)
+{
+    // A record longer than 16 bits can count, and one of negative length.
+    source.scripts[2] = std::string(70000, 'W');
+    bytes file = k2file(source);
+    writebytes(td / "in.chr", file);
+    ASSERT_EQ(run({"+t1"}).status, 0);
+    k2parts out = readk2(readbytes(td / "out.chr"));
+    EXPECT_EQ(out.tail, bytes(file.end() - long(out.tail.size()), file.end()));
+    EXPECT_EQ(out.tail.size(), 16 + 4 * 4 + 13 + 1 + 70001 + 3);
+
+    source.scripts[2] = "";
+    file = k2file(source);
+    size_t rec3 = file.size() - 4 - 3; // the length of the last record
+    file[rec3 + 3] = 0x80;
+    writebytes(td / "in.chr", file);
+    EXPECT_EQ(run({}).status, 6);
+}
+
+TEST_F(Celtrim, CharacterTooLargeIsOutOfMemory)
+{
+    testchr c;
+    c.width = 1;
+    c.height = 1;
+    c.frames = 65535;
+    c.pixels.assign(65535, 4);
+    writebytes(td / "in.chr", k2file(c));
+    runopts o;
+    o.mayfailalloc = true;
+    runresult r = run({"+r65534", "+b65534"}, o);
+    EXPECT_EQ(r.status, 5);
+    EXPECT_TRUE(endswith(r.out, adding(0, 65534, 0, 65534) + "Processing...\nOut of memory.\n"));
+    EXPECT_EQ(listdir(td.path()), onlysource());
+}
+
+TEST_F(Celtrim, EmptyCharacterGetsItsOneCode)
+{
+    testchr c;
+    c.width = 0;
+    c.height = 5;
+    c.frames = 2;
+    bytes file = k2file(c);
+    writebytes(td / "in.chr", file);
+    ASSERT_EQ(run({"+r2"}).status, 0);
+    k2parts out = readk2(readbytes(td / "out.chr"));
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.chr.width, 2);
+    EXPECT_EQ(out.chr.pixels, bytes(20, 0));
+
+    c.frames = 0;
+    writebytes(td / "in.chr", k2file(c));
+    ASSERT_EQ(run({"+r2"}).status, 0);
+    out = readk2(readbytes(td / "out.chr"));
+    EXPECT_EQ(out.stream, bytes{0});
+}
+
+TEST_F(Celtrim, SourceMayBeTheDestination)
+{
+    runresult r = runceltrim(td.path(), {"in.chr", "in.chr", "+l1", "-t2"});
+    ASSERT_EQ(r.status, 0);
+    k2parts out = readk2(readbytes(td / "in.chr"));
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.chr.width, 17);
+    EXPECT_EQ(out.chr.height, 30);
+    EXPECT_EQ(out.chr.at(2, 1, 0), source.at(2, 0, 2));
+    EXPECT_EQ(listdir(td.path()), onlysource());
+}
+
+TEST_F(Celtrim, WritesThroughALinkAndKeepsTheMode)
+{
+    writebytes(td / "real.chr", bytes{1, 2, 3});
+    chmod((td / "real.chr").c_str(), 0640);
+    symlink("real.chr", (td / "out.chr").c_str());
+    ASSERT_EQ(run({"+l1"}).status, 0);
+    struct stat st;
+    ASSERT_EQ(lstat((td / "out.chr").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat((td / "real.chr").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(readk2(readbytes(td / "real.chr")).chr.width, 17);
+}
+
+// Writes cut off at points of the output: the old destination stays as it
+// was, nothing else is left, and "Done." is never printed.
+TEST_F(Celtrim, FailedWritesAreReported)
+{
+    source = noisychr(64, 64, 3, 7);
+    writebytes(td / "in.chr", k2file(source));
+    ASSERT_EQ(run({"+l1"}).status, 0);
+    const long long size = (long long)readbytes(td / "out.chr").size();
+    ASSERT_GT(size, 8192);
+    const bytes old{9, 9, 9};
+    const std::vector<std::string> both{"in.chr", "out.chr"};
+    for (long long limit : {0LL, 7LL, 15LL, 19LL, 4095LL, 4096LL, 4097LL, size - 1}) {
+        for (bool existed : {false, true}) {
+            unlink((td / "out.chr").c_str());
+            if (existed)
+                writebytes(td / "out.chr", old);
+            runopts o;
+            o.fsizelimit = limit;
+            runresult r = run({"+l1"}, o);
+            EXPECT_EQ(r.status, 7) << "limit " << limit;
+            EXPECT_TRUE(endswith(r.out, "Processing...\nUnable to write out.chr. Aborting.\n")) << r.out;
+            if (existed) {
+                EXPECT_EQ(readbytes(td / "out.chr"), old) << limit;
+                EXPECT_EQ(listdir(td.path()), both) << limit;
+            } else {
+                EXPECT_EQ(listdir(td.path()), onlysource()) << limit;
+            }
+        }
+    }
+    runopts fits;
+    fits.fsizelimit = size;
+    EXPECT_EQ(run({"+l1"}, fits).status, 0);
+    EXPECT_EQ((long long)readbytes(td / "out.chr").size(), size);
+}
+
+TEST_F(Celtrim, FullDeviceIsAFailedWrite)
+{
+    runresult r = runceltrim(td.path(), {"in.chr", "/dev/full"});
+    EXPECT_EQ(r.status, 7);
+    EXPECT_TRUE(endswith(r.out, "Unable to write /dev/full. Aborting.\n"));
+}
+
+TEST_F(Celtrim, LostMessagesAreAFailure)
+{
+    runopts o;
+    o.stdoutpath = "/dev/full";
+    EXPECT_EQ(run({"+l1"}, o).status, 8);
+    EXPECT_EQ(readk2(readbytes(td / "out.chr")).chr.width, 17);
+}

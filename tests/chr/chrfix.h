@@ -1,0 +1,106 @@
+// Shared fixture of the character file tests: a scratch directory and a
+// character set up in the globals.
+#pragma once
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <unistd.h>
+#include "chr/chr.h"
+#include "display/video.h"
+#include "editor/edview.h"
+
+using bytes = std::vector<uint8_t>;
+
+inline bytes readfile(const std::string& p) {
+    std::ifstream f(p, std::ios::binary);
+    return bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+inline void writefile(const std::string& p, const bytes& b) {
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+// Little-endian pieces of a file.
+inline void add16(bytes& b, int v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(unsigned(v) >> 8));
+}
+inline void add32(bytes& b, int64_t v) {
+    for (int k = 0; k < 4; k++) b.push_back(uint8_t(uint64_t(v) >> (8 * k)));
+}
+inline void addtext(bytes& b, const std::string& t) {
+    add32(b, int64_t(t.size()) + 1);
+    b.insert(b.end(), t.begin(), t.end());
+    b.push_back(0);
+}
+inline bytes k2head(int ver, int w, int h, int hx, int hy, int hw, int hh, int frames) {
+    bytes b{uint8_t(ver)};
+    for (int v : {w, h, hx, hy, hw, hh, frames}) add16(b, v);
+    return b;
+}
+
+// Script s as text, read back from the globals.
+inline std::string scriptstr(int s) {
+    std::string t;
+    for (int i = 0; i < 200 && scrops[s].list[i] != 255; i++)
+        t += char(scrops[s].list[i]) + std::to_string(squant[s].quan[i]);
+    return t;
+}
+inline void setscript(int s, const std::string& ops) {  // "F1W10" style, one digit group per op
+    int n = 0;
+    for (size_t i = 0; i < ops.size();) {
+        scrops[s].list[n] = uint8_t(ops[i++]);
+        size_t j = i;
+        while (j < ops.size() && ops[j] >= '0' && ops[j] <= '9') j++;
+        squant[s].quan[n++] = uint16_t(std::stoul(ops.substr(i, j - i)));
+        i = j;
+    }
+    scrops[s].list[n] = 255;
+}
+
+class ChrTest : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        char tmpl[] = "/tmp/chrtestXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        sw = 320;
+        sh = 200;
+        zoomcfg = 0;
+        zoom = 2;
+        chrtype = 0;
+        std::snprintf(cfname, sizeof cfname, "%s", "DEFAULT.CHR");
+        cfront = cfname;
+        make(3, 4, 2);
+        for (int s = 0; s < 8; s++) setscript(s, "");
+    }
+    void TearDown() override {
+        std::free(cdata);
+        cdata = nullptr;
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    std::string path(const std::string& n) const { return dir + "/" + n; }
+    // A character of the given shape with pixel i of the block = fill(i).
+    void make(int frames, int w, int h, uint8_t (*fill)(size_t) = nullptr) {
+        std::free(cdata);
+        cframes = frames;
+        cwidth = w;
+        cheight = h;
+        cfrmsize = w * h;
+        size_t n = size_t(frames + 1) * size_t(cfrmsize) + 1;
+        cdata = static_cast<uint8_t*>(std::calloc(n, 1));
+        if (fill)
+            for (size_t i = 0; i < size_t(frames) * size_t(cfrmsize); i++) cdata[i] = fill(i);
+        chotx = choty = chotw = choth = 0;
+        cfleft = cfright = cfup = cfdown = 0;
+    }
+    bytes pixels() const { return bytes(cdata, cdata + size_t(cframes) * size_t(cfrmsize)); }
+};

@@ -1,0 +1,113 @@
+// celtrim: adds or removes edge columns and rows of every frame of a K2
+// version-2 CHR file. The reading, the stream codec and the resizing live
+// here as plain functions over byte buffers, so that a fuzz target and the
+// tests can call them without touching files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Exit statuses of the program.
+enum {
+    CT_OK = 0,
+    CT_USAGE = 1,
+    CT_NOSOURCE = 2,
+    CT_NODEST = 3,
+    CT_BADSIZE = 4,
+    CT_NOMEM = 5,
+    CT_INVALID = 6,   // not a valid K2 CHR file
+    CT_WRITEFAIL = 7, // the destination could not be written
+    CT_STDOUTFAIL = 8 // the messages could not be written
+};
+
+constexpr size_t CT_HEADERLEN = 15;  // version byte and seven 16-bit fields
+constexpr size_t CT_IDLELEN = 16;    // four 32-bit idle frames
+constexpr int CT_SCRIPTS = 4;        // Left, Right, Up, Down
+
+// A K2 version-2 source as found in its bytes; every pointer points into
+// the buffer handed to ctscanheader/ctscanbody.
+struct ctsource {
+    const uint8_t *header = nullptr; // CT_HEADERLEN bytes
+    uint16_t width = 0, height = 0, frames = 0;
+    const uint8_t *stream = nullptr;
+    uint32_t streamlen = 0;
+    const uint8_t *tail = nullptr;   // idle frames and the four script records
+    size_t taillen = 0;
+};
+
+// Little-endian fields.
+uint16_t ctget16(const uint8_t *p);
+uint32_t ctget32(const uint8_t *p);
+void ctput16(uint8_t *p, uint16_t v);
+void ctput32(uint8_t *p, uint32_t v);
+
+// Checks the version byte and that the whole header is present; fills the
+// header fields. Returns CT_OK or CT_INVALID.
+int ctscanheader(const uint8_t *data, size_t len, ctsource *src);
+// After ctscanheader: finds the stream, the idle frames and the four script
+// records, refusing a source that ends early or has a negative record
+// length. Returns CT_OK or CT_INVALID.
+int ctscanbody(const uint8_t *data, size_t len, ctsource *src);
+
+// Pixel count of frames x width x height; false when it does not fit size_t
+// (with room for the spare byte and three bytes a pixel when encoding).
+bool ctpixelcount(uint64_t frames, uint64_t width, uint64_t height, size_t *total);
+
+// Decodes a run-length stream into exactly `total` pixels; codes beyond the
+// last pixel are read and ignored. Returns false when the stream ends before
+// every pixel is filled.
+bool ctdecode(const uint8_t *stream, size_t streamlen, uint8_t *pixels, size_t total);
+
+// Worst case of ctencode's output for `total` pixels (at least one code).
+size_t ctencodebound(size_t total);
+// Encodes `total` pixels (runs of at most 254; runs of 1 to 3 of a value
+// other than 255 as literals, everything else as 255, count, value). With no
+// pixels, one code is made from pixels[0], which must exist. Returns the
+// stream length; `out` must hold ctencodebound(total) bytes.
+size_t ctencode(const uint8_t *pixels, size_t total, uint8_t *out);
+
+// Amounts of columns and rows to add (negative: remove) at each edge.
+struct ctamounts {
+    int64_t ladd = 0, radd = 0, tadd = 0, badd = 0;
+};
+
+// Copies every frame of `src` (width x height) into `dst` (nwidth x nheight,
+// already zero-filled), shifted by ladd columns and tadd rows.
+void ctresize(const uint8_t *src, uint32_t width, uint32_t height, uint32_t frames,
+              uint8_t *dst, uint32_t nwidth, uint32_t nheight, int64_t ladd, int64_t tadd);
+
+// Decimal reading: leading white space, one optional sign, digits up to the
+// first non-digit, 0 without digits, clamped to the signed 32-bit limits.
+int32_t ctreaddec(const char *s);
+
+// Applies one command-line argument to the amounts; false when it is not of
+// the form [+|-][l|r|t|b]number (the amounts are then unchanged).
+bool ctparsearg(const char *arg, ctamounts *amounts);
+
+// Whether a stream of `streamlen` bytes can decode to `total` pixels at all
+// (255 pixels for each three bytes at best).
+bool ctstreamcanfill(size_t streamlen, size_t total);
+
+// The resized file apart from its name: header and stream length, the new
+// stream (owned, release with ctfreeoutput) and the idle frames and script
+// records, which point into the source bytes.
+struct ctoutput {
+    uint8_t head[CT_HEADERLEN + 4] = {};
+    uint8_t *stream = nullptr;
+    size_t streamlen = 0;
+    const uint8_t *tail = nullptr;
+    size_t taillen = 0;
+    bool badheight = false; // with CT_BADSIZE: the height, not the width
+};
+
+// Reads a source held in memory and builds the resized file. A new
+// character of more than `maxpixels` pixels counts as out of memory.
+// Returns CT_OK, CT_INVALID, CT_BADSIZE or CT_NOMEM; on any result but
+// CT_OK nothing is left to release.
+int ctprocess(const uint8_t *data, size_t len, const ctamounts &amounts, size_t maxpixels,
+              ctoutput *result);
+void ctfreeoutput(ctoutput *result);
+
+// The whole program: messages on `out`, result is the exit status.
+int celtrimmain(int argc, char **argv, FILE *out);

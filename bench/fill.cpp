@@ -109,3 +109,4 @@ BENCHMARK_CAPTURE(runshape, solid, solid)->UseManualTime()->Iterations(400)->Uni
 BENCHMARK_CAPTURE(runshape, comb, comb)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(runshape, spiral, spiral)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(runshape, checkerboard, checker)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -147,7 +147,7 @@ TEST(EditorKeys, ZoomKeysAndTheirLimits)
 TEST(EditorKeys, GridToggle)
 {
     run r;
-    r.go(std::string("move 250 160\nkey g\nshot on.png\nkey G\nshot off.png\n") + kQuit);
+    r.go(std::string("move 250 160\nkey g\nwait 10\nshot on.png\nkey G\nwait 10\nshot off.png\n") + kQuit);
     quitok(r);
     auto on = r.shot("on.png"), off = r.shot("off.png");
     EXPECT_EQ(on.at(106 + 4, 4), 255);     // grid crossing
@@ -161,7 +161,7 @@ TEST(EditorKeys, GridToggle)
 TEST(EditorKeys, InvertSwapsBlackAndWhiteInTheDac)
 {
     run r;
-    r.go(std::string("move 250 160\nshot a.png\nkey s\nshot b.png\nkey S\nshot c.png\n") + kQuit);
+    r.go(std::string("move 250 160\nwait 10\nshot a.png\nkey s\nwait 10\nshot b.png\nkey S\nwait 10\nshot c.png\n") + kQuit);
     quitok(r);
     auto a = r.shot("a.png"), b = r.shot("b.png"), c = r.shot("c.png");
     ASSERT_GE(b.entries(), 256);
@@ -189,7 +189,7 @@ TEST(EditorKeys, QuickSaveRefusesANameTooLong)
 {
     run r;
     const std::string name = "abcdefghijklmnopqrst.chr";  // 24 characters
-    r.go(std::string("key f5\nshot box.png\nkey x\nmove 250 160\nshot after.png\n") + kQuit, {name});
+    r.go(std::string("key f5\nwait 10\nshot box.png\nkey x\nmove 250 160\nwait 10\nshot after.png\n") + kQuit, {name});
     quitok(r);
     EXPECT_FALSE(k2test::file_exists(r.dir / name));
     EXPECT_FALSE(k2test::file_exists(r.dir / name.substr(0, 19)));
@@ -202,7 +202,7 @@ TEST(EditorKeys, QuickSaveRefusesANameTooLong)
 TEST(EditorKeys, QuitQuestion)
 {
     run r;
-    r.go("key esc\nshot q.png\nkey n\nmove 250 160\nshot back.png\nkey f10\nkey Y\n");
+    r.go("key esc\nwait 10\nshot q.png\nkey n\nmove 250 160\nwait 10\nshot back.png\nkey f10\nkey Y\n");
     quitok(r);
     auto q = r.shot("q.png");
     EXPECT_EQ(q.at(95, 105), 16);   // the question's box

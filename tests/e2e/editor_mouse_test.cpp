@@ -20,7 +20,7 @@ TEST(EditorMouse, StrokesInTheLeftAndRightColours)
          // A left stroke over three cells, a right one over two.
          "move " + cellpt(3, 5) + "\ndown left\nmove " + cellpt(4, 5) + "\nmove " + cellpt(5, 5) + "\nup\n" +
          "move " + cellpt(2, 9) + "\ndown right\nmove " + cellpt(2, 10) + "\nup\n" +
-         "move 250 160\nshot s.png\nkey f5\n" + kQuit);
+         "move 250 160\nwait 10\nshot s.png\nkey f5\n" + kQuit);
     quitok(r);
     chrfile c = r.saved();
     for (int x = 3; x <= 5; x++) EXPECT_EQ(c.at(0, x, 5), 37) << x;
@@ -158,8 +158,8 @@ TEST(EditorMouse, ThumbDragToTheRightEndAndClickWithoutMove)
 TEST(EditorMouse, UndoTwice)
 {
     run r;
-    r.go(std::string("click ") + palpt(5) + " left\nclick " + cellpt(3, 3) + " left\nmove 250 160\nshot a.png\n" +
-         "click 60 54 left\nmove 250 160\nshot b.png\nclick 60 54 left\nmove 250 160\nshot c.png\nkey f5\n" + kQuit);
+    r.go(std::string("click ") + palpt(5) + " left\nclick " + cellpt(3, 3) + " left\nmove 250 160\nwait 10\nshot a.png\n" +
+         "click 60 54 left\nmove 250 160\nwait 10\nshot b.png\nclick 60 54 left\nmove 250 160\nwait 10\nshot c.png\nkey f5\n" + kQuit);
     quitok(r);
     EXPECT_EQ(cellcol(r.shot("a.png"), 3, 3), 5);
     EXPECT_EQ(cellcol(r.shot("b.png"), 3, 3), 0);

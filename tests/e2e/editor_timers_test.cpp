@@ -15,27 +15,43 @@ void quitok(run& r)
 // The preview of a 16 x 32 character stands at (87, 0).
 uint8_t previewcol(const k2test::IndexedPng& p) { return p.at(87 + 8, 16); }
 
+// A shot after every clock unit; the frame changes must follow the waits.
+// The script host lets one unit pass per poll and an idle turn polls three
+// times, so every script step without a wait (F, the end mark) costs three
+// units here and a change shows up to a turn late: each frame stands for
+// its wait within a few units, and a cycle lasts the sum of the waits.
 TEST(EditorTimers, PreviewPlaysFramesForTheirWaits)
 {
     run r;
     chrfile c = blank(16, 32, 3);
     for (int f = 0; f < 3; f++)
         for (int i = 0; i < 512; i++) c.px[size_t(f * 512 + i)] = uint8_t(40 + f);
-    c.scripts[0] = "F0W10F1W10";
+    c.scripts[0] = "F0W100F1W100";
     r.put("ani.chr", c);
-    r.go(std::string("move 250 160\n") +
-             "wait 2\nshot a.png\nwait 6\nshot b.png\n" +    // 2, 8: frame 0
-             "wait 4\nshot c.png\nwait 6\nshot d.png\n" +    // 12, 18: frame 1
-             "wait 4\nshot e.png\nwait 10\nshot f.png\n" +   // 22: frame 0, 32: frame 1
-             kQuit,
-         {"ani.chr"});
+    std::string script;
+    const int n = 520;
+    for (int t = 1; t <= n; t++) script += "wait 1\nshot p" + std::to_string(t) + ".png\n";
+    r.go(script + kQuit, {"ani.chr"});
     quitok(r);
-    EXPECT_EQ(previewcol(r.shot("a.png")), 40);
-    EXPECT_EQ(previewcol(r.shot("b.png")), 40);
-    EXPECT_EQ(previewcol(r.shot("c.png")), 41);
-    EXPECT_EQ(previewcol(r.shot("d.png")), 41);
-    EXPECT_EQ(previewcol(r.shot("e.png")), 40);
-    EXPECT_EQ(previewcol(r.shot("f.png")), 41);
+    std::vector<int> changes;  // clock units at which the preview changed
+    int last = 40;
+    for (int t = 1; t <= n; t++) {
+        int col = previewcol(r.shot("p" + std::to_string(t) + ".png"));
+        ASSERT_TRUE(col == 40 || col == 41) << t;
+        if (col != last) changes.push_back(t);
+        last = col;
+    }
+    ASSERT_GE(changes.size(), 4u);
+    EXPECT_GE(changes[0], 100);
+    EXPECT_LE(changes[0], 106);
+    for (size_t i = 1; i < changes.size(); i++) {
+        EXPECT_GE(changes[i] - changes[i - 1], 94) << i;
+        EXPECT_LE(changes[i] - changes[i - 1], 109) << i;
+    }
+    for (size_t i = 2; i < changes.size(); i++) {
+        EXPECT_GE(changes[i] - changes[i - 2], 200) << i;
+        EXPECT_LE(changes[i] - changes[i - 2], 209) << i;
+    }
 }
 
 TEST(EditorTimers, PreviewOffForAScriptWithoutFrames)
@@ -53,14 +69,20 @@ TEST(EditorTimers, PreviewOffForAScriptWithoutFrames)
 // The panel's face shows at (83, 60) on the editor screen.
 constexpr int kFace = 16;
 
+// The script host lets a unit pass at every poll: the pass's first mouse
+// poll takes two units before the idle timer is set, and a shot shows the
+// screen up to one idle turn (three polls) late. So the saver, due when
+// more than 6000 units have passed, is not on after 6002 units of waiting
+// and is on after 6006.
 TEST(EditorTimers, ScreenSaverAfterAMinuteEndsOnMovement)
 {
     run r;
-    r.go(std::string("wait 5999\nshot a.png\nwait 2\nshot b.png\nmove 200 150\nshot c.png\n") + kQuit);
+    r.go(std::string("wait 6002\nshot a.png\nwait 4\nshot b.png\nwait 10\nmove 200 150\nwait 10\nshot c.png\n") + kQuit);
     quitok(r);
     auto a = r.shot("a.png"), b = r.shot("b.png"), c = r.shot("c.png");
     EXPECT_EQ(a.at(83, 60), kFace);
     EXPECT_NE(a.palette, b.palette) << "the saver loads palettes of its own";
+    EXPECT_NE(b.at(83, 60), kFace);
     int same = 0;
     for (size_t i = 0; i < a.index.size(); i++) same += a.index[i] == b.index[i];
     EXPECT_LT(same, int(a.index.size()) / 2) << "the saver's picture covers the screen";
@@ -71,15 +93,16 @@ TEST(EditorTimers, ScreenSaverAfterAMinuteEndsOnMovement)
 TEST(EditorTimers, ScreenSaverUsesUpItsKey)
 {
     run r;
-    r.go(std::string("wait 6001\nshot s.png\nkey a\nkey f5\n") + kQuit);
+    r.go(std::string("wait 6010\nshot s.png\nkey a\nwait 10\nkey f5\n") + kQuit);
     quitok(r);
+    EXPECT_NE(r.shot("s.png").at(83, 60), kFace);  // the saver was on
     EXPECT_EQ(r.saved().frames, 30);  // the a did not insert a frame
 }
 
 TEST(EditorTimers, ButtonThatEndsTheSaverIsAClick)
 {
     run r;
-    r.go("move " + palpt(50) + "\nshot e.png\nwait 6001\nshot s.png\ndown left\nup\nclick " + cellpt(1, 1) +
+    r.go("move " + palpt(50) + "\nwait 10\nshot e.png\nwait 6010\nshot s.png\ndown left\nup\nclick " + cellpt(1, 1) +
          " left\nkey f5\n" + kQuit);
     quitok(r);
     EXPECT_NE(r.shot("e.png").palette, r.shot("s.png").palette);
@@ -122,7 +145,7 @@ TEST(EditorTimers, BackupAfter18001UnitsNotBefore)
 TEST(EditorTimers, BackupIntoAMissingDirectoryTurnsTheBackupOff)
 {
     run r;
-    r.go(idle(3001) + "shot m.png\nkey x\nmove 250 160\nshot e.png\n" + idle(3001) + "shot n.png\n" + kQuit,
+    r.go(idle(3011) + "shot m.png\nkey x\nmove 250 160\nwait 10\nshot e.png\n" + idle(3011) + "shot n.png\n" + kQuit,
          {"-bfnodir/back.chr"});
     quitok(r);  // a second failure box would have eaten the Esc
     auto m = r.shot("m.png"), e = r.shot("e.png"), n = r.shot("n.png");

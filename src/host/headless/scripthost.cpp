@@ -56,7 +56,13 @@ void ScriptHost::poll() {
     const Step& st = script_.steps[pos_];
     if (st.op == Op::Wait) {
         pass_unit();
+    } else if (sink_->input_pending() && ++held_polls_ < kHoldPolls) {
+        // The next event waits until the program has read the input given
+        // so far, so that events reach it in the script's order (a program
+        // that reads no keys for a long time gets the next one anyway).
+        return;
     } else {
+        held_polls_ = 0;
         ++pos_;
         apply(st);
     }

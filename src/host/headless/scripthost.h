@@ -20,6 +20,8 @@ public:
     virtual void mouse_present(bool present) = 0;
     virtual void nearptr_allowed(bool allowed) = 0;
     virtual void picture(pc::Picture& out) = 0;
+    // Mouse states or key codes given but not read yet by the program.
+    virtual bool input_pending() { return false; }
 };
 
 std::unique_ptr<Sink> machine_sink();
@@ -29,6 +31,7 @@ public:
     static constexpr uint64_t kUnit = 11931;       // ticks of one clock unit
     static constexpr int kIdlePolls = 10000;       // polls after the script before it ends the run
     static constexpr int kClockOnlyReads = 1000;   // clock reads without a poll that let one unit pass
+    static constexpr int kHoldPolls = 5000;        // polls an event waits for earlier input to be read
 
     // Ends the run: status and message. The default prints the message on
     // stderr and exits; tests pass one that throws.
@@ -61,6 +64,7 @@ private:
     uint64_t clock_ = 0;
     int idle_polls_ = 0;
     int clock_reads_ = 0;
+    int held_polls_ = 0;
     int x_ = 0, y_ = 0;
     unsigned buttons_ = 0;
     uint8_t flags_ = 0;

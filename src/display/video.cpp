@@ -70,7 +70,7 @@ void setvesa() {
 void InitVideo(int mode) {
     InitScreen(mode);
     PointPrim(mode);
-    if ((mode & 0xFF) != 0) cls();
+    if ((mode & 0xFF) != 0 && cls) cls();  // an unknown mode binds nothing
 }
 
 void InitScreen(int mode) {

@@ -42,7 +42,13 @@ template <class Out, class Map>
 void scan(const Geometry& g, Out* out, Map map) {
     if (g.vesa) {
         const uint8_t* src = vram.bytes;
-        for (size_t i = 0, n = size_t(g.width) * g.height; i < n; ++i) out[i] = map(src[i]);
+        size_t i = 0, n = size_t(g.width) * g.height;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t v;
+            std::memcpy(&v, src + i, 8);
+            for (int k = 0; k < 8; ++k) out[i + k] = map(uint8_t(v >> (8 * k)));
+        }
+        for (; i < n; ++i) out[i] = map(src[i]);
         return;
     }
     // Four planes interleaved: plane address a shows pixels 4a .. 4a+3 of

@@ -42,6 +42,19 @@ TEST_F(Vga, UnchainedStoresFollowMapMaskAndLoadsReadMapSelect) {
     seq(0x02, 0x0F);
     pc::vfill(w + 10, 0x11, 4);
     for (int p = 0; p < 4; ++p) EXPECT_EQ(pc::plane_byte(p, 13), 0x11);
+    seq(0x02, 0x08);  // block helpers keep the mask too
+    pc::vfill(w + 10, 0x22, 2);
+    const uint8_t src[2] = {0x44, 0x55};
+    pc::vcopy(w + 12, src, 2);
+    EXPECT_EQ(pc::plane_byte(3, 11), 0x22);
+    EXPECT_EQ(pc::plane_byte(2, 11), 0x11);
+    EXPECT_EQ(pc::plane_byte(3, 13), 0x55);
+    EXPECT_EQ(pc::plane_byte(0, 13), 0x11);
+    gc(0x04, 3);
+    uint8_t back[4] = {};
+    pc::vread(back, w + 10, 4);
+    EXPECT_EQ(back[0], 0x22);
+    EXPECT_EQ(back[2], 0x44);
 }
 
 TEST_F(Vga, StoresOutsideTheWindowAreDroppedAndReadAsZero) {

@@ -80,6 +80,14 @@ TEST_F(VideoTest, VesabufferOutsideMode3DoesNothing) {
     }
 }
 
+TEST_F(VideoTest, AnUnknownModeSetsNothing) {
+    cls = nullptr;
+    InitVideo(5);
+    EXPECT_EQ(vmd, 0);
+    EXPECT_EQ(sw, 0u);
+    EXPECT_EQ(cls, nullptr);
+}
+
 TEST_F(VideoTest, InitScreenZeroIsSDVideo) {
     InitVideo(3);
     InitScreen(0);

@@ -1,6 +1,7 @@
 // The script's input delivered to the emulated PC.
 #include "host/headless/scripthost.h"
 #include "host/hosts.h"
+#include "pc/pc.h"
 
 namespace headless {
 
@@ -9,19 +10,13 @@ namespace {
 class MachineSink : public Sink {
 public:
     void key(int code) override { pc::push_key(code); }
-    // Every driver read takes one queued state, and the editor reads the
-    // driver twice per poll (buttons from the first read, the position from
-    // the second): each state is queued twice so that both reads see it and
-    // a press is never taken only as a position.
-    void mouse(int cx, int dx, unsigned buttons) override {
-        pc::push_mouse(cx, dx, buttons);
-        pc::push_mouse(cx, dx, buttons);
-    }
+    void mouse(int cx, int dx, unsigned buttons) override { pc::push_mouse(cx, dx, buttons); }
     void shiftflags(uint8_t flags) override { pc::set_shiftflags(flags); }
     void mouse_present(bool present) override { pc::set_mouse_present(present); }
     void nearptr_allowed(bool allowed) override { pc::set_nearptr_allowed(allowed); }
     void picture(pc::Picture& out) override { pc::scanout(out); }
-    bool input_pending() override { return pc::mouse_queue_size() > 0 || pc::key_queue_size() > 0; }
+    // kbhit polls the host, which ignores polls while it asks.
+    std::size_t pending() override { return pc::mouse_queue_size() + (pc::con_kbhit() ? 1 : 0); }
 };
 
 }  // namespace

@@ -23,6 +23,8 @@ int ctreadfile(const char *name, uint8_t **data, size_t *len)
     }
     size_t cap = S_ISREG(st.st_mode) && st.st_size > 0 ? size_t(st.st_size) + 1 : 65536;
     uint8_t *buf = static_cast<uint8_t *>(malloc(cap));
+    if (buf)
+        cthugepages(buf, cap);
     size_t n = 0;
     int status = buf ? CT_OK : CT_NOMEM;
     while (status == CT_OK) {

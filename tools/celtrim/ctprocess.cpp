@@ -1,8 +1,10 @@
 // From the bytes of a source to the bytes of the resized file.
 #include "celtrim.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 bool ctstreamcanfill(size_t streamlen, size_t total)
 {
@@ -18,6 +20,24 @@ static uint32_t newside(uint16_t old, int64_t add1, int64_t add2)
 {
     int64_t n = int64_t(old) + add1 + add2;
     return n > 0 && n <= 65535 ? uint32_t(n) : 0;
+}
+
+// Large buffers are filled in one pass: ask for huge pages, which saves
+// most of the page faults.
+void cthugepages(void *p, size_t n)
+{
+#ifdef MADV_HUGEPAGE
+    const uintptr_t huge = uintptr_t(1) << 21;
+    if (n < 2 * huge)
+        return;
+    uintptr_t start = (uintptr_t(p) + huge - 1) & ~(huge - 1);
+    uintptr_t end = (uintptr_t(p) + n) & ~(huge - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)n;
+#endif
 }
 
 int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpixels,
@@ -36,45 +56,37 @@ int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpix
         return CT_INVALID;
 
     size_t totalsize, ntotalsize;
-    if (!ctpixelcount(src.frames, src.width, src.height, &totalsize))
-        return CT_INVALID; // no stream of this length can hold it
-    if (!ctstreamcanfill(src.streamlen, totalsize))
-        return CT_INVALID;
+    if (!ctpixelcount(src.frames, src.width, src.height, &totalsize) ||
+        !ctstreamcanfill(src.streamlen, totalsize))
+        return CT_INVALID; // the stream cannot hold that many pixels
     if (!ctpixelcount(src.frames, nwidth, nheight, &ntotalsize) || ntotalsize > maxpixels)
         return CT_NOMEM;
 
-    // The spare byte gives a character without pixels its one code.
-    uint8_t *pixels = static_cast<uint8_t *>(malloc(totalsize + 1));
-    if (!pixels)
-        return CT_NOMEM;
-    pixels[totalsize] = 0;
-    if (!ctdecode(src.stream, src.streamlen, pixels, totalsize)) {
-        free(pixels);
-        return CT_INVALID;
-    }
-
-    bool same = a.ladd == 0 && a.radd == 0 && a.tadd == 0 && a.badd == 0;
-    uint8_t *npixels = pixels;
-    if (!same) {
-        npixels = static_cast<uint8_t *>(calloc(ntotalsize + 1, 1));
-        if (!npixels) {
-            free(pixels);
-            return CT_NOMEM;
-        }
-        ctresize(pixels, src.width, src.height, src.frames, npixels, nwidth, nheight, a.ladd,
-                 a.tadd);
-        free(pixels);
-    }
-
-    uint8_t *stream = static_cast<uint8_t *>(malloc(ctencodebound(ntotalsize)));
+    // The new frames (zero-filled, and one spare byte), a row for dropped
+    // pixels and the stream at its worst.
+    size_t bound = ctencodebound(ntotalsize);
+    uint8_t *npixels = static_cast<uint8_t *>(calloc(ntotalsize + 1, 1));
+    uint8_t *scratch = static_cast<uint8_t *>(malloc(size_t(src.width) + 1));
+    uint8_t *stream = npixels && scratch ? static_cast<uint8_t *>(malloc(bound)) : nullptr;
     if (!stream) {
         free(npixels);
+        free(scratch);
         return CT_NOMEM;
     }
-    size_t streamlen = ctencode(npixels, ntotalsize, stream);
+    cthugepages(npixels, ntotalsize + 1);
+    cthugepages(stream, bound);
+    ctencoder enc;
+    enc.out = stream;
+    bool complete = ctresizeencode(src, nwidth, nheight, a, npixels, scratch, &enc);
     free(npixels);
+    free(scratch);
+    if (!complete) {
+        free(stream);
+        return CT_INVALID; // the stream ends before the last pixel
+    }
+    size_t streamlen = ctencfinish(&enc, 0);
     if (streamlen > UINT32_MAX) {
-        free(stream); // its length would not fit the header
+        free(stream); // its length would not fit the file
         return CT_NOMEM;
     }
 

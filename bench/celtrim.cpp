@@ -1,0 +1,148 @@
+// Whole-process time of `celtrim in.chr out.chr +l2 -t3` on a character of
+// 82 frames of 500 x 500 (about 20 MB of pixels, drawn like a sprite),
+// against copying the same file with cp in the same run. Goal: at most 6x.
+#include "celtrim.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+std::string workdir;
+
+// Frames of colour 0 with a figure in the middle: an outline of 255,
+// bands of colour with a little noise, moving from frame to frame.
+std::vector<uint8_t> spritepixels()
+{
+    const int w = 500, h = 500, frames = 82;
+    std::vector<uint8_t> px(size_t(w) * h * frames + 1, 0);
+    unsigned seed = 1;
+    for (int f = 0; f < frames; f++) {
+        double cx = 250 + (f % 9) * 3, cy = 250, a = 160 + f % 5, b = 230;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                double dx = (x - cx) / a, dy = (y - cy) / b, d = dx * dx + dy * dy;
+                if (d > 1.0)
+                    continue;
+                seed = seed * 1103515245u + 12345u;
+                uint8_t v = uint8_t(16 + (y / 6 + x / 9 + f) % 24 + ((seed >> 16) % 8 == 0));
+                if (d > 0.97)
+                    v = 255;
+                px[(size_t(f) * h + y) * w + x] = v;
+            }
+    }
+    return px;
+}
+
+void writesource(const std::string &path)
+{
+    std::vector<uint8_t> px = spritepixels();
+    size_t total = px.size() - 1;
+    std::vector<uint8_t> stream(ctencodebound(total));
+    stream.resize(ctencode(px.data(), total, stream.data()));
+    std::vector<uint8_t> file(CT_HEADERLEN + 4);
+    file[0] = 2;
+    const uint16_t fields[7] = {500, 500, 100, 200, 300, 300, 82};
+    for (int i = 0; i < 7; i++)
+        ctput16(&file[1 + 2 * i], fields[i]);
+    ctput32(&file[CT_HEADERLEN], uint32_t(stream.size()));
+    file.insert(file.end(), stream.begin(), stream.end());
+    file.resize(file.size() + CT_IDLELEN, 0);
+    for (const char *s : {"F1W10F2W10", "F3W10", "", "F4"}) {
+        size_t n = std::strlen(s) + 1, at = file.size();
+        file.resize(at + 4);
+        ctput32(&file[at], uint32_t(n));
+        file.insert(file.end(), s, s + n);
+    }
+    FILE *out = fopen(path.c_str(), "wb");
+    if (!out || fwrite(file.data(), 1, file.size(), out) != file.size() || fclose(out) != 0) {
+        fprintf(stderr, "bench_celtrim: cannot write %s\n", path.c_str());
+        exit(1);
+    }
+    printf("source: %zu pixels, file of %zu bytes\n", total, file.size());
+}
+
+int runprocess(std::vector<std::string> args)
+{
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0)
+        return -1;
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+}
+
+void BM_CopyFile(benchmark::State &state)
+{
+    for (auto _ : state)
+        if (runprocess({"/bin/cp", workdir + "/in.chr", workdir + "/copy.chr"}) != 0)
+            state.SkipWithError("cp failed");
+}
+BENCHMARK(BM_CopyFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_CeltrimResize(benchmark::State &state)
+{
+    for (auto _ : state)
+        if (runprocess({CELTRIM_BIN, workdir + "/in.chr", workdir + "/out.chr", "+l2", "-t3"}) != 0)
+            state.SkipWithError("celtrim failed");
+}
+BENCHMARK(BM_CeltrimResize)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Keeps the time of each case to print the ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const auto &r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    char tmpl[] = "/tmp/bench-celtrim-XXXXXX";
+    if (!mkdtemp(tmpl))
+        return 1;
+    workdir = tmpl;
+    writesource(workdir + "/in.chr");
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    std::error_code ec;
+    std::filesystem::remove_all(workdir, ec);
+
+    auto copy = rep.times.find("BM_CopyFile/real_time");
+    auto trim = rep.times.find("BM_CeltrimResize/real_time");
+    if (copy == rep.times.end() || trim == rep.times.end() || copy->second <= 0)
+        return 0;
+    double ratio = trim->second / copy->second;
+    printf("celtrim +l2 -t3 / cp: %.2fx (goal: at most 6x)\n", ratio);
+    return 0;
+}

@@ -1,6 +1,9 @@
 // Whole-process time of `celtrim in.chr out.chr +l2 -t3` on a character of
 // 82 frames of 500 x 500 (about 20 MB of pixels, drawn like a sprite),
 // against copying the same file with cp in the same run. Goal: at most 6x.
+// celtrim puts its file on disk before it renames it (fsync); cp leaves
+// the writing to the kernel. A copy that is put on disk too (dd with
+// conv=fsync) is timed as well, to show how much of the time is the disk.
 #include "celtrim.h"
 
 #include <benchmark/benchmark.h>
@@ -99,7 +102,16 @@ void BM_CopyFile(benchmark::State &state)
         if (runprocess({"/bin/cp", workdir + "/in.chr", workdir + "/copy.chr"}) != 0)
             state.SkipWithError("cp failed");
 }
-BENCHMARK(BM_CopyFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFile)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_CopyFileToDisk(benchmark::State &state)
+{
+    for (auto _ : state)
+        if (runprocess({"/bin/dd", "if=" + workdir + "/in.chr", "of=" + workdir + "/copy.chr",
+                        "bs=1M", "conv=fsync", "status=none"}) != 0)
+            state.SkipWithError("dd failed");
+}
+BENCHMARK(BM_CopyFileToDisk)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_CeltrimResize(benchmark::State &state)
 {
@@ -107,17 +119,17 @@ void BM_CeltrimResize(benchmark::State &state)
         if (runprocess({CELTRIM_BIN, workdir + "/in.chr", workdir + "/out.chr", "+l2", "-t3"}) != 0)
             state.SkipWithError("celtrim failed");
 }
-BENCHMARK(BM_CeltrimResize)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CeltrimResize)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the time of each case to print the ratio at the end.
+// Keeps the median time of each case to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const auto &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -138,11 +150,11 @@ int main(int argc, char **argv)
     std::error_code ec;
     std::filesystem::remove_all(workdir, ec);
 
-    auto copy = rep.times.find("BM_CopyFile/real_time");
-    auto trim = rep.times.find("BM_CeltrimResize/real_time");
-    if (copy == rep.times.end() || trim == rep.times.end() || copy->second <= 0)
-        return 0;
-    double ratio = trim->second / copy->second;
-    printf("celtrim +l2 -t3 / cp: %.2fx (goal: at most 6x)\n", ratio);
+    double copy = rep.times["BM_CopyFile"], todisk = rep.times["BM_CopyFileToDisk"];
+    double trim = rep.times["BM_CeltrimResize"];
+    if (copy <= 0 || todisk <= 0 || trim <= 0)
+        return 1;
+    printf("celtrim +l2 -t3 / cp: %.2fx (goal: at most 6x)\n", trim / copy);
+    printf("celtrim +l2 -t3 / copy put on disk: %.2fx\n", trim / todisk);
     return 0;
 }

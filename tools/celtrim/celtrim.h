@@ -78,7 +78,18 @@ struct ctencoder {
     size_t pixels = 0;  // pixels taken
     size_t run = 0;     // length of the open run
     uint8_t value = 0;  // its value
+    size_t handed = 0;  // bytes already given to a sink
 };
+
+// Takes the stream in pieces while it is made, in order (from the thread
+// that encodes).
+struct ctsink {
+    void *ctx = nullptr;
+    void (*put)(void *ctx, const uint8_t *data, size_t len) = nullptr;
+};
+// Gives the sink what the encoder wrote since the last call, once that is
+// at least `least` bytes.
+void cthand(ctencoder *e, const ctsink *sink, size_t least);
 void ctencpush(ctencoder *e, const uint8_t *pixels, size_t n);
 void ctenczeros(ctencoder *e, size_t n);
 // Closes the last run. A stream of no pixels gets one code of `spare`.
@@ -104,12 +115,12 @@ int32_t ctreaddec(const char *s);
 // the form [+|-][l|r|t|b]number (the amounts are then unchanged).
 bool ctparsearg(const char *arg, ctamounts *amounts);
 
-// Decodes the source into `npixels` (frames of nwidth x nheight, zero-
-// filled), moved by the amounts, and encodes the new frames into `enc`;
-// `scratch` holds a source row. False when the stream ends before the last
-// pixel.
+// Decodes the source into `npixels` (frames of nwidth x nheight), moved by
+// the amounts, with 0 for the pixels added, and encodes the new frames into `enc`;
+// `scratch` holds a source row. The stream made so far goes to `sink` (if
+// any) frame by frame. False when the stream ends before the last pixel.
 bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a,
-                    uint8_t *npixels, uint8_t *scratch, ctencoder *enc);
+                    uint8_t *npixels, uint8_t *scratch, ctencoder *enc, const ctsink *sink);
 
 // Whether a stream of `streamlen` bytes can decode to `total` pixels at all
 // (255 pixels for each three bytes at best).
@@ -129,14 +140,16 @@ struct ctoutput {
 
 // Reads a source held in memory and builds the resized file. A new
 // character of more than `maxpixels` pixels counts as out of memory.
+// With a sink, the whole stream is also handed to it while it is made.
 // Returns CT_OK, CT_INVALID, CT_BADSIZE or CT_NOMEM; on any result but
 // CT_OK nothing is left to release.
 int ctprocess(const uint8_t *data, size_t len, const ctamounts &amounts, size_t maxpixels,
-              ctoutput *result);
+              ctoutput *result, const ctsink *sink = nullptr);
 void ctfreeoutput(ctoutput *result);
 
-// Advises the kernel to back a large buffer with huge pages.
-void cthugepages(void *p, size_t n);
+// malloc for buffers filled in one pass; large ones are put on huge pages.
+// Released with free.
+void *ctbigalloc(size_t n);
 
 // The whole program: messages on `out`, result is the exit status.
 int celtrimmain(int argc, char **argv, FILE *out);

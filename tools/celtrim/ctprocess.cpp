@@ -22,26 +22,23 @@ static uint32_t newside(uint16_t old, int64_t add1, int64_t add2)
     return n > 0 && n <= 65535 ? uint32_t(n) : 0;
 }
 
-// Large buffers are filled in one pass: ask for huge pages, which saves
-// most of the page faults.
-void cthugepages(void *p, size_t n)
+// Large buffers are filled in one pass: on huge pages they cost a few
+// page faults instead of thousands.
+void *ctbigalloc(size_t n)
 {
+    const size_t huge = size_t(1) << 21;
+    if (n < 2 * huge || n > SIZE_MAX - huge)
+        return malloc(n);
+    void *p = aligned_alloc(huge, (n + huge - 1) & ~(huge - 1));
 #ifdef MADV_HUGEPAGE
-    const uintptr_t huge = uintptr_t(1) << 21;
-    if (n < 2 * huge)
-        return;
-    uintptr_t start = (uintptr_t(p) + huge - 1) & ~(huge - 1);
-    uintptr_t end = (uintptr_t(p) + n) & ~(huge - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#else
-    (void)p;
-    (void)n;
+    if (p)
+        madvise(p, (n + huge - 1) & ~(huge - 1), MADV_HUGEPAGE);
 #endif
+    return p;
 }
 
 int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpixels,
-              ctoutput *result)
+              ctoutput *result, const ctsink *sink)
 {
     ctsource src;
     if (ctscanheader(data, len, &src) != CT_OK)
@@ -62,22 +59,21 @@ int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpix
     if (!ctpixelcount(src.frames, nwidth, nheight, &ntotalsize) || ntotalsize > maxpixels)
         return CT_NOMEM;
 
-    // The new frames (zero-filled, and one spare byte), a row for dropped
-    // pixels and the stream at its worst.
+    // The new frames (and one spare byte), a row for dropped pixels and
+    // the stream at its worst.
     size_t bound = ctencodebound(ntotalsize);
-    uint8_t *npixels = static_cast<uint8_t *>(calloc(ntotalsize + 1, 1));
+    uint8_t *npixels = static_cast<uint8_t *>(ctbigalloc(ntotalsize + 1));
     uint8_t *scratch = static_cast<uint8_t *>(malloc(size_t(src.width) + 1));
-    uint8_t *stream = npixels && scratch ? static_cast<uint8_t *>(malloc(bound)) : nullptr;
+    uint8_t *stream = npixels && scratch ? static_cast<uint8_t *>(ctbigalloc(bound)) : nullptr;
     if (!stream) {
         free(npixels);
         free(scratch);
         return CT_NOMEM;
     }
-    cthugepages(npixels, ntotalsize + 1);
-    cthugepages(stream, bound);
+    npixels[ntotalsize] = 0;
     ctencoder enc;
     enc.out = stream;
-    bool complete = ctresizeencode(src, nwidth, nheight, a, npixels, scratch, &enc);
+    bool complete = ctresizeencode(src, nwidth, nheight, a, npixels, scratch, &enc, sink);
     free(npixels);
     free(scratch);
     if (!complete) {
@@ -85,6 +81,7 @@ int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpix
         return CT_INVALID; // the stream ends before the last pixel
     }
     size_t streamlen = ctencfinish(&enc, 0);
+    cthand(&enc, sink, 0);
     if (streamlen > UINT32_MAX) {
         free(stream); // its length would not fit the file
         return CT_NOMEM;

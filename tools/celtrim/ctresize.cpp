@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -38,6 +39,11 @@ layout makelayout(const ctsource &src, uint32_t nwidth, uint32_t nheight, const 
 
 bool decodeframe(ctdecoder *dec, const layout &l, uint8_t *nframe, uint8_t *scratch)
 {
+    // Rows added at the top and the bottom.
+    int64_t top = std::clamp<int64_t>(l.tadd, 0, int64_t(l.nheight));
+    int64_t bottom = std::clamp<int64_t>(l.tadd + int64_t(l.height), top, int64_t(l.nheight));
+    memset(nframe, 0, size_t(top) * l.nwidth);
+    memset(nframe + size_t(bottom) * l.nwidth, 0, (l.nheight - size_t(bottom)) * l.nwidth);
     for (size_t sy = 0; sy < l.height; sy++) {
         int64_t y = int64_t(sy) + l.tadd;
         if (y < 0 || y >= int64_t(l.nheight)) {
@@ -46,6 +52,8 @@ bool decodeframe(ctdecoder *dec, const layout &l, uint8_t *nframe, uint8_t *scra
             continue;
         }
         uint8_t *row = nframe + size_t(y) * l.nwidth;
+        memset(row, 0, l.x0); // columns added at the left and the right
+        memset(row + l.x0 + l.kept, 0, l.nwidth - l.x0 - l.kept);
         if (!ctdecodeto(dec, scratch, l.left) || !ctdecodeto(dec, row + l.x0, l.kept) ||
             !ctdecodeto(dec, scratch, l.right))
             return false;
@@ -54,15 +62,29 @@ bool decodeframe(ctdecoder *dec, const layout &l, uint8_t *nframe, uint8_t *scra
 }
 
 constexpr uint32_t failed = UINT32_MAX; // frame counts stop at 65535
+constexpr size_t handpiece = size_t(1) << 20;
+
+// The thread that decodes, which has less to do, writes the stream of the
+// frames encoded so far.
+void handmade(const std::atomic<size_t> &made, ctencoder *enc, const ctsink *sink)
+{
+    size_t m = made.load(std::memory_order_acquire);
+    if (sink && m - enc->handed >= handpiece) {
+        sink->put(sink->ctx, enc->out + enc->handed, m - enc->handed);
+        enc->handed = m;
+    }
+}
 
 } // namespace
 
 bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a,
-                    uint8_t *npixels, uint8_t *scratch, ctencoder *enc)
+                    uint8_t *npixels, uint8_t *scratch, ctencoder *enc, const ctsink *sink)
 {
     const layout l = makelayout(src, nwidth, nheight, a);
     const size_t nframesize = l.nwidth * l.nheight;
     std::atomic<uint32_t> ready{0}; // frames decoded, or `failed`
+    std::atomic<size_t> made{0};    // stream bytes of the frames encoded
+    std::atomic<uint32_t> encoded{0};
 
     auto encodeall = [&] {
         for (uint32_t f = 0; f < src.frames; f++) {
@@ -72,6 +94,9 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
             if (r == failed)
                 return;
             ctencpush(enc, npixels + f * nframesize, nframesize);
+            made.store(enc->len, std::memory_order_release);
+            encoded.store(f + 1, std::memory_order_release);
+            encoded.notify_one();
         }
     };
     std::thread encoder;
@@ -91,6 +116,15 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
         ok = decodeframe(&dec, l, npixels + f * nframesize, scratch);
         ready.store(ok ? f + 1 : failed, std::memory_order_release);
         ready.notify_one();
+        if (encoder.joinable())
+            handmade(made, enc, sink);
+    }
+    // Then it writes the rest while the encoding ends.
+    if (ok && encoder.joinable()) {
+        for (uint32_t e; (e = encoded.load(std::memory_order_acquire)) < src.frames;) {
+            handmade(made, enc, sink);
+            encoded.wait(e, std::memory_order_acquire);
+        }
     }
     if (encoder.joinable())
         encoder.join();

@@ -228,6 +228,14 @@ size_t ctencfinish(ctencoder *e, uint8_t spare)
     return e->len;
 }
 
+void cthand(ctencoder *e, const ctsink *sink, size_t least)
+{
+    if (!sink || e->len - e->handed < least || e->len == e->handed)
+        return;
+    sink->put(sink->ctx, e->out + e->handed, e->len - e->handed);
+    e->handed = e->len;
+}
+
 size_t ctencode(const uint8_t *pixels, size_t total, uint8_t *out)
 {
     ctencoder e;

@@ -193,7 +193,7 @@ void ctencpush(ctencoder *e, const uint8_t *pixels, size_t n)
         size_t end = runend(pixels, i + 1, lim, v);
         e->run += end - i;
         i = end;
-        if (e->run == 254)
+        if (i < n || e->run == 254) // closed by another value, or full
             emitrun(e);
     }
 }

@@ -6,7 +6,7 @@
 
 // Largest stream chrencode can produce for n pixels (a lone 255 costs
 // three bytes; an empty character still gets one code).
-inline size_t chrstreammax(size_t n) { return n ? 3 * n : 3; }
+inline size_t chrstreammax(size_t n) { return 3 * n + 32; }
 
 // Encodes n pixels of src into dst (room for chrstreammax(n) bytes) and
 // returns the stream length. Runs are cut at 254; 255 is always a run

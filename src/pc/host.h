@@ -1,8 +1,10 @@
 // What a host (window or script) sees of the machine, and what the
 // machine asks of its host.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "pc/pc.h"
 
 namespace pc {
 
@@ -42,7 +44,29 @@ bool scanout_rgb(std::vector<uint32_t>& out, int& width, int& height);
 // Changes whenever video memory or the DAC was written.
 uint64_t picture_serial();
 
-// Back to the power-on state (tests).
+// Nanoseconds to timer ticks, exact and without overflow for any run.
+uint64_t ticks_from_ns(uint64_t ns);
+
+// Back to the power-on state (tests): text mode, empty input queues, no
+// host, direct access allowed, clock restarted.
 void reset();
+
+// ---- looking inside (tests) ---------------------------------------------
+uint8_t plane_byte(int plane, uint32_t addr);     // addr 0..65535
+uint32_t vram_size();                             // bytes of video memory
+uint8_t vram_byte(uint32_t linear);               // byte of the VESA frame view
+uint8_t seq_reg(uint8_t index);
+uint8_t gc_reg(uint8_t index);
+uint8_t crtc_reg(uint8_t index);
+uint8_t misc_output();
+bool vesa_active();
+uint16_t vesa_bank();
+const uint8_t* dac_entries();                     // 768 6-bit values
+uint8_t dac_pixel_mask();
+uint32_t host_colour(uint8_t index);              // 0x00RRGGBB as scanned out
+bool nearptr_granted();
+std::size_t mouse_queue_size();
+// Records every port access and window access while set (null stops).
+void set_access_log(std::vector<Access>* log);
 
 }  // namespace pc

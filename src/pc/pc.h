@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "pc/vram.h"
 
 namespace pc {
 
@@ -14,8 +15,8 @@ namespace pc {
 class VidRef {
 public:
     explicit VidRef(uint32_t off) : off_(off) {}
-    operator uint8_t() const;
-    VidRef& operator=(uint8_t v);
+    inline operator uint8_t() const;
+    inline VidRef& operator=(uint8_t v);
     VidRef& operator=(const VidRef& o) { return *this = static_cast<uint8_t>(o); }
 private:
     uint32_t off_;
@@ -87,4 +88,9 @@ int dos_findfirst(const char* mask, unsigned attrib, FindRec* rec);  // 0 = foun
 int dos_findnext(FindRec* rec);                                      // 0 = found
 void dos_findclose(FindRec* rec);                                    // releases search state
 
+}  // namespace pc
+
+namespace pc {
+inline VidRef::operator uint8_t() const { return detail::load(off_); }
+inline VidRef& VidRef::operator=(uint8_t v) { detail::store(off_, v); return *this; }
 }  // namespace pc

@@ -89,13 +89,21 @@ static bytes plainenc(const bytes& px) {
 
 TEST(Stream, RandomDataMatchesTheRulesAndComesBack) {
     std::mt19937 rng(1234);
-    for (int round = 0; round < 400; round++) {
+    for (int round = 0; round < 600; round++) {
         size_t n = rng() % 700 + 1;
-        int alphabet = int(rng() % 4);  // few values give runs; 255 is common
+        int kind = int(rng() % 5);
         bytes px(n);
-        for (auto& p : px) {
-            uint32_t r = rng();
-            p = alphabet == 0 ? uint8_t(r) : alphabet == 1 ? uint8_t(r % 3 + 254) : alphabet == 2 ? uint8_t(r % 2) : uint8_t((r % 50) ? px[0] : r);
+        if (kind < 4) {  // few values give runs; 255 is common
+            for (auto& p : px) {
+                uint32_t r = rng();
+                p = kind == 0 ? uint8_t(r) : kind == 1 ? uint8_t(r % 3 + 254) : kind == 2 ? uint8_t(r % 2) : uint8_t((r % 50) ? px[0] : r);
+            }
+        } else {  // runs of every length from 1 to 300 at every offset
+            for (size_t i = 0; i < n;) {
+                size_t len = rng() % 3 ? rng() % 6 + 1 : rng() % 300 + 1;
+                uint8_t v = uint8_t(rng() % 4 + 253);
+                for (size_t k = 0; k < len && i < n; k++) px[i++] = v;
+            }
         }
         bytes s = enc(px);
         ASSERT_EQ(s, plainenc(px)) << "round " << round;
@@ -109,5 +117,38 @@ TEST(Stream, WorstCaseIsThreeBytesAPixel) {
     for (size_t i = 0; i < px.size(); i++) px[i] = i % 2 ? 255 : 254;
     EXPECT_EQ(enc(px).size(), 500 + 1500u);
     EXPECT_EQ(enc(rep(1000, 255)).size(), 3u * 4);  // 254+254+254+238
-    EXPECT_EQ(enc(bytes{255}).size(), chrstreammax(1));
+    EXPECT_EQ(enc(bytes{255}).size(), 3u);
+}
+
+// Any stream, also with counts of 0 and 255 and codes cut off at the end,
+// decodes as the rules read one byte at a time.
+static size_t plaindec(const bytes& s, bytes& d, size_t total) {
+    size_t sp = 0, dp = 0;
+    while (sp < s.size() && dp < total) {
+        uint8_t b = s[sp++];
+        if (b != 255) {
+            d[dp++] = b;
+        } else if (sp + 2 <= s.size()) {
+            for (unsigned k = s[sp]; k && dp < total; k--) d[dp++] = s[sp + 1];
+            sp += 2;
+        } else {
+            break;
+        }
+    }
+    return dp;
+}
+
+TEST(Decoder, RandomStreamsMatchTheRules) {
+    std::mt19937 rng(99);
+    for (int round = 0; round < 600; round++) {
+        bytes s(rng() % 2000);
+        int p255 = int(rng() % 6) + 1;  // how often a byte is 255
+        for (auto& b : s) b = rng() % 10 < unsigned(p255) ? 255 : uint8_t(rng());
+        size_t total = rng() % 4 ? rng() % 6000 : rng() % 300;
+        bytes want(total, 0xAA), got(total, 0xAA);
+        size_t nw = plaindec(s, want, total);
+        size_t ng = chrdecode(s.data(), s.size(), got.data(), total);
+        ASSERT_EQ(ng, nw) << "round " << round;
+        ASSERT_EQ(got, want) << "round " << round;
+    }
 }

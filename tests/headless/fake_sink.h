@@ -21,6 +21,7 @@ struct Recorder {
     int poll = 0;
     bool mouse_present = true, nearptr_allowed = true;
     pc::Picture picture;       // what a shot sees
+    std::size_t pending = 0;   // input the program has not taken yet
 };
 
 class FakeSink : public headless::Sink {
@@ -32,6 +33,7 @@ public:
     void mouse_present(bool p) override { r_.mouse_present = p; }
     void nearptr_allowed(bool a) override { r_.nearptr_allowed = a; }
     void picture(pc::Picture& out) override { out = r_.picture; }
+    std::size_t pending() override { return r_.pending; }
 private:
     Recorder& r_;
 };

@@ -22,6 +22,24 @@ TEST(ScriptHost, EachEventAtItsOwnPoll) {
     EXPECT_TRUE(h->used_up());
 }
 
+TEST(ScriptHost, NextEventWaitsUntilTheProgramTookTheLast) {
+    Recorder rec;
+    auto h = script_host("key a\nkey b\nkey c\n", rec);
+    polls(*h, rec, 1);
+    rec.pending = 1;                      // 'a' still queued
+    polls(*h, rec, 5);
+    ASSERT_EQ(rec.got.size(), 1u);
+    rec.pending = 0;                      // taken
+    polls(*h, rec, 1);
+    ASSERT_EQ(rec.got.size(), 2u);
+    EXPECT_EQ(rec.got[1].poll, 7);
+    // A program that never reads it does not hold the script up for ever.
+    rec.pending = 1;
+    polls(*h, rec, headless::ScriptHost::kGiveUpPolls);
+    ASSERT_EQ(rec.got.size(), 3u);
+    EXPECT_EQ(rec.got[2].poll, 7 + headless::ScriptHost::kGiveUpPolls);
+}
+
 TEST(ScriptHost, ButtonsAddUpUntilUp) {
     Recorder rec;
     auto h = script_host("move 1 2\ndown left\ndown right\nup\n", rec);
@@ -145,10 +163,15 @@ TEST(ScriptHost, ShotIsIndexedPngWithTheDacPalette) {
     const uint8_t entries[][3] = {{0, 0, 0}, {63, 32, 1}, {16, 15, 47}};
     std::memcpy(rec.picture.dac, entries, sizeof entries);
     rec.picture.dac[3 * 255] = 63;
-    auto h = script_host("key a\nshot " + (dir / "p.png") + "\n", rec);
+    auto h = script_host("key a\nshot " + (dir / "p.png") + "\nkey b\n", rec);
+    // The shot waits until the program has polled kSettlePolls times since
+    // the key, and holds back what follows it.
+    polls(*h, rec, headless::ScriptHost::kSettlePolls);
+    EXPECT_FALSE(k2test::file_exists(dir / "p.png"));
+    ASSERT_EQ(rec.got.size(), 1u);
     polls(*h, rec, 1);
-    EXPECT_FALSE(k2test::file_exists(dir / "p.png"));  // not before the next poll
-    polls(*h, rec, 1);
+    ASSERT_EQ(rec.got.size(), 2u);
+    EXPECT_EQ(rec.got[1].poll, 1 + headless::ScriptHost::kSettlePolls);
     k2test::IndexedPng img;
     std::string err;
     ASSERT_TRUE(k2test::read_indexed_png(dir / "p.png", img, &err)) << err;
@@ -169,7 +192,7 @@ TEST(ScriptHost, ShotThatCannotBeWrittenStopsWithStatus2) {
     rec.picture.index = {0};
     auto h = script_host("shot /nonexistent-dir/x.png\n", rec);
     try {
-        polls(*h, rec, 1);
+        polls(*h, rec, headless::ScriptHost::kSettlePolls);
         FAIL();
     } catch (const Stopped& s) {
         EXPECT_EQ(s.status, 2);
@@ -178,7 +201,7 @@ TEST(ScriptHost, ShotThatCannotBeWrittenStopsWithStatus2) {
     Recorder text_mode;  // width 0: nothing to show
     auto h2 = script_host("shot a.png\n", text_mode);
     try {
-        polls(*h2, text_mode, 1);
+        h2->wait_key();
         FAIL();
     } catch (const Stopped& s) {
         EXPECT_EQ(s.status, 2);

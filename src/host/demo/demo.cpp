@@ -55,12 +55,6 @@ void draw_status() {
 
 }  // namespace
 
-void demo_colour(int i, int& r, int& g, int& b) {
-    r = i & 63;
-    g = (i >> 2) & 63;
-    b = 63 - (i & 63);
-}
-
 int demo_main(int argc, char** argv) {
     InitVideo(mode_from_args(argc, argv));
     pc::MouseRegs m;

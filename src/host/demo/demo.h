@@ -15,4 +15,8 @@
 int demo_main(int argc, char** argv);
 
 // The demo's palette entry i (6-bit DAC values).
-void demo_colour(int i, int& r, int& g, int& b);
+inline void demo_colour(int i, int& r, int& g, int& b) {
+    r = i & 63;
+    g = (i >> 2) & 63;
+    b = 63 - (i & 63);
+}

@@ -2,6 +2,7 @@
 // while the script waits.
 #include "host/headless/scripthost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,10 +25,11 @@ void ScriptHost::stop(int status, const std::string& message) {
     std::exit(status);
 }
 
-void ScriptHost::run_shots() {
+bool ScriptHost::run_shots(bool settled) {
     while (pos_ < script_.steps.size()) {
         const Step& st = script_.steps[pos_];
         if (st.op == Op::Shot) {
+            if (!settled) return false;
             ++pos_;
             shot(st);
         } else if (st.op == Op::Wait && st.units == 0) {
@@ -36,10 +38,12 @@ void ScriptHost::run_shots() {
             break;
         }
     }
+    return true;
 }
 
 void ScriptHost::pass_unit() {
     clock_ += kUnit;
+    since_quiet_ = 0;
     if (++waited_ >= script_.steps[pos_].units) {
         waited_ = 0;
         ++pos_;
@@ -47,8 +51,20 @@ void ScriptHost::pass_unit() {
 }
 
 void ScriptHost::poll() {
+    if (busy_) return;
     clock_reads_ = 0;
-    run_shots();
+    busy_ = true;
+    bool quiet = sink_->pending() == 0;
+    busy_ = false;
+    since_quiet_ = quiet ? std::min(since_quiet_ + 1, kGiveUpPolls) : 0;
+    since_event_ = std::min(since_event_ + 1, kGiveUpPolls);
+    bool stuck = since_event_ >= kGiveUpPolls;
+    if (!used_up() && script_.steps[pos_].op == Op::Wait && waited_ > 0) {
+        pass_unit();  // inside a wait time passes at every poll
+        return;
+    }
+    if (!quiet && !stuck) return;
+    if (!run_shots(since_quiet_ >= kSettlePolls || stuck)) return;
     if (used_up()) {
         if (++idle_polls_ > kIdlePolls) stop(124, "k2chr: input script ended");
         return;
@@ -65,7 +81,7 @@ void ScriptHost::poll() {
 void ScriptHost::wait_key() {
     clock_reads_ = 0;
     for (;;) {
-        run_shots();
+        run_shots(true);  // waiting for a key: the program has drawn
         if (used_up()) stop(124, "k2chr: input script ended");
         const Step& st = script_.steps[pos_];
         if (st.op == Op::Wait) {
@@ -85,7 +101,6 @@ uint64_t ScriptHost::clock_reading() {
     // it, inside a wait out of that wait.
     if (++clock_reads_ >= kClockOnlyReads) {
         clock_reads_ = 0;
-        run_shots();
         if (!used_up() && script_.steps[pos_].op == Op::Wait) pass_unit();
         else clock_ += kUnit;
     }
@@ -93,6 +108,8 @@ uint64_t ScriptHost::clock_reading() {
 }
 
 void ScriptHost::apply(const Step& st) {
+    since_quiet_ = 0;
+    since_event_ = 0;
     switch (st.op) {
     case Op::Move:
         x_ = st.x;

@@ -20,6 +20,8 @@ public:
     virtual void mouse_present(bool present) = 0;
     virtual void nearptr_allowed(bool allowed) = 0;
     virtual void picture(pc::Picture& out) = 0;
+    // Input given but not yet taken by the program (queued keys and mouse states).
+    virtual std::size_t pending() = 0;
 };
 
 std::unique_ptr<Sink> machine_sink();
@@ -29,6 +31,13 @@ public:
     static constexpr uint64_t kUnit = 11931;       // ticks of one clock unit
     static constexpr int kIdlePolls = 10000;       // polls after the script before it ends the run
     static constexpr int kClockOnlyReads = 1000;   // clock reads without a poll that let one unit pass
+    // The next step waits until the program has taken the input before it
+    // (its queues are empty), or for kGiveUpPolls polls when it does not
+    // read that input. A shot also waits kSettlePolls polls after the input
+    // was taken or the clock moved, so that the program has drawn its answer
+    // (a program polls several sources in one pass of its loop).
+    static constexpr int kSettlePolls = 16;
+    static constexpr int kGiveUpPolls = 64;
 
     // Ends the run: status and message. The default prints the message on
     // stderr and exits; tests pass one that throws.
@@ -46,7 +55,7 @@ public:
 
 private:
     uint64_t clock_reading();
-    void run_shots();
+    bool run_shots(bool settled);   // false while a shot waits for the program
     void pass_unit();               // one unit of the current wait
     void apply(const Step& st);     // one event
     void key(const Step& st);
@@ -60,6 +69,9 @@ private:
     uint32_t waited_ = 0;           // units of the current wait already passed
     uint64_t clock_ = 0;
     int idle_polls_ = 0;
+    int since_quiet_ = 0;           // polls with nothing pending since the last change
+    int since_event_ = 0;           // polls since the last event
+    bool busy_ = false;             // asking the machine: its polls are not ours
     int clock_reads_ = 0;
     int x_ = 0, y_ = 0;
     unsigned buttons_ = 0;

@@ -1,0 +1,64 @@
+// The video memory store and the fast path of window loads and stores.
+// Included by pc.h; the rest of the VGA model lives in vga.cpp.
+#pragma once
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace pc {
+
+// One recorded machine access (tests watch the order of port writes and
+// window stores through this).
+struct Access {
+    enum Kind : uint8_t { Out8, Out16, In8, Store, Load, Fill, Copy, Read, Bank } kind;
+    uint32_t where;     // port, window offset, or VESA window (Bank)
+    uint32_t value;     // value written / read; fill value; bank
+    uint32_t count = 1; // bytes of a block access
+    bool operator==(const Access&) const = default;
+};
+
+namespace detail {
+
+static_assert(std::endian::native == std::endian::little,
+              "plane p of a video word is its byte p");
+
+constexpr uint32_t kWindowSize = 65536;
+
+// Four planes interleaved: word a holds plane p at address a in its byte p,
+// so byte 4*a + p of the store is that plane byte. The chain-4 view is then
+// the store read as bytes, and VESA sees it as one linear frame.
+struct VramView {
+    uint8_t* bytes = nullptr;
+    uint32_t* words = nullptr;
+    uint32_t wmask = 0xFFFFFFFFu;  // Map Mask as byte lanes
+    uint32_t base = 0;             // VESA bank start (0 in VGA modes)
+    bool linear = false;           // chain-4 or VESA
+    uint8_t rplane = 0;            // Read Map Select
+    uint64_t serial = 0;
+    std::vector<Access>* log = nullptr;
+};
+extern VramView vram;
+
+void log_access(Access a);
+
+inline uint8_t load(uint32_t off) {
+    if (off >= kWindowSize) return 0;
+    uint8_t v = vram.linear ? vram.bytes[vram.base + off] : vram.bytes[4 * off + vram.rplane];
+    if (vram.log) [[unlikely]] log_access({Access::Load, off, v});
+    return v;
+}
+
+inline void store(uint32_t off, uint8_t v) {
+    if (off >= kWindowSize) return;
+    if (vram.log) [[unlikely]] log_access({Access::Store, off, v});
+    ++vram.serial;
+    if (vram.linear) {
+        vram.bytes[vram.base + off] = v;
+    } else {
+        uint32_t& w = vram.words[off];
+        w = (w & ~vram.wmask) | ((v * 0x01010101u) & vram.wmask);
+    }
+}
+
+}  // namespace detail
+}  // namespace pc

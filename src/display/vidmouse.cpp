@@ -14,7 +14,7 @@ struct Span {
     int j0, j1, i0, i1;
 };
 
-static Span onscreen(int x, int y)
+static Span pointerspan(int x, int y)
 {
     Span s;
     s.j0 = std::max(0, -x);
@@ -27,7 +27,7 @@ static Span onscreen(int x, int y)
 // Mode 1: rows of up to 8 bytes straight to and from video memory.
 static void mseblit13h(int x, int y)
 {
-    const Span s = onscreen(x, y);
+    const Span s = pointerspan(x, y);
     if (s.j1 <= s.j0)
         return;
     const size_t n = size_t(s.j1 - s.j0);
@@ -43,7 +43,7 @@ static void mseblit13h(int x, int y)
 
 static void msebolt13h(int x, int y)
 {
-    const Span s = onscreen(x, y);
+    const Span s = pointerspan(x, y);
     if (s.j1 <= s.j0)
         return;
     const size_t n = size_t(s.j1 - s.j0);
@@ -78,28 +78,28 @@ static void restorebox(int x, int y, const Span& s, Put put)
 
 static void mseblitmxl(int x, int y)
 {
-    const Span s = onscreen(x, y);
+    const Span s = pointerspan(x, y);
     savebox(x, y, s);
     drawimage(x, y, s, plot);
 }
 
 static void mseboltmxl(int x, int y)
 {
-    restorebox(x, y, onscreen(x, y), plot);
+    restorebox(x, y, pointerspan(x, y), plot);
 }
 
 // Mode 3: the pointer goes onto the visible screen only, never into the
 // back buffer.
 static void mseblitvesa(int x, int y)
 {
-    const Span s = onscreen(x, y);
+    const Span s = pointerspan(x, y);
     savebox(x, y, s);
     drawimage(x, y, s, vesarealplot);
 }
 
 static void mseboltvesa(int x, int y)
 {
-    restorebox(x, y, onscreen(x, y), vesarealplot);
+    restorebox(x, y, pointerspan(x, y), vesarealplot);
 }
 
 void msedrawfuncs(int mode)

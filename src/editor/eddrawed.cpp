@@ -22,12 +22,18 @@ static void drawcells(int cell, int xfw, int yfw, int offx, int offy)
             continue;
         const uint8_t* row = f + size_t(py) * size_t(cwidth);
         const int y = j * cell;
-        for (int i = 0; i < xfw; ++i) {
-            const int px = i + offx;
-            if (px < 0 || px >= cwidth)
-                continue;
+        // Only the columns that lie inside the frame.
+        const int i0 = offx < 0 ? -offx : 0;
+        const int i1 = xfw < cwidth - offx ? xfw : cwidth - offx;
+        if (cell == 1) {
+            // A cell of one pixel is the same box drawn as a single plot.
+            for (int i = i0; i < i1; ++i)
+                plot(ecleft + i, y, row[i + offx]);
+            continue;
+        }
+        for (int i = i0; i < i1; ++i) {
             const int x = ecleft + i * cell;
-            box(x, y, x + cell - 1, y + cell - 1, row[px]);
+            box(x, y, x + cell - 1, y + cell - 1, row[i + offx]);
         }
     }
 }

@@ -389,4 +389,29 @@ TEST_F(ScreenTest, PositionReadOut)
     expectlabel(drawn(), 3, 113, "10,20", TEXT, -1, DISB, "first cell");
 }
 
+// A character of height 0 puts the preview's blank box on rows -1 and 0,
+// and a long name runs past the right edge: what lies on the screen is
+// drawn, nothing is written outside it and nothing wraps to the next row.
+TEST_F(ScreenTest, EdgesOfTheScreenAreRespected)
+{
+    for (int mode = 1; mode <= 3; ++mode) {
+        use({mode, 16, 0, 1, 0, 106, 0, 0, 0, 0, 0, 0, 0});
+        viewreset();
+        std::memset(cfname, 'M', sizeof cfname - 1);
+        cfname[sizeof cfname - 1] = 0;
+        eddrwscr();
+        const Shot s = visible();
+        EXPECT_EQ(s.at(90, 0), DISB) << "mode " << mode;
+        EXPECT_EQ(s.at(86, 0), FACE) << "mode " << mode;  // one-row frame: last corner wins
+        EXPECT_EQ(s.at(87, 1), 0) << "mode " << mode;
+        // The name (74 characters, 444 pixels) runs to the right edge ...
+        if (sw == 320) {
+            EXPECT_EQ(s.at(int(sw) - 3, 41), TEXT) << "mode " << mode;
+        }
+        // ... and not onto the start of the rows below.
+        for (int y = 40; y < 47; ++y)
+            EXPECT_EQ(s.at(0, y), FACE) << "mode " << mode << " row " << y;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,100 @@
+// The window host: shows the machine's picture in an SDL window and feeds
+// it the window's mouse and keyboard.
+#pragma once
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/hosts.h"
+#include "host/sdl/keymap.h"
+#include "host/sdl/mousequeue.h"
+#include "host/sdl/viewmap.h"
+#include "pc/host.h"
+
+namespace sdlhost {
+
+// What the host feeds and shows; bound to the emulated PC by make_sdl_host,
+// to a recorder in tests.
+class Machine {
+public:
+    virtual ~Machine() = default;
+    virtual void key(int code) = 0;
+    virtual void mouse(int cx, int dy, unsigned buttons) = 0;
+    virtual void shiftflags(uint8_t flags) = 0;
+    // 0x00RRGGBB rows; false while no graphics mode is shown.
+    virtual bool picture(std::vector<uint32_t>& rgb, int& w, int& h) = 0;
+    virtual uint64_t serial() = 0;
+};
+
+class SdlHost : public pc::Host {
+public:
+    // Null (after saying why, with a hint to --headless) when no display
+    // opens. The machine must outlive the host.
+    static std::unique_ptr<SdlHost> open(const HostOptions& opts, Machine& m);
+    ~SdlHost() override;
+
+    void poll() override;
+    void wait_key() override;
+    uint64_t ticks() override;
+
+    // Draws the picture into the renderer without presenting (tests read
+    // it back from the renderer).
+    void render();
+    SDL_Window* window() const { return win_; }
+    SDL_Renderer* renderer() const { return ren_; }
+    int picture_width() const { return pic_w_; }
+    int picture_height() const { return pic_h_; }
+    uint64_t presents() const { return presents_; }
+    bool fullscreen() const { return fullscreen_; }
+    DriverPos map(int wx, int wy) const;
+
+private:
+    SdlHost(const HostOptions& opts, Machine& m);
+    bool create_window();
+    bool pump();                    // handles pending events; true if any input
+    void handle(const SDL_Event& e, bool& input);
+    void key_down(const SDL_KeyboardEvent& k);
+    void set_mod(uint16_t mod);
+    void focus_lost();
+    bool deliver_mouse();
+    void maybe_present();
+    void present_now();
+    void follow_mode(int w, int h);
+    void toggle_fullscreen();
+    void window_size_for(int pic_w, int pic_h, int& w, int& h) const;
+    void push(const std::vector<int>& codes);
+    int64_t now_ns() const;
+
+    HostOptions opts_;
+    Machine& m_;
+    SDL_Window* win_ = nullptr;
+    SDL_Renderer* ren_ = nullptr;
+    SDL_Texture* tex_ = nullptr;
+    int tex_w_ = 0, tex_h_ = 0;
+    int pic_w_ = 320, pic_h_ = 200;
+    bool shown_mode_ = false;        // a picture size was seen
+    bool fullscreen_ = false;
+    std::vector<uint32_t> pic_;
+    std::vector<int> col_, row_;     // output column/row -> picture column/row
+
+    KeyTranslator keys_;
+    MouseQueue mice_;
+    uint16_t mod_ = 0;
+    uint8_t flags_ = 0;
+    bool insert_ = false;
+    bool keys_pushed_ = false;
+
+    uint64_t shown_serial_ = ~uint64_t(0);
+    bool dirty_ = true;
+    int64_t last_present_ns_ = -(int64_t(1) << 40);
+    int64_t frame_ns_ = 16666667;
+    uint64_t presents_ = 0;
+
+    std::chrono::steady_clock::time_point start_;
+    unsigned clock_reads_ = 0;
+};
+
+}  // namespace sdlhost

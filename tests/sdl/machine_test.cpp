@@ -1,0 +1,159 @@
+// The window host on the emulated PC itself: what the program reads back
+// through the mouse driver, the console and the shift flags.
+#include "pc/host.h"
+#include "pc/pc.h"
+#include "sdl_fixture.h"
+
+namespace {
+
+class OnThePc : public ::testing::Test {
+protected:
+    std::unique_ptr<pc::Host> host;
+
+    void SetUp() override {
+        pc::reset();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        HostOptions o;
+        o.scale = 2;
+        host = make_sdl_host(o);
+        ASSERT_TRUE(host);
+        pc::set_host(host.get());
+        pc::int10_setmode(0x13);
+        pc::MouseRegs r;
+        pc::int33(r);                    // reset: ax 0
+        r = {};
+        r.ax = 7;
+        r.dx = 639;
+        pc::int33(r);
+        r = {};
+        r.ax = 8;
+        r.dx = 199;
+        pc::int33(r);
+        SDL_Delay(20);                   // a frame after the window's first
+        host->poll();                    // first picture: 320x200 at 640x480
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        pc::set_host(nullptr);
+        host.reset();
+        pc::reset();
+    }
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+    static void button(int x, int y, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        push(e);
+    }
+    static void motion(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        push(e);
+    }
+    static pc::MouseRegs read() {
+        pc::MouseRegs r;
+        r.ax = 3;
+        pc::int33(r);
+        return r;
+    }
+};
+
+// The editor's poll reads the driver twice, buttons from the first read:
+// a button change is there for two reads in a row, so whichever of the two
+// it meets first, the button read sees it.
+TEST_F(OnThePc, AClickBetweenTwoReadsIsReadWithTheButtonDown) {
+    button(201, 361, true);              // picture pixel (100, 150)
+    button(201, 361, false);
+    pc::MouseRegs a = read();
+    EXPECT_EQ(a.bx, 1);
+    EXPECT_EQ(a.cx / 2, 100);
+    EXPECT_EQ(a.dx, 150);
+    EXPECT_EQ(read().bx, 1);
+    pc::MouseRegs b = read();
+    EXPECT_EQ(b.bx, 0);
+    EXPECT_EQ(read().bx, 0);
+}
+
+TEST_F(OnThePc, AClickAfterAMoveReachesTheButtonRead) {
+    motion(101, 101);
+    button(201, 361, true);
+    button(201, 361, false);
+    EXPECT_EQ(read().bx, 0);             // the move
+    // A poll's two reads: wherever the press falls, one of them is the button read.
+    pc::MouseRegs b = read(), p = read();
+    EXPECT_EQ(b.bx, 1);
+    EXPECT_EQ(p.bx, 1);
+    EXPECT_EQ(p.cx / 2, 100);
+}
+
+TEST_F(OnThePc, EachReadOfADragTakesTheNextPosition) {
+    button(21, 25, true);
+    for (int i = 1; i <= 30; ++i) motion(21 + 2 * i, 25);
+    button(81, 25, false);
+    EXPECT_EQ(read().bx, 1);
+    EXPECT_EQ(read().bx, 1);
+    for (int i = 1; i <= 30; ++i) {
+        pc::MouseRegs r = read();
+        EXPECT_EQ(r.cx / 2, 10 + i) << i;
+        EXPECT_EQ(r.bx, 1) << i;
+    }
+    EXPECT_EQ(read().bx, 0);
+    EXPECT_EQ(read().bx, 0);
+    // Polls of the keyboard in between lose nothing either.
+    button(41, 25, true);
+    button(41, 25, false);
+    EXPECT_EQ(pc::con_kbhit(), 0);
+    EXPECT_EQ(read().bx, 1);
+    EXPECT_EQ(read().bx, 1);
+    EXPECT_EQ(read().bx, 0);
+}
+
+TEST_F(OnThePc, KeysShiftFlagsAndClosing) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_LSHIFT;
+    e.key.keysym.mod = KMOD_LSHIFT;
+    push(e);
+    e.key.keysym.sym = SDLK_F1;
+    push(e);
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    push(q);
+    ASSERT_NE(pc::con_kbhit(), 0);
+    EXPECT_EQ(pc::int16_shiftflags() & 0x0F, 0x02);
+    int want[] = {0, 84, 0, 68};
+    for (int w : want) EXPECT_EQ(pc::con_getch(), w);
+}
+
+TEST_F(OnThePc, TheWindowFollowsTheMode) {
+    pc::vesa_setmode(0x101);
+    SDL_Delay(20);                       // presented at most once a frame
+    host->poll();
+    int w = 0, h = 0;
+    SDL_Window* win = SDL_GetWindowFromID(1);
+    for (Uint32 id = 1; !win && id < 64; ++id) win = SDL_GetWindowFromID(id);
+    ASSERT_TRUE(win);
+    SDL_GetWindowSize(win, &w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 960);
+    // Driver range of this mode: the last column and row reach the edge.
+    pc::MouseRegs r;
+    r.ax = 7;
+    r.dx = 1279;
+    pc::int33(r);
+    r = {};
+    r.ax = 8;
+    r.dx = 479;
+    pc::int33(r);
+    motion(1279, 959);
+    pc::MouseRegs m = read();
+    EXPECT_EQ(m.cx, 1279);
+    EXPECT_EQ(m.dx, 479);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "chr/chr.h"
 #include "display/font.h"
 #include "display/video.h"
+#include "editor/editor.h"
 
 int k2main(int argc, char** argv) {
     char loadfile[76];
@@ -32,8 +33,7 @@ int k2main(int argc, char** argv) {
     setpal(edpal);
     fontfuncs();
 
-    // The editor loop (chreditor) is not in yet: start-up goes straight on
-    // to the tear-down.
+    ercd = chreditor();
 
     setpal(syspal);
     SDVideo();

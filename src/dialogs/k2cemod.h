@@ -10,6 +10,11 @@ void pickframe();
 void gpabout();
 void secret();
 
+// "Quit without saving?": 0 when the user says yes, 1 for no.
+char gpclosebox();
+// The palette-cycling screen saver; ends at any key, button or movement.
+void k2cescreensaver();
+
 // The hidden picture: 125 columns by 200 rows, and its palette.
 constexpr int kSecretW = 125, kSecretH = 200;
 extern const uint8_t* const secretp;

@@ -10,7 +10,14 @@ namespace {
 class MachineSink : public Sink {
 public:
     void key(int code) override { pc::push_key(code); }
-    void mouse(int cx, int dx, unsigned buttons) override { pc::push_mouse(cx, dx, buttons); }
+    // Every driver read takes one queued state, and the editor's poll reads
+    // the driver twice (buttons from the first read, the position from the
+    // second): each state is queued twice so that two reads in a row see
+    // it, and a press is never taken by a position read alone.
+    void mouse(int cx, int dx, unsigned buttons) override {
+        pc::push_mouse(cx, dx, buttons);
+        pc::push_mouse(cx, dx, buttons);
+    }
     void shiftflags(uint8_t flags) override { pc::set_shiftflags(flags); }
     void mouse_present(bool present) override { pc::set_mouse_present(present); }
     void nearptr_allowed(bool allowed) override { pc::set_nearptr_allowed(allowed); }

@@ -1,0 +1,90 @@
+// The editor loop: waits for a key or a button while it keeps the pointer,
+// the read-out, the preview, the screen saver and the backup going.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/k2chr.h"
+#include "chr/chr.h"
+#include "dialogs/k2cemod.h"
+#include "display/conkey.h"
+#include "display/video.h"
+#include "display/vidmouse.h"
+#include "editor/editor.h"
+#include "editor/edview.h"
+
+int screensavertimer = 0;
+int backuptime = 0;
+
+namespace {
+
+constexpr int kSaverDelay = 6000;     // 60 s
+constexpr int kBackupDelay = 18000;   // 180 s
+
+// One turn of the idle wait. anictime is the clock at the last count-down
+// of a preview wait.
+void idleturn(int& anictime)
+{
+    msepoll();
+    if (mousex != mox || mousey != moy) {
+        msebolt(mox, moy);
+        drawreadout(mousex, mousey);
+        vesabuffer();
+        mseblit(mousex, mousey);
+        screensavertimer = ctimer();
+    }
+    if (ctimer() - screensavertimer > kSaverDelay) {
+        msebolt(mousex, mousey);
+        k2cescreensaver();
+        mseblit(mousex, mousey);
+        screensavertimer = ctimer();
+    }
+    if (anion != 0) {
+        if (anitime != 0) {
+            int now = ctimer();
+            if (now != anictime) {
+                anitime -= now - anictime;
+                if (anitime < 0) anitime = 0;
+                anictime = now;
+            }
+        } else {
+            anistep();
+        }
+    }
+    if (backupon == 1 && ctimer() - backuptime > kBackupDelay) edbackup();
+}
+
+}  // namespace
+
+char chreditor()
+{
+    mousek = 0;
+    if (!mseinit()) {
+        setpal(syspal);
+        SDVideo();
+        std::fputs("Sorry, the mouse could not be found.\n", stdout);
+        std::fflush(stdout);
+        std::exit(1);
+    }
+    viewreset();
+    initctimer();
+    previewreset();
+    int anictime = ctimer();
+    backuptime = anictime;
+    screensavertimer = anictime;
+    eddrwscr();
+
+    int quitout = 0;
+    while (quitout == 0) {
+        msepoll();
+        mox = mousex;
+        moy = mousey;
+        mseblit(mousex, mousey);
+        screensavertimer = ctimer();
+        while (!kbhit() && mousek == 0) idleturn(anictime);
+        msebolt(mousex, mousey);
+        if (kbhit() && edkey(getch())) quitout = 1;
+        // A click after a confirmed quit is not carried out.
+        if (quitout == 0 && mousek != 0 && handleclick(mousek, mousex, mousey)) quitout = 1;
+    }
+    return 0;
+}

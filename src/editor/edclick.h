@@ -1,0 +1,9 @@
+// The mouse commands of the screen outside the button panel.
+#pragma once
+
+void edzoombox(int k, int x, int y);     // zoom in (left) or out (right alone)
+void edpalpick(int k, int x, int y);     // pick the colours from the palette
+void edpixel(int k, int x, int y);       // draw, fill or pick in the zoomed view
+void edhthumb(int k, int x, int y);      // drag the horizontal scroll thumb
+void edvthumb(int k, int x, int y);      // drag the vertical scroll thumb
+void edprevchoice(int k, int x, int y);  // choose the script the preview plays

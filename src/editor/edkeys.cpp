@@ -1,0 +1,182 @@
+// The editor's keyboard commands: one table for plain keys, one for the
+// second code of extended keys.
+#include <cstring>
+
+#include "app/k2chr.h"
+#include "chr/chr.h"
+#include "dialogs/k2cemod.h"
+#include "display/conkey.h"
+#include "display/video.h"
+#include "display/vidgui.h"
+#include "editor/editor.h"
+#include "editor/edview.h"
+#include "editor/filecmds.h"
+
+namespace {
+
+// A command returns 1 after a confirmed quit. A null command is a key that
+// belongs to a command not built yet: it does nothing.
+using keycmd = char (*)();
+
+struct keyrow {
+    const char* keys;  // the codes that run it (letters in both cases where listed)
+    keycmd cmd;
+};
+
+struct extrow {
+    int scan;          // second code of an extended key
+    keycmd cmd;
+};
+
+char keyquit()
+{
+    if (gpclosebox() == 0) return 1;
+    eddrwscr();
+    return 0;
+}
+
+char keygrid() { gridon ^= 1; eddrwscr(); return 0; }
+char keyinsert() { edinsertframe(); eddrwscr(); return 0; }
+char keyswap() { edswapcols(); eddrwscr(); return 0; }
+char keyreplace() { edreplacecol(); eddrwscr(); return 0; }
+char keyredraw() { eddrwscr(); return 0; }
+char keysaver() { k2cescreensaver(); return 0; }
+char keyprev() { edframestep(-1); return 0; }
+char keynext() { edframestep(1); return 0; }
+
+char keyzoomout()
+{
+    if (zoom > 0) zoom--;
+    viewfit();
+    eddrwscr();
+    return 0;
+}
+
+char keyzoomin()
+{
+    if (zoom <= 2) zoom++;
+    viewfit();
+    eddrwscr();
+    return 0;
+}
+
+// Black and white change places in the hardware palette only.
+char keyinvert()
+{
+    invon ^= 1;
+    if (invon == 1) {
+        setcol(0, 63, 63, 63);
+        setcol(255, 0, 0, 0);
+    } else {
+        setcol(0, 0, 0, 0);
+        setcol(255, 63, 63, 63);
+    }
+    return 0;
+}
+
+char keydrawmode()
+{
+    drawmode ^= 1;
+    guidrawb(42, 13, 82, 23, drawmode == 1 ? "Fill" : "Draw");
+    vesabuffer();
+    return 0;
+}
+
+char palshow() { drawpal(); vesabuffer(); return 0; }
+char keylprev() { ecoll--; return palshow(); }
+char keylnext() { ecoll++; return palshow(); }
+char keyrprev() { ecolr--; return palshow(); }
+char keyrnext() { ecolr++; return palshow(); }
+
+char viewshow() { drawed(); vesabuffer(); return 0; }
+char keymirrorh() { edmirror(0); return viewshow(); }
+char keymirrorv() { edmirror(1); return viewshow(); }
+
+char keyleft()
+{
+    if (scrollxon != 1) return 0;
+    if (scroffx > 0) scroffx--;
+    return viewshow();
+}
+
+char keyright()
+{
+    if (scrollxon != 1) return 0;
+    if (scroffx < scrxmax) scroffx++;
+    return viewshow();
+}
+
+char keyup()
+{
+    if (scrollyon != 1) return 0;
+    if (scroffy > 0) scroffy--;
+    return viewshow();
+}
+
+char keydown()
+{
+    if (scrollyon != 1) return 0;
+    if (scroffy < scrymax) scroffy++;
+    return viewshow();
+}
+
+char keyload() { edload(); return 0; }
+char keyquicksave() { edquicksave(); return 0; }
+char keysaveas() { edsave(); return 0; }
+
+const keyrow keytable[] = {
+    {"\x1b", keyquit},
+    {"gG", keygrid},
+    {"aA", keyinsert},
+    {"kK", keyswap},
+    {"lL", keyreplace},
+    {"rR", keyredraw},
+    {"tT", keysaver},
+    {"-", keyprev},
+    {"+", keynext},
+    {"zZ", keyzoomout},
+    {"xX", keyzoomin},
+    {"sS", keyinvert},
+    {"dD", keydrawmode},
+    {"[", keylprev},
+    {"]", keylnext},
+    {"{", keyrprev},
+    {"}", keyrnext},
+    {"hH", keymirrorh},
+    {"vV", keymirrorv},
+    // The clipboard keys.
+    {"oO", nullptr},  // copy a rectangle, picking two corners
+    {"fF", nullptr},  // copy the current frame
+    {"pP", nullptr},  // paste
+    {"m", nullptr},   // masked paste, colour 0 transparent
+    {"M", nullptr},   // masked paste, ecoll transparent
+};
+
+const extrow exttable[] = {
+    {75, keyleft},
+    {77, keyright},
+    {72, keyup},
+    {80, keydown},
+    {62, keyload},        // F4
+    {63, keyquicksave},   // F5
+    {64, keysaveas},      // F6
+    {65, nullptr},        // F7: export the sprite sheet
+    {66, nullptr},        // F8: screen shot
+    {68, keyquit},        // F10
+};
+
+}  // namespace
+
+char edkey(int k)
+{
+    if (k == 0) {
+        int scan = getch();
+        for (const extrow& r : exttable)
+            if (r.scan == scan) return r.cmd ? r.cmd() : 0;
+        return 0;
+    }
+    if (k < 0 || k > 255) return 0;
+    for (const keyrow& r : keytable)
+        if (std::strchr(r.keys, k)) return r.cmd ? r.cmd() : 0;
+    return 0;
+}

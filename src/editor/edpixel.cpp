@@ -1,0 +1,116 @@
+// Clicks on the zoomed view, the palette, the zoom box and the preview.
+#include <cstdio>
+
+#include "app/k2chr.h"
+#include "chr/chr.h"
+#include "display/video.h"
+#include "display/vidgui.h"
+#include "display/vidmouse.h"
+#include "editor/edclick.h"
+#include "editor/editor.h"
+#include "editor/edview.h"
+#include "editor/fill.h"
+
+void edzoombox(int k, int, int)
+{
+    char d[4];
+    std::snprintf(d, sizeof d, "%d", int(zoom));
+    guidrawbc(int(sw) - 11, int(sh) - 11, int(sw) - 1, int(sh) - 1, d);
+    if (k & 1) {
+        if (zoom <= 2) zoom++;
+    } else if (k & 2) {
+        if (zoom > 0) zoom--;
+    }
+    viewfit();
+    vesabuffer();
+    cehold();
+    eddrwscr();
+}
+
+void edpalpick(int k, int x, int y)
+{
+    const int top = int(sh) - 64;
+    const uint8_t c = uint8_t(x / 4 + 16 * ((y - top) / 4));
+    if (k & 1) ecoll = c;
+    if (k & 2) ecolr = c;
+    // drawpal puts back the squares under the old markers and draws the
+    // markers, swatches and numbers anew.
+    drawpal();
+    vesabuffer();
+    ceoff();
+}
+
+namespace {
+
+// The frame pixel under screen point (x, y) of the view; false when the
+// cell shows no pixel of the frame.
+bool viewpixel(int x, int y, int& tx, int& ty, int& px, int& py)
+{
+    tx = (x - ecleft) >> zoom;
+    ty = y >> zoom;
+    px = tx + (scrollxon ? scroffx : 0);
+    py = ty + (scrollyon ? scroffy : 0);
+    return px >= 0 && py >= 0 && px < cwidth && py < cheight;
+}
+
+}  // namespace
+
+void edpixel(int k, int x, int y)
+{
+    int tx, ty, px, py;
+    if (!viewpixel(x, y, tx, ty, px, py)) {
+        cehold();
+        return;
+    }
+    uint8_t* f = edcur();
+    if (shiftstats() & 2) {
+        const uint8_t c = f[py * cwidth + px];
+        if (k & 1) ecoll = c;
+        if (k & 2) ecolr = c;
+        drawpal();
+        vesabuffer();
+        ceoff();
+        return;
+    }
+    const uint8_t colour = (k & 1) ? ecoll : ecolr;
+    edundosnap();
+    if (drawmode != 0) {
+        fill(f, px, py, cwidth, cheight, colour, f[py * cwidth + px]);
+        eddrwscr();
+        cehold();
+        return;
+    }
+    const int cell = 1 << zoom;
+    while (mousek != 0 && ecleft <= mousex && mousex < ecxmax && mousey < ecymax) {
+        if (viewpixel(mousex, mousey, tx, ty, px, py)) {
+            drawreadout(mousex, mousey);
+            f[py * cwidth + px] = colour;
+            const int sx = ecleft + tx * cell, sy = ty * cell;
+            box(sx, sy, sx + cell - 1, sy + cell - 1, colour);
+            if (cell > 1 && gridon) {
+                vline(sx, sy, sy + cell - 1, gcols[0]);
+                hline(sx, sy, sx + cell - 1, gcols[0]);
+            }
+            vesabuffer();
+        }
+        ceoff();
+    }
+}
+
+void edprevchoice(int k, int, int)
+{
+    if (k & 1) {
+        anistr--;
+        if (anistr < 0) anistr = 3;
+    }
+    if (k & 2) {
+        anistr++;
+        if (anistr > 3) anistr = 0;
+    }
+    char label[30];
+    std::snprintf(label, sizeof label, "Scr: %d", anistr);
+    guidrawb(12, 99, 71, 109, label);
+    anion = 1;
+    anirestart();
+    cehold();
+}

@@ -1,0 +1,48 @@
+// The preview's script player.
+#include "chr/chr.h"
+#include "display/vidmouse.h"
+#include "editor/editor.h"
+#include "editor/edview.h"
+
+namespace {
+
+constexpr int kOps = 200;
+constexpr uint8_t kEnd = 255;
+
+}  // namespace
+
+void anistep()
+{
+    const int s = anistr & 7;
+    // A script without an end mark in its 200 places ends behind the last.
+    if (aniprt < 0 || aniprt >= kOps) aniprt = 0;
+    const uint8_t l = scrops[s].list[aniprt];
+    const uint16_t q = squant[s].quan[aniprt];
+    if (l == 'F') {
+        anifrm = q;
+        msebolt(mousex, mousey);
+        drawani();
+        mseblit(mousex, mousey);
+    } else if (l == 'W') {
+        anitime = q;
+    } else if (l == kEnd) {
+        aniprt = -1;
+    }
+    aniprt++;
+}
+
+void anirestart()
+{
+    const int s = anistr & 7;
+    anifrm = cframes;
+    aniprt = 0;
+    anitime = 0;
+    int i = 0;
+    while (i < kOps && scrops[s].list[i] != 'F' && scrops[s].list[i] != kEnd) i++;
+    if (i == kOps || scrops[s].list[i] == kEnd) anion = 0;
+    if (anion == 0) return;
+    if (scrops[s].list[0] == 'F') anifrm = squant[s].quan[0];
+    if (scrops[s].list[0] == 'W') anitime = squant[s].quan[0];
+    aniprt = 1;
+    drawani();
+}

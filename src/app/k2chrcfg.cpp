@@ -145,9 +145,9 @@ struct cfgreader {
     }
 
     // A name is a token that begins with a double quote, without its
-    // first and last character.
+    // first and last character; a zero byte in it ends it.
     bool isname() const { return len > 0 && tok[0] == '"'; }
-    size_t namelen() const { return len >= 2 ? len - 2 : 0; }
+    size_t namelen() const { return len >= 2 ? strnlen(tok + 1, len - 2) : 0; }
     void name(char* out) const {
         std::memcpy(out, tok + 1, namelen());
         out[namelen()] = 0;

@@ -5,6 +5,9 @@
 #include <memory>
 #include <new>
 #include "chr/safesave.h"
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -39,12 +42,80 @@ struct pcxin {
     }
 };
 
+// Scan lines are decoded into a buffer with linepad bytes to spare behind
+// the line, so that a code may fill more than it counts.
+constexpr size_t linepad = 64;
+
+#ifdef __SSE2__
+// Bit j set when p[j] is a run code, for j from 0 to 63.
+uint64_t runcodes(const uint8_t* p) {
+    const __m128i top = _mm_set1_epi8(char(0xC0));
+    uint64_t m = 0;
+    for (int i = 0; i < 4; ++i) {
+        __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), top);
+        m |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, top)))) << (16 * i);
+    }
+    return m;
+}
+#else
+uint64_t runcodes(const uint8_t* p) {
+    uint64_t m = 0;
+    for (int j = 0; j < 64; ++j) m |= uint64_t((p[j] & 0xC0) == 0xC0) << j;
+    return m;
+}
+#endif
+
+// Pixels a code gives (a run code's count, or 1), and 16 bytes of each
+// value, so that a code costs two table loads and one store.
+struct codetables {
+    uint8_t count[256];
+    alignas(16) uint8_t fill[256][16];
+};
+constexpr codetables tables = [] {
+    codetables t{};
+    for (int c = 0; c < 256; ++c) {
+        t.count[c] = uint8_t(c >= 0xC0 ? c & 0x3F : 1);
+        for (int i = 0; i < 16; ++i) t.fill[c][i] = uint8_t(c);
+    }
+    return t;
+}();
+
+// The code at j of the 64 bytes at p whose run codes are rc: fills at out,
+// moves j past it and returns its count (cut to lim when asked).
+template <bool cut>
+inline size_t putcode(const uint8_t* p, uint64_t rc, size_t& j, uint8_t* out, size_t lim) {
+    size_t run = (rc >> j) & 1;
+    uint8_t v = p[j + run];
+    size_t k = tables.count[p[j]];
+    if (cut) k = std::min(k, lim);
+    for (size_t i = 0; i < k || i == 0; i += 16) std::memcpy(out + i, tables.fill[v], 16);
+    j += 1 + run;
+    return k;
+}
+
 // Decodes one scan line of bpl bytes into line. A run is cut at the end of
 // the line. Returns the number of bytes the file supplied (below bpl only
 // when the file ended).
 size_t decodeline(pcxin& in, uint8_t* line, size_t bpl) {
     size_t n = 0;
+    // Below safe no code can reach the end of the line.
+    const size_t safe = bpl > 63 ? bpl - 63 : 0;
     while (n < bpl) {
+        if (in.len - in.pos >= 66) {
+            // 64 bytes at a time with their run codes known up front, so
+            // that finding the next code needs no load and no branch.
+            const uint8_t* p = in.buf + in.pos;
+            const uint8_t* stop = in.buf + in.len - 66;
+            while (p <= stop && n < bpl) {
+                uint64_t rc = runcodes(p);
+                size_t j = 0;
+                while (j < 64 && n < safe) n += putcode<false>(p, rc, j, line + n, 0);
+                while (j < 64 && n < bpl) n += putcode<true>(p, rc, j, line + n, bpl - n);
+                p += j;
+            }
+            in.pos = size_t(p - in.buf);
+            continue;
+        }
         int c = in.get();
         if (c < 0) break;
         if ((c & 0xC0) == 0xC0) {
@@ -84,7 +155,7 @@ int loadopen(std::FILE* f, uint8_t* bm, int w, int h, uint8_t* pal) {
     size_t ch = std::min(ih, size_t(std::max(h, 0)));
 
     size_t linesize = std::max(bpl, cw);
-    std::unique_ptr<uint8_t[]> mem(new (std::nothrow) uint8_t[inchunk + linesize + 1]);
+    std::unique_ptr<uint8_t[]> mem(new (std::nothrow) uint8_t[inchunk + linesize + linepad]);
     if (!mem) return 4;
     uint8_t* line = mem.get() + inchunk;
 
@@ -101,19 +172,54 @@ int loadopen(std::FILE* f, uint8_t* bm, int w, int h, uint8_t* pal) {
     return readpalette(f, pal);
 }
 
+// Writes a run of len pixels of v: runs of 63 while it is longer, then
+// the rest as a run, or as the pixel itself when it is one pixel below 64.
+inline size_t putrun(uint8_t* out, uint8_t v, int len) {
+    size_t o = 0;
+    while (len > 63) {
+        out[o] = 255;
+        out[o + 1] = v;
+        o += 2;
+        len -= 63;
+    }
+    size_t code = len > 1 || v >= 64;
+    uint8_t mask = uint8_t(-code);
+    out[o] = uint8_t((v & ~mask) | ((192 + len) & mask));
+    out[o + code] = v;
+    return o + 1 + code;
+}
+
 // Encodes one row: runs of up to 63 equal pixels, lone pixels below 64 as
-// themselves, the padding pixel of an odd width as a literal 0.
+// themselves, the padding pixel of an odd width as a literal 0. Writes at
+// most 2 w + 1 bytes. Runs are found from the places where a pixel differs
+// from the one before it, 64 pixels at a time.
 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
     size_t o = 0;
-    int x = 0;
-    while (x < w) {
-        uint8_t v = p[x];
-        int n = 1;
-        while (n < 63 && x + n < w && p[x + n] == v) ++n;
-        if (n > 1 || v >= 64) out[o++] = uint8_t(192 + n);
-        out[o++] = v;
-        x += n;
+    int start = 0, x = 1;
+#ifdef __SSE2__
+    for (; x + 64 <= w; x += 64) {
+        uint64_t m = 0;
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t* q = p + x + 16 * i;
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 1));
+            m |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))) << (16 * i);
+        }
+        m = ~m;
+        while (m) {
+            int e = x + __builtin_ctzll(m);
+            m &= m - 1;
+            o += putrun(out + o, p[start], e - start);
+            start = e;
+        }
     }
+#endif
+    for (; x < w; ++x)
+        if (p[x] != p[x - 1]) {
+            o += putrun(out + o, p[start], x - start);
+            start = x;
+        }
+    if (w > 0) o += putrun(out + o, p[start], w - start);
     if (w & 1) out[o++] = 0;
     return o;
 }
@@ -131,8 +237,10 @@ int loadpcx(const char* filename, uint8_t* bm, int w, int h, uint8_t* pal) {
 int savepcx(const char* filename, const uint8_t* bm, int w, int h, const uint8_t* pal) {
     // Bytes per scan line is a 16-bit field holding the even width.
     if (w < 0 || h < 0 || w > 65534 || h > 65535) return 1;
-    std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[2 * size_t(w) + 1]);
-    if (!row) return 1;
+    // Encoded rows gather in one block and go out when it is nearly full.
+    const size_t rowmax = 2 * size_t(w) + 1, blocksize = std::max(rowmax, size_t(1) << 18);
+    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[blocksize]);
+    if (!out) return 1;
 
     uint8_t hdr[hdrsize] = {};
     hdr[0] = 10;
@@ -150,10 +258,15 @@ int savepcx(const char* filename, const uint8_t* bm, int w, int h, const uint8_t
     safefile s;
     if (!safeopen(s, filename)) return 1;
     safewrite(s, hdr, hdrsize);
+    size_t used = 0;
     for (int y = 0; y < h && s.ok; ++y) {
-        size_t n = encoderow(bm + size_t(y) * w, w, row.get());
-        safewrite(s, row.get(), n);
+        if (blocksize - used < rowmax) {
+            safewrite(s, out.get(), used);
+            used = 0;
+        }
+        used += encoderow(bm + size_t(y) * w, w, out.get() + used);
     }
+    safewrite(s, out.get(), used);
     uint8_t tail[2 + palsize] = {0, 12};
     if (pal)
         for (int i = 0; i < palsize; ++i) tail[2 + i] = uint8_t(pal[i] << 2);

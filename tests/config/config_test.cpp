@@ -162,6 +162,8 @@ TEST_F(Config, SettingsTable) {
         {"BACKUPFILE = SAVE.CHR", {{backupname, 0}}},
         {"BACKUPFILE = \"\"", {{backupname, 0}}},
         {"BACKUPFILE = VIDEO = 2", {{backupname, 0}, {video, 2}}},
+        {std::string("BACKUPFILE = \"\0AB\"", 18), {{backupname, 0}}},
+        {std::string("BACKUPFILE = \"SAVE.CHR\0AB\"", 26), {{backupname, 1}}},
         {("BACKUPFILE = \"" + name74 + "\" VIDEO = 2"), {{backupname, 2}, {video, 2}}},
         {("BACKUPFILE = \"" + name75 + "\" VIDEO = 2"), {{backupname, 0}, {video, 2}}},
         {(longtok + " VIDEO = 2"), {{video, 2}}},

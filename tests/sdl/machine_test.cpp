@@ -63,6 +63,9 @@ protected:
     }
 };
 
+// The editor's poll reads the driver twice, buttons from the first read:
+// a button change is there for two reads in a row, so whichever of the two
+// it meets first, the button read sees it.
 TEST_F(OnThePc, AClickBetweenTwoReadsIsReadWithTheButtonDown) {
     button(201, 361, true);              // picture pixel (100, 150)
     button(201, 361, false);
@@ -70,8 +73,22 @@ TEST_F(OnThePc, AClickBetweenTwoReadsIsReadWithTheButtonDown) {
     EXPECT_EQ(a.bx, 1);
     EXPECT_EQ(a.cx / 2, 100);
     EXPECT_EQ(a.dx, 150);
+    EXPECT_EQ(read().bx, 1);
     pc::MouseRegs b = read();
     EXPECT_EQ(b.bx, 0);
+    EXPECT_EQ(read().bx, 0);
+}
+
+TEST_F(OnThePc, AClickAfterAMoveReachesTheButtonRead) {
+    motion(101, 101);
+    button(201, 361, true);
+    button(201, 361, false);
+    EXPECT_EQ(read().bx, 0);             // the move
+    // A poll's two reads: wherever the press falls, one of them is the button read.
+    pc::MouseRegs b = read(), p = read();
+    EXPECT_EQ(b.bx, 1);
+    EXPECT_EQ(p.bx, 1);
+    EXPECT_EQ(p.cx / 2, 100);
 }
 
 TEST_F(OnThePc, EachReadOfADragTakesTheNextPosition) {
@@ -79,16 +96,19 @@ TEST_F(OnThePc, EachReadOfADragTakesTheNextPosition) {
     for (int i = 1; i <= 30; ++i) motion(21 + 2 * i, 25);
     button(81, 25, false);
     EXPECT_EQ(read().bx, 1);
+    EXPECT_EQ(read().bx, 1);
     for (int i = 1; i <= 30; ++i) {
         pc::MouseRegs r = read();
         EXPECT_EQ(r.cx / 2, 10 + i) << i;
         EXPECT_EQ(r.bx, 1) << i;
     }
     EXPECT_EQ(read().bx, 0);
+    EXPECT_EQ(read().bx, 0);
     // Polls of the keyboard in between lose nothing either.
     button(41, 25, true);
     button(41, 25, false);
     EXPECT_EQ(pc::con_kbhit(), 0);
+    EXPECT_EQ(read().bx, 1);
     EXPECT_EQ(read().bx, 1);
     EXPECT_EQ(read().bx, 0);
 }

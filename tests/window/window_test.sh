@@ -5,6 +5,9 @@
 #   keys            keys arrive as their console codes
 #   resize          a resized window letterboxes and clicks still land
 #   sigterm         SIGTERM ends the program through its quit path
+#   editor-draw     (k2chr) a palette pick, then a click colours the view's cell
+#   editor-zoom     (k2chr) the x key zooms in: a cell grows to 8 pixels
+#   editor-close    (k2chr) closing the window asks "Quit without saving?"
 # Exit 0 passed, 1 failed, 77 skipped (never skipped with CI=true).
 # PROGRAM is the machine demo: it echoes the n-th key code as pixel (n, 0)
 # in that colour, a press at (x, y) as pixel (x, y) in colour 16 + buttons,
@@ -106,7 +109,64 @@ first_frame() {
     picture_is 120 75 3       # inside the demo's box
 }
 
+# The picture pixel (X, Y) as the window shows it now.
+picture_hex() { shot && pixel "$(wx "$1")" "$(wy "$2")"; }
+# The editor on a blank 16 x 32 character at 320 x 200: the view starts at
+# column 106 with cells of 4; the panel's face shows at (83, 60).
+editor_start() {
+    cd "$work" || fail "no work directory"
+    start --scale 2 -boff
+    read -r win_w win_h < <(shot && size)
+    view
+    for _ in $(seq 50); do
+        face=$(picture_hex 83 60)
+        [ -n "$face" ] && [ "$face" != 000000 ] && break
+        sleep 0.1
+    done
+    [ "$face" != 000000 ] || fail "no editor screen"
+}
+editor_paint() {  # pick palette colour 37, click frame pixel (0, 0)
+    colour37=$(picture_hex 21 145)
+    click 21 145
+    wait_for "$(wx 15)" "$(wy 130)" "$colour37"   # the left swatch
+    picture_is_hex 107 1 000000
+    click 107 1
+    wait_for "$(wx 107)" "$(wy 1)" "$colour37"
+}
+picture_is_hex() { wait_for "$(wx "$1")" "$(wy "$2")" "$3"; }
+
 case $scenario in
+editor-draw)
+    editor_start
+    editor_paint
+    wait_for "$(wx 108)" "$(wy 3)" "$colour37"    # the whole 4 x 4 cell
+    picture_is_hex 111 1 000000                   # the next cell stays
+    ;;
+editor-zoom)
+    editor_start
+    editor_paint
+    picture_is_hex 112 2 000000
+    xdotool key --delay 20 x
+    wait_for "$(wx 112)" "$(wy 6)" "$colour37"    # cell (0, 0) is 8 x 8 now
+    ;;
+editor-close)
+    editor_start
+    picture_is_hex 95 105 000000
+    kill -TERM "$ppid"                            # what closing the window sends
+    picture_is_hex 95 105 "$face"                 # the question's box
+    picture_is_hex 83 60 "$(picture_hex 83 60)"
+    xdotool key --delay 20 n
+    picture_is_hex 95 105 000000                  # back in the editor
+    kill -TERM "$ppid"
+    picture_is_hex 95 105 "$face"
+    xdotool key --delay 20 y
+    status=0
+    for _ in $(seq 50); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
+    wait "$ppid" || status=$?
+    ppid=
+    [ "$status" = 0 ] || fail "exit status $status: $(cat "$work/err")"
+    grep -q "K2 CHR graphic editor finished." "$work/out" || fail "no closing line: $(cat "$work/out")"
+    ;;
 click2 | click3)
     scale=${scenario#click}
     start --scale "$scale"

@@ -54,28 +54,58 @@ int ctscanbody(const uint8_t *data, size_t len, ctsource *src);
 // (with room for the spare byte and three bytes a pixel when encoding).
 bool ctpixelcount(uint64_t frames, uint64_t width, uint64_t height, size_t *total);
 
-// Decodes a run-length stream into exactly `total` pixels; codes beyond the
-// last pixel are read and ignored. Returns false when the stream ends before
-// every pixel is filled.
+// Reads a run-length stream a piece at a time: codes of one literal byte,
+// or 255, count, value for count pixels of value.
+struct ctdecoder {
+    const uint8_t *stream = nullptr;
+    size_t len = 0, pos = 0;
+    size_t pending = 0; // pixels left of the current run code
+    uint8_t value = 0;
+};
+// Fills the next n pixels; false when the stream ends first (it never
+// reads past its length, also inside a cut-off run code).
+bool ctdecodeto(ctdecoder *d, uint8_t *pixels, size_t n);
+// Decodes exactly `total` pixels; codes beyond the last pixel are ignored.
 bool ctdecode(const uint8_t *stream, size_t streamlen, uint8_t *pixels, size_t total);
 
-// Worst case of ctencode's output for `total` pixels (at least one code).
+// Writes a run-length stream a piece at a time: runs of at most 254 equal
+// pixels; a run of 1 to 3 of a value other than 255 as literal bytes,
+// every other run as 255, count, value. Runs go on across pieces, so the
+// stream is the same however the pixels are cut.
+struct ctencoder {
+    uint8_t *out = nullptr;
+    size_t len = 0;     // bytes written to out
+    size_t pixels = 0;  // pixels taken
+    size_t run = 0;     // length of the open run
+    uint8_t value = 0;  // its value
+    size_t handed = 0;  // bytes already given to a sink
+};
+
+// Takes the stream in pieces while it is made, in order, from one thread
+// at a time.
+struct ctsink {
+    void *ctx = nullptr;
+    void (*put)(void *ctx, const uint8_t *data, size_t len) = nullptr;
+};
+// Gives the sink what the encoder wrote since the last call, once that is
+// at least `least` bytes.
+void cthand(ctencoder *e, const ctsink *sink, size_t least);
+void ctencpush(ctencoder *e, const uint8_t *pixels, size_t n);
+void ctenczeros(ctencoder *e, size_t n);
+// Closes the last run. A stream of no pixels gets one code of `spare`.
+// Returns the stream length.
+size_t ctencfinish(ctencoder *e, uint8_t spare);
+
+// Worst case of an encoded stream of `total` pixels (at least one code).
 size_t ctencodebound(size_t total);
-// Encodes `total` pixels (runs of at most 254; runs of 1 to 3 of a value
-// other than 255 as literals, everything else as 255, count, value). With no
-// pixels, one code is made from pixels[0], which must exist. Returns the
-// stream length; `out` must hold ctencodebound(total) bytes.
+// Encodes `total` pixels at once; with none, the one code is made from
+// pixels[0], which must exist. `out` holds ctencodebound(total) bytes.
 size_t ctencode(const uint8_t *pixels, size_t total, uint8_t *out);
 
 // Amounts of columns and rows to add (negative: remove) at each edge.
 struct ctamounts {
     int64_t ladd = 0, radd = 0, tadd = 0, badd = 0;
 };
-
-// Copies every frame of `src` (width x height) into `dst` (nwidth x nheight,
-// already zero-filled), shifted by ladd columns and tadd rows.
-void ctresize(const uint8_t *src, uint32_t width, uint32_t height, uint32_t frames,
-              uint8_t *dst, uint32_t nwidth, uint32_t nheight, int64_t ladd, int64_t tadd);
 
 // Decimal reading: leading white space, one optional sign, digits up to the
 // first non-digit, 0 without digits, clamped to the signed 32-bit limits.
@@ -84,6 +114,14 @@ int32_t ctreaddec(const char *s);
 // Applies one command-line argument to the amounts; false when it is not of
 // the form [+|-][l|r|t|b]number (the amounts are then unchanged).
 bool ctparsearg(const char *arg, ctamounts *amounts);
+
+// Decodes the source into `npixels` (frames of nwidth x nheight) moved by
+// the amounts, 0 where pixels are added, and encodes the new frames into
+// `enc`; `scratch` holds a source row. The stream made so far goes to
+// `sink` (if any) in pieces of about a megabyte; the caller hands the rest
+// after ctencfinish. False when the stream ends before the last pixel.
+bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a,
+                    uint8_t *npixels, uint8_t *scratch, ctencoder *enc, const ctsink *sink);
 
 // Whether a stream of `streamlen` bytes can decode to `total` pixels at all
 // (255 pixels for each three bytes at best).
@@ -103,11 +141,16 @@ struct ctoutput {
 
 // Reads a source held in memory and builds the resized file. A new
 // character of more than `maxpixels` pixels counts as out of memory.
+// With a sink, the whole stream is also handed to it while it is made.
 // Returns CT_OK, CT_INVALID, CT_BADSIZE or CT_NOMEM; on any result but
 // CT_OK nothing is left to release.
 int ctprocess(const uint8_t *data, size_t len, const ctamounts &amounts, size_t maxpixels,
-              ctoutput *result);
+              ctoutput *result, const ctsink *sink = nullptr);
 void ctfreeoutput(ctoutput *result);
+
+// malloc for buffers filled in one pass; large ones are put on huge pages.
+// Released with free.
+void *ctbigalloc(size_t n);
 
 // The whole program: messages on `out`, result is the exit status.
 int celtrimmain(int argc, char **argv, FILE *out);

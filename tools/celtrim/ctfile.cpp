@@ -22,7 +22,7 @@ int ctreadfile(const char *name, uint8_t **data, size_t *len)
         return CT_NOSOURCE;
     }
     size_t cap = S_ISREG(st.st_mode) && st.st_size > 0 ? size_t(st.st_size) + 1 : 65536;
-    uint8_t *buf = static_cast<uint8_t *>(malloc(cap));
+    uint8_t *buf = static_cast<uint8_t *>(ctbigalloc(cap));
     size_t n = 0;
     int status = buf ? CT_OK : CT_NOMEM;
     while (status == CT_OK) {
@@ -140,6 +140,41 @@ bool ctoutwrite(ctoutfile *out, const void *data, size_t len)
         }
         p += n;
         len -= size_t(n);
+        out->written += uint64_t(n);
+    }
+    return !out->failed;
+}
+
+bool ctoutwritesoon(ctoutfile *out, const void *data, size_t len)
+{
+    uint64_t start = out->written;
+    if (!ctoutwrite(out, data, len))
+        return false;
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (!out->temp.empty()) // a hint only: the final fsync checks
+        sync_file_range(out->fd, off64_t(start), off64_t(len), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)start;
+#endif
+    return true;
+}
+
+bool ctoutpatchable(const ctoutfile *out) { return !out->temp.empty(); }
+
+bool ctoutpatch(ctoutfile *out, const void *data, size_t len, uint64_t offset)
+{
+    const char *p = static_cast<const char *>(data);
+    while (len > 0 && !out->failed) {
+        ssize_t n = pwrite(out->fd, p, len, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            out->failed = true;
+            break;
+        }
+        p += n;
+        len -= size_t(n);
+        offset += uint64_t(n);
     }
     return !out->failed;
 }

@@ -1,8 +1,10 @@
 // From the bytes of a source to the bytes of the resized file.
 #include "celtrim.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 bool ctstreamcanfill(size_t streamlen, size_t total)
 {
@@ -20,8 +22,23 @@ static uint32_t newside(uint16_t old, int64_t add1, int64_t add2)
     return n > 0 && n <= 65535 ? uint32_t(n) : 0;
 }
 
+// Large buffers are filled in one pass: on huge pages they cost a few
+// page faults instead of thousands.
+void *ctbigalloc(size_t n)
+{
+    const size_t huge = size_t(1) << 21;
+    if (n < 2 * huge || n > SIZE_MAX - huge)
+        return malloc(n);
+    void *p = aligned_alloc(huge, (n + huge - 1) & ~(huge - 1));
+#ifdef MADV_HUGEPAGE
+    if (p)
+        madvise(p, (n + huge - 1) & ~(huge - 1), MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
 int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpixels,
-              ctoutput *result)
+              ctoutput *result, const ctsink *sink)
 {
     ctsource src;
     if (ctscanheader(data, len, &src) != CT_OK)
@@ -36,45 +53,37 @@ int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpix
         return CT_INVALID;
 
     size_t totalsize, ntotalsize;
-    if (!ctpixelcount(src.frames, src.width, src.height, &totalsize))
-        return CT_INVALID; // no stream of this length can hold it
-    if (!ctstreamcanfill(src.streamlen, totalsize))
-        return CT_INVALID;
+    if (!ctpixelcount(src.frames, src.width, src.height, &totalsize) ||
+        !ctstreamcanfill(src.streamlen, totalsize))
+        return CT_INVALID; // the stream cannot hold that many pixels
     if (!ctpixelcount(src.frames, nwidth, nheight, &ntotalsize) || ntotalsize > maxpixels)
         return CT_NOMEM;
 
-    // The spare byte gives a character without pixels its one code.
-    uint8_t *pixels = static_cast<uint8_t *>(malloc(totalsize + 1));
-    if (!pixels)
-        return CT_NOMEM;
-    pixels[totalsize] = 0;
-    if (!ctdecode(src.stream, src.streamlen, pixels, totalsize)) {
-        free(pixels);
-        return CT_INVALID;
-    }
-
-    bool same = a.ladd == 0 && a.radd == 0 && a.tadd == 0 && a.badd == 0;
-    uint8_t *npixels = pixels;
-    if (!same) {
-        npixels = static_cast<uint8_t *>(calloc(ntotalsize + 1, 1));
-        if (!npixels) {
-            free(pixels);
-            return CT_NOMEM;
-        }
-        ctresize(pixels, src.width, src.height, src.frames, npixels, nwidth, nheight, a.ladd,
-                 a.tadd);
-        free(pixels);
-    }
-
-    uint8_t *stream = static_cast<uint8_t *>(malloc(ctencodebound(ntotalsize)));
+    // The new frames (and one spare byte), a row for dropped pixels and
+    // the stream at its worst.
+    size_t bound = ctencodebound(ntotalsize);
+    uint8_t *npixels = static_cast<uint8_t *>(ctbigalloc(ntotalsize + 1));
+    uint8_t *scratch = static_cast<uint8_t *>(malloc(size_t(src.width) + 1));
+    uint8_t *stream = npixels && scratch ? static_cast<uint8_t *>(ctbigalloc(bound)) : nullptr;
     if (!stream) {
         free(npixels);
+        free(scratch);
         return CT_NOMEM;
     }
-    size_t streamlen = ctencode(npixels, ntotalsize, stream);
+    npixels[ntotalsize] = 0;
+    ctencoder enc;
+    enc.out = stream;
+    bool complete = ctresizeencode(src, nwidth, nheight, a, npixels, scratch, &enc, sink);
     free(npixels);
+    free(scratch);
+    if (!complete) {
+        free(stream);
+        return CT_INVALID; // the stream ends before the last pixel
+    }
+    size_t streamlen = ctencfinish(&enc, 0);
+    cthand(&enc, sink, 0);
     if (streamlen > UINT32_MAX) {
-        free(stream); // its length would not fit the header
+        free(stream); // its length would not fit the file
         return CT_NOMEM;
     }
 

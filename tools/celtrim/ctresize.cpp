@@ -1,30 +1,134 @@
-// Moving every frame into its new size: added columns and rows are 0,
-// removed ones are dropped.
+// Decoding the source into the new frames and encoding them. Added columns
+// and rows stay 0, removed ones are decoded and dropped. The encoding runs
+// on a second thread one frame behind the decoding.
 #include "celtrim.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
-void ctresize(const uint8_t *src, uint32_t width, uint32_t height, uint32_t frames,
-              uint8_t *dst, uint32_t nwidth, uint32_t nheight, int64_t ladd, int64_t tadd)
+namespace {
+
+struct layout {
+    size_t width, height;     // source frame
+    size_t nwidth, nheight;   // new frame
+    int64_t tadd;
+    size_t x0;                // first new column taken from the source
+    size_t left, kept, right; // source columns dropped, kept, dropped
+};
+
+layout makelayout(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a)
 {
-    // New column x takes source column x - ladd: the columns kept are
-    // [x0, x1) of the new frame.
-    int64_t x0 = std::max<int64_t>(0, ladd);
-    int64_t x1 = std::min<int64_t>(nwidth, ladd + int64_t(width));
-    int64_t y0 = std::max<int64_t>(0, tadd);
-    int64_t y1 = std::min<int64_t>(nheight, tadd + int64_t(height));
-    if (x0 >= x1 || y0 >= y1)
-        return; // nothing of the old frames is left
-    size_t framesize = size_t(width) * height;
-    size_t nframesize = size_t(nwidth) * nheight;
-    size_t count = size_t(x1 - x0);
-    for (uint32_t f = 0; f < frames; f++) {
-        const uint8_t *sf = src + f * framesize;
-        uint8_t *df = dst + f * nframesize;
-        for (int64_t y = y0; y < y1; y++) {
-            const uint8_t *srow = sf + size_t(y - tadd) * width + size_t(x0 - ladd);
-            memcpy(df + size_t(y) * nwidth + size_t(x0), srow, count);
+    layout l;
+    l.width = src.width;
+    l.height = src.height;
+    l.nwidth = nwidth;
+    l.nheight = nheight;
+    l.tadd = a.tadd;
+    // New columns [x0, x1) take source columns [x0 - ladd, x1 - ladd).
+    int64_t x0 = std::clamp<int64_t>(a.ladd, 0, nwidth);
+    int64_t x1 = std::clamp<int64_t>(a.ladd + int64_t(src.width), x0, nwidth);
+    l.x0 = size_t(x0);
+    l.kept = size_t(x1 - x0);
+    l.left = std::min<size_t>(l.width, size_t(x0 - a.ladd));
+    l.right = l.width - l.left - l.kept;
+    return l;
+}
+
+bool decodeframe(ctdecoder *dec, const layout &l, uint8_t *nframe, uint8_t *scratch)
+{
+    // Rows added at the top and the bottom.
+    int64_t top = std::clamp<int64_t>(l.tadd, 0, int64_t(l.nheight));
+    int64_t bottom = std::clamp<int64_t>(l.tadd + int64_t(l.height), top, int64_t(l.nheight));
+    memset(nframe, 0, size_t(top) * l.nwidth);
+    memset(nframe + size_t(bottom) * l.nwidth, 0, (l.nheight - size_t(bottom)) * l.nwidth);
+    for (size_t sy = 0; sy < l.height; sy++) {
+        int64_t y = int64_t(sy) + l.tadd;
+        if (y < 0 || y >= int64_t(l.nheight)) {
+            if (!ctdecodeto(dec, scratch, l.width))
+                return false;
+            continue;
+        }
+        uint8_t *row = nframe + size_t(y) * l.nwidth;
+        memset(row, 0, l.x0); // columns added at the left and the right
+        memset(row + l.x0 + l.kept, 0, l.nwidth - l.x0 - l.kept);
+        if (!ctdecodeto(dec, scratch, l.left) || !ctdecodeto(dec, row + l.x0, l.kept) ||
+            !ctdecodeto(dec, scratch, l.right))
+            return false;
+    }
+    return true;
+}
+
+constexpr uint32_t failed = UINT32_MAX; // frame counts stop at 65535
+constexpr size_t handpiece = size_t(1) << 20;
+
+// The decoding thread, which has less to do, writes the stream of the
+// frames encoded so far.
+void handmade(const std::atomic<size_t> &made, ctencoder *enc, const ctsink *sink)
+{
+    size_t m = made.load(std::memory_order_acquire);
+    if (sink && m - enc->handed >= handpiece) {
+        sink->put(sink->ctx, enc->out + enc->handed, m - enc->handed);
+        enc->handed = m;
+    }
+}
+
+} // namespace
+
+bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a,
+                    uint8_t *npixels, uint8_t *scratch, ctencoder *enc, const ctsink *sink)
+{
+    const layout l = makelayout(src, nwidth, nheight, a);
+    const size_t nframesize = l.nwidth * l.nheight;
+    std::atomic<uint32_t> ready{0}; // frames decoded, or `failed`
+    std::atomic<size_t> made{0};    // stream bytes of the frames encoded
+    std::atomic<uint32_t> encoded{0};
+
+    auto encodeall = [&] {
+        for (uint32_t f = 0; f < src.frames; f++) {
+            uint32_t r;
+            while ((r = ready.load(std::memory_order_acquire)) <= f)
+                ready.wait(r, std::memory_order_acquire);
+            if (r == failed)
+                return;
+            ctencpush(enc, npixels + f * nframesize, nframesize);
+            made.store(enc->len, std::memory_order_release);
+            encoded.store(f + 1, std::memory_order_release);
+            encoded.notify_one();
+        }
+    };
+    std::thread encoder;
+    if (src.frames > 1) {
+        try {
+            encoder = std::thread(encodeall);
+        } catch (const std::system_error &) {
+            // no second thread: encode after decoding
         }
     }
+
+    ctdecoder dec;
+    dec.stream = src.stream;
+    dec.len = src.streamlen;
+    bool ok = true;
+    for (uint32_t f = 0; f < src.frames && ok; f++) {
+        ok = decodeframe(&dec, l, npixels + f * nframesize, scratch);
+        ready.store(ok ? f + 1 : failed, std::memory_order_release);
+        ready.notify_one();
+        if (encoder.joinable())
+            handmade(made, enc, sink);
+    }
+    // Then it goes on writing while the encoding ends.
+    if (ok && encoder.joinable()) {
+        for (uint32_t e; (e = encoded.load(std::memory_order_acquire)) < src.frames;) {
+            handmade(made, enc, sink);
+            encoded.wait(e, std::memory_order_acquire);
+        }
+    }
+    if (encoder.joinable())
+        encoder.join();
+    else if (ok)
+        encodeall();
+    return ok;
 }

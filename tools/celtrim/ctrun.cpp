@@ -54,11 +54,26 @@ static int run(int argc, char **argv, FILE *out)
     fprintf(out, "Adding %" PRId64 " rows to the bottom.\n", a.badd);
     fputs("Processing...\n", out);
 
+    // A temporary file takes the stream while it is made, behind a header
+    // written when the stream's length is known; anything else takes the
+    // file in one go at the end.
     ctoutput res;
-    status = ctprocess(data, len, a, SIZE_MAX, &res);
-    if (status == CT_OK) {
+    ctsink sink;
+    sink.ctx = &dst;
+    sink.put = [](void *ctx, const uint8_t *p, size_t n) {
+        ctoutwritesoon(static_cast<ctoutfile *>(ctx), p, n);
+    };
+    const bool patchable = ctoutpatchable(&dst);
+    if (patchable)
         ctoutwrite(&dst, res.head, sizeof res.head);
-        ctoutwrite(&dst, res.stream, res.streamlen);
+    status = ctprocess(data, len, a, SIZE_MAX, &res, patchable ? &sink : nullptr);
+    if (status == CT_OK) {
+        if (patchable) {
+            ctoutpatch(&dst, res.head, sizeof res.head, 0);
+        } else {
+            ctoutwrite(&dst, res.head, sizeof res.head);
+            ctoutwrite(&dst, res.stream, res.streamlen);
+        }
         ctoutwrite(&dst, res.tail, res.taillen);
         ctfreeoutput(&res);
         if (!ctoutcommit(&dst))

@@ -2,6 +2,9 @@
 #include "celtrim.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 uint16_t ctget16(const uint8_t *p) { return uint16_t(p[0] | p[1] << 8); }
 
@@ -41,26 +44,62 @@ bool ctpixelcount(uint64_t frames, uint64_t width, uint64_t height, size_t *tota
     return true;
 }
 
-bool ctdecode(const uint8_t *stream, size_t streamlen, uint8_t *pixels, size_t total)
+bool ctdecodeto(ctdecoder *d, uint8_t *pixels, size_t n)
 {
-    size_t sp = 0, pp = 0;
-    while (sp < streamlen && pp < total) {
-        uint8_t c = stream[sp++];
-        if (c != 255) {
-            pixels[pp++] = c;
+    size_t k = 0;
+    while (k < n) {
+        if (d->pending > 0) {
+            size_t m = d->pending < n - k ? d->pending : n - k;
+#ifdef __SSE2__
+            if (m <= 16 && n - k >= 16) { // short runs: one store, no call
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + k),
+                                 _mm_set1_epi8(char(d->value)));
+                k += m;
+                d->pending -= m;
+                continue;
+            }
+#endif
+            memset(pixels + k, d->value, m);
+            k += m;
+            d->pending -= m;
             continue;
         }
-        if (streamlen - sp < 2)
-            break; // the stream ends inside a run code
-        size_t n = stream[sp];
-        uint8_t v = stream[sp + 1];
-        sp += 2;
-        if (n > total - pp)
-            n = total - pp; // pixels past the last frame are dropped
-        memset(pixels + pp, v, n);
-        pp += n;
+        // Literal pixels, as many as come in a row.
+#ifdef __SSE2__
+        while (n - k >= 16 && d->len - d->pos >= 16) {
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d->stream + d->pos));
+            unsigned codes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(-1))));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + k), b);
+            size_t m = codes ? size_t(__builtin_ctz(codes)) : 16;
+            k += m;
+            d->pos += m;
+            if (m < 16)
+                break;
+        }
+#endif
+        while (k < n && d->pos < d->len && d->stream[d->pos] != 255)
+            pixels[k++] = d->stream[d->pos++];
+        if (k == n)
+            break;
+        if (d->pos >= d->len)
+            return false;
+        if (d->len - d->pos < 3) {
+            d->pos = d->len; // the stream ends inside a run code
+            return false;
+        }
+        d->pending = d->stream[d->pos + 1];
+        d->value = d->stream[d->pos + 2];
+        d->pos += 3;
     }
-    return pp == total;
+    return true;
+}
+
+bool ctdecode(const uint8_t *stream, size_t streamlen, uint8_t *pixels, size_t total)
+{
+    ctdecoder d;
+    d.stream = stream;
+    d.len = streamlen;
+    return ctdecodeto(&d, pixels, total);
 }
 
 size_t ctencodebound(size_t total) { return total < 1 ? 3 : total * 3; }
@@ -87,25 +126,120 @@ static size_t runend(const uint8_t *px, size_t pos, size_t lim, uint8_t v)
     return pos;
 }
 
+static void emitrun(ctencoder *e)
+{
+    uint8_t *o = e->out + e->len;
+    if (e->run == 0)
+        return;
+    if (e->value != 255 && e->run <= 3) {
+        for (size_t i = 0; i < e->run; i++)
+            o[i] = e->value;
+        e->len += e->run;
+    } else {
+        o[0] = 255;
+        o[1] = uint8_t(e->run);
+        o[2] = e->value;
+        e->len += 3;
+    }
+    e->run = 0;
+}
+
+#ifdef __SSE2__
+// Bytes of px[0..16) that start a stretch of four equal pixels or are 255:
+// the pixels before the first of them are all written as literals.
+static unsigned runstarts(const uint8_t *px)
+{
+    auto at = [px](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(px + k)); };
+    __m128i a = at(0), b = at(1), c = at(2), d = at(3);
+    __m128i four = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(b, c)),
+                                 _mm_cmpeq_epi8(c, d));
+    __m128i code = _mm_cmpeq_epi8(a, _mm_set1_epi8(-1));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(four, code)));
+}
+#endif
+
+void ctencpush(ctencoder *e, const uint8_t *pixels, size_t n)
+{
+    e->pixels += n;
+    size_t i = 0;
+    while (i < n) {
+#ifdef __SSE2__
+        // With no run open, stretches shorter than four of a value other
+        // than 255 are copied as they are. The output never runs ahead of
+        // three bytes a pixel, so 16 bytes fit while 19 pixels remain.
+        if (e->run == 0) {
+            while (n - i >= 19) {
+                unsigned starts = runstarts(pixels + i);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(e->out + e->len),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + i)));
+                size_t m = starts ? size_t(__builtin_ctz(starts)) : 16;
+                e->len += m;
+                i += m;
+                if (m < 16)
+                    break;
+            }
+            if (i == n)
+                break;
+        }
+#endif
+        uint8_t v = pixels[i];
+        if (e->run > 0 && v != e->value) {
+            emitrun(e);
+            continue;
+        }
+        e->value = v;
+        size_t room = 254 - e->run;
+        size_t lim = n - i > room ? i + room : n;
+        size_t end = runend(pixels, i + 1, lim, v);
+        e->run += end - i;
+        i = end;
+        if (i < n || e->run == 254) // closed by another value, or full
+            emitrun(e);
+    }
+}
+
+void ctenczeros(ctencoder *e, size_t n)
+{
+    if (n == 0)
+        return;
+    e->pixels += n;
+    if (e->run > 0 && e->value != 0)
+        emitrun(e);
+    e->value = 0;
+    size_t total = e->run + n;
+    uint8_t *o = e->out + e->len;
+    for (size_t full = total / 254; full > 0; full--) {
+        *o++ = 255;
+        *o++ = 254;
+        *o++ = 0;
+    }
+    e->len = size_t(o - e->out);
+    e->run = total % 254;
+}
+
+size_t ctencfinish(ctencoder *e, uint8_t spare)
+{
+    emitrun(e);
+    if (e->pixels == 0) {
+        e->value = spare;
+        e->run = 1;
+        emitrun(e);
+    }
+    return e->len;
+}
+
+void cthand(ctencoder *e, const ctsink *sink, size_t least)
+{
+    if (!sink || e->len - e->handed < least || e->len == e->handed)
+        return;
+    sink->put(sink->ctx, e->out + e->handed, e->len - e->handed);
+    e->handed = e->len;
+}
+
 size_t ctencode(const uint8_t *pixels, size_t total, uint8_t *out)
 {
-    size_t pos = 0, o = 0;
-    do {
-        uint8_t v = pixels[pos];
-        size_t start = pos++;
-        if (pos < total) {
-            size_t lim = total - start > 254 ? start + 254 : total;
-            pos = runend(pixels, pos, lim, v);
-        }
-        size_t n = pos - start;
-        if (v != 255 && n <= 3) {
-            for (size_t i = 0; i < n; i++)
-                out[o++] = v;
-        } else {
-            out[o++] = 255;
-            out[o++] = uint8_t(n);
-            out[o++] = v;
-        }
-    } while (pos < total);
-    return o;
+    ctencoder e;
+    e.out = out;
+    ctencpush(&e, pixels, total);
+    return ctencfinish(&e, pixels[0]);
 }

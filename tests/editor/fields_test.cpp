@@ -175,6 +175,36 @@ TEST_F(Fields, SelectorLayout)
     }
 }
 
+// A click on the border of a button or field does nothing (the tests are
+// strict on every side); mode 1, the dialog at (22, 50).
+TEST_F(Fields, SelectorBorderClicksDoNothing)
+{
+    putchr("F00.CHR", 16, 32, 1);
+    putchr("F01.CHR", 16, 32, 1);
+    struct tcase {
+        const char* clicks;
+        const char* want;
+    } const cases[] = {
+        // Okay left, Cancel right, format left and bottom, ">" left, the
+        // name field's top; then the first slot
+        {"click 124 143\nclick 191 143\nclick 243 67\nclick 260 72\nclick 285 143\nclick 80 62\nclick 30 80\n",
+         "F00.CHR"},
+        {"click 25 80\nclick 100 136\n", "KEEP"},  // the list's left and bottom borders
+        {"click 35 143\nclick 290 148\nclick 30 80\n", "F00.CHR"},  // "<" right, ">" bottom
+    };
+    for (const tcase& t : cases) {
+        SCOPED_TRACE(t.clicks);
+        feed(std::string(t.clicks) + "key enter\n");
+        char name[20] = "KEEP";
+        int rc = -1;
+        run([&] { rc = fileselect("*.CHR", 1, name); });
+        EXPECT_EQ(rc, 0);
+        EXPECT_STREQ(name, t.want);
+        EXPECT_EQ(chrtype, 0);
+        EXPECT_TRUE(allread());
+    }
+}
+
 // Save mode: the title, the labels and the format as chrtype holds it.
 TEST_F(Fields, SelectorSaveLabels)
 {

@@ -10,6 +10,7 @@
 #include "editor/edclick.h"
 #include "editor/editor.h"
 #include "editor/edview.h"
+#include "editor/clip.h"
 #include "editor/filecmds.h"
 
 namespace {
@@ -24,6 +25,7 @@ struct panelrow {
     const char* label;       // null: made by the command's own label routine
     char needclip;           // only while the clipboard holds something
     panelcmd cmd;            // null: a command not built yet, only the release wait
+    char early;              // runs at once, before the release wait (the clipboard's)
 };
 
 char cmdclose()
@@ -71,24 +73,31 @@ char cmdscripts()
     return 0;
 }
 
+char cmdclipframe() { clipframebutton(); return 0; }
+char cmdclipshape() { clipshapebutton(); return 0; }
+char cmdpaste() { clippastebutton(-1); return 0; }
+// The right button among those that pressed "Mask" makes the left colour
+// transparent; otherwise colour 0 is.
+char cmdmask() { clippastebutton((mousek & 2) ? ecoll : 0); return 0; }
+
 const panelrow paneltable[] = {
-    {2, 2, 39, 10, 1, 1, 40, 11, "Close", 0, cmdclose},
-    {43, 2, 81, 10, 42, 1, 82, 11, "About", 0, cmdabout},
-    {2, 14, 39, 22, 1, 13, 40, 23, "New", 0, cmdnew},
-    {43, 14, 81, 22, 42, 13, 82, 23, nullptr, 0, cmddrawmode},
-    {2, 27, 27, 34, 1, 25, 28, 35, "Load", 0, cmdload},
-    {31, 26, 52, 34, 30, 25, 53, 35, "QSv", 0, cmdquicksave},
-    {56, 26, 81, 34, 55, 25, 82, 35, "Save", 0, cmdsave},
-    {2, 50, 40, 58, 1, 49, 41, 59, "Stats", 0, cmdstats},
-    {44, 50, 81, 58, 43, 49, 82, 59, "Undo", 0, cmdundo},
-    {2, 63, 40, 71, 1, 62, 41, 72, "Frame", 0, nullptr},   // copy the frame to the clipboard
-    {44, 63, 81, 71, 43, 62, 82, 72, "Shape", 0, nullptr}, // pick a rectangle into the clipboard
-    {2, 75, 40, 83, 1, 74, 41, 84, "Paste", 1, nullptr},   // paste
-    {44, 75, 81, 83, 43, 74, 82, 84, "Mask", 1, nullptr},  // masked paste
-    {2, 88, 81, 96, 1, 87, 82, 97, nullptr, 0, cmdframes},
-    {2, 100, 9, 108, 1, 99, 10, 109, "<", 0, cmdprev},
-    {74, 100, 81, 108, 73, 99, 82, 109, ">", 0, cmdnext},
-    {13, 100, 70, 108, 12, 99, 71, 109, "Scripts", 0, cmdscripts},
+    {2, 2, 39, 10, 1, 1, 40, 11, "Close", 0, cmdclose, 0},
+    {43, 2, 81, 10, 42, 1, 82, 11, "About", 0, cmdabout, 0},
+    {2, 14, 39, 22, 1, 13, 40, 23, "New", 0, cmdnew, 0},
+    {43, 14, 81, 22, 42, 13, 82, 23, nullptr, 0, cmddrawmode, 0},
+    {2, 27, 27, 34, 1, 25, 28, 35, "Load", 0, cmdload, 0},
+    {31, 26, 52, 34, 30, 25, 53, 35, "QSv", 0, cmdquicksave, 0},
+    {56, 26, 81, 34, 55, 25, 82, 35, "Save", 0, cmdsave, 0},
+    {2, 50, 40, 58, 1, 49, 41, 59, "Stats", 0, cmdstats, 0},
+    {44, 50, 81, 58, 43, 49, 82, 59, "Undo", 0, cmdundo, 0},
+    {2, 63, 40, 71, 1, 62, 41, 72, "Frame", 0, cmdclipframe, 1},
+    {44, 63, 81, 71, 43, 62, 82, 72, "Shape", 0, cmdclipshape, 1},
+    {2, 75, 40, 83, 1, 74, 41, 84, "Paste", 1, cmdpaste, 1},
+    {44, 75, 81, 83, 43, 74, 82, 84, "Mask", 1, cmdmask, 1},
+    {2, 88, 81, 96, 1, 87, 82, 97, nullptr, 0, cmdframes, 0},
+    {2, 100, 9, 108, 1, 99, 10, 109, "<", 0, cmdprev, 0},
+    {74, 100, 81, 108, 73, 99, 82, 109, ">", 0, cmdnext, 0},
+    {13, 100, 70, 108, 12, 99, 71, 109, "Scripts", 0, cmdscripts, 0},
 };
 
 // Labels that show state: the draw mode, the frame counter.
@@ -114,7 +123,7 @@ char panelclick(int x, int y)
         }
         guidrawbc(r.bx1, r.by1, r.bx2, r.by2, label);
         vesabuffer();
-        cehold();
+        if (!r.early) cehold();
         return r.cmd();
     }
     cehold();

@@ -10,7 +10,10 @@
 #include "display/vidgui.h"
 #include "editor/editor.h"
 #include "editor/edview.h"
+#include "editor/clip.h"
 #include "editor/filecmds.h"
+#include "image/export.h"
+#include "image/shot.h"
 
 namespace {
 
@@ -124,6 +127,14 @@ char keyload() { edload(); return 0; }
 char keyquicksave() { edquicksave(); return 0; }
 char keysaveas() { edsave(); return 0; }
 
+char keyclipshape() { clipshapekey(); return 0; }
+char keyclipframe() { clipframekey(); return 0; }
+char keypaste() { clippastekey(-1); return 0; }
+char keymask0() { clippastekey(0); return 0; }
+char keymaskleft() { clippastekey(ecoll); return 0; }
+char keyexport() { gpexportpcx(); eddrwscr(); return 0; }
+char keyshot() { edscreenshot(); return 0; }
+
 const keyrow keytable[] = {
     {"\x1b", keyquit},
     {"gG", keygrid},
@@ -145,11 +156,11 @@ const keyrow keytable[] = {
     {"hH", keymirrorh},
     {"vV", keymirrorv},
     // The clipboard keys.
-    {"oO", nullptr},  // copy a rectangle, picking two corners
-    {"fF", nullptr},  // copy the current frame
-    {"pP", nullptr},  // paste
-    {"m", nullptr},   // masked paste, colour 0 transparent
-    {"M", nullptr},   // masked paste, ecoll transparent
+    {"oO", keyclipshape},
+    {"fF", keyclipframe},
+    {"pP", keypaste},
+    {"m", keymask0},
+    {"M", keymaskleft},
 };
 
 const extrow exttable[] = {
@@ -160,8 +171,8 @@ const extrow exttable[] = {
     {62, keyload},        // F4
     {63, keyquicksave},   // F5
     {64, keysaveas},      // F6
-    {65, nullptr},        // F7: export the sprite sheet
-    {66, nullptr},        // F8: screen shot
+    {65, keyexport},      // F7
+    {66, keyshot},        // F8
     {68, keyquit},        // F10
 };
 

@@ -64,7 +64,7 @@ bool decodeframe(ctdecoder *dec, const layout &l, uint8_t *nframe, uint8_t *scra
 constexpr uint32_t failed = UINT32_MAX; // frame counts stop at 65535
 constexpr size_t handpiece = size_t(1) << 20;
 
-// The thread that decodes, which has less to do, writes the stream of the
+// The decoding thread, which has less to do, writes the stream of the
 // frames encoded so far.
 void handmade(const std::atomic<size_t> &made, ctencoder *enc, const ctsink *sink)
 {
@@ -119,7 +119,7 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
         if (encoder.joinable())
             handmade(made, enc, sink);
     }
-    // Then it writes the rest while the encoding ends.
+    // Then it goes on writing while the encoding ends.
     if (ok && encoder.joinable()) {
         for (uint32_t e; (e = encoded.load(std::memory_order_acquire)) < src.frames;) {
             handmade(made, enc, sink);

@@ -27,8 +27,6 @@ void no_display(const char* why) {
 // A loop reading the clock this often without polling input is waiting on
 // the clock alone: it sleeps too.
 constexpr unsigned kClockSpin = 64;
-// Window events are read at most this often (ns) by a polling program.
-constexpr int64_t kPumpNs = 2000000;
 
 // Set once the process is ending through exit(): the display may already
 // be gone (Xlib exits on a lost connection), so the window is left to the
@@ -133,16 +131,7 @@ uint64_t SdlHost::ticks() {
 
 void SdlHost::poll() {
     clock_reads_ = 0;
-    // Reading the window system's events costs more than a poll loop may
-    // spend: at most once per kPumpNs (a program polls several sources in
-    // one turn of its loop, a millisecond apart when idle), unless events
-    // are already waiting in SDL's own queue.
-    bool input = false;
-    int64_t now = now_ns();
-    if (now - last_pump_ns_ >= kPumpNs || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-        input = pump();
-        last_pump_ns_ = now;
-    }
+    bool input = pump();
     if (deliver_mouse()) input = true;
     maybe_present();
     // Nothing happened: give the processor away until an event comes or

@@ -99,7 +99,6 @@ private:
     uint64_t shown_serial_ = ~uint64_t(0);
     bool dirty_ = true;
     int64_t last_present_ns_ = -(int64_t(1) << 40);
-    int64_t last_pump_ns_ = -(int64_t(1) << 40);
     int64_t frame_ns_ = 16666667;
     uint64_t presents_ = 0;
 

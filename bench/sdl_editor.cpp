@@ -104,7 +104,7 @@ double cputime(pid_t p)
 
 int main()
 {
-    const char* bin = K2_BINARY_DIR "/k2chr";
+    const char* bin = K2CHR_BIN;
     char dir[] = "/tmp/k2winbench-XXXXXX";
     if (!mkdtemp(dir)) return 1;
     const std::string d = dir;
@@ -123,7 +123,7 @@ int main()
     ssize_t got = read(fds[0], num, sizeof num - 1);
     close(fds[0]);
     if (got <= 0) {
-        std::printf("editor_window: skipped (no Xvfb)\n");
+        std::printf("sdl_editor: skipped (no Xvfb)\n");
         return 0;
     }
     const std::string display = ":" + std::string(num, std::strcspn(num, "\n"));
@@ -143,7 +143,7 @@ int main()
         if (w && pixel(x, w, 167, 145) > 0) { first = secs(t0, clk::now()); break; }
         usleep(200);
     }
-    std::printf("editor_window: launch to first editor frame: %.1f ms (goal < 100)\n", first * 1000);
+    std::printf("sdl_editor: launch to first editor frame: %.1f ms (goal < 100)\n", first * 1000);
 
     // The preview at picture (95, 16): window (191, 39). Frame changes for 3 s.
     std::vector<double> changes;
@@ -161,16 +161,16 @@ int main()
         if (std::abs(dt - 0.1) > worst) worst = std::abs(dt - 0.1);
     }
     if (changes.size() > 1)
-        std::printf("editor_window: preview frames (waits of 10 units): %zu changes, mean %.2f ms, worst %.2f ms off (goal <= 10)\n",
+        std::printf("sdl_editor: preview frames (waits of 10 units): %zu changes, mean %.2f ms, worst %.2f ms off (goal <= 10)\n",
                     changes.size() - 1, sum / double(changes.size() - 1) * 1000, worst * 1000);
     else
-        std::printf("editor_window: preview frames: no changes seen\n");
+        std::printf("sdl_editor: preview frames: no changes seen\n");
 
     double c0 = cputime(ed);
     auto i0 = clk::now();
     sleep(10);
     double busy = (cputime(ed) - c0) / secs(i0, clk::now());
-    std::printf("editor_window: idle with the preview running: %.2f %% of one core (goal < 2)\n", busy * 100);
+    std::printf("sdl_editor: idle with the preview running: %.2f %% of one core (goal < 2)\n", busy * 100);
 
     kill(ed, SIGKILL);
     waitpid(ed, nullptr, 0);

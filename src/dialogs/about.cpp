@@ -1,6 +1,4 @@
 // The About box and the hidden picture behind it.
-#include <cstring>
-
 #include "app/k2chr.h"
 #include "dialogs/dlgwait.h"
 #include "dialogs/k2cemod.h"
@@ -22,7 +20,7 @@ const aboutline kAbout[] = {
     {"About", 2},
     {"K2 CHR Graphic Editor", 13},
     {"v1.5", 21},
-    {"Made for K2 engine artists", 29},
+    {"by the k2chr team", 29},
     {"05/22/00", 37},
 };
 

@@ -1,6 +1,5 @@
 // "Create New CHR": the size, frames, hotspot and type of a new character.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +13,7 @@
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
 #include "editor/edview.h"
+#include "editor/filecmds.h"
 
 namespace {
 
@@ -58,11 +58,13 @@ void drawnewdlg(const newdlg& d)
     guidrawb(tx + 178, ty + 68, tx + 218, ty + 78, "Cancel");
     guidrawb(tx + 136, ty + 68, tx + 176, ty + 78, "Okay");
     for (int i = 0; i < kFields; ++i) {
+        if (i == kHotX) {  // the type closes the left column
+            bfons(tx + 12, ty + 50, "  Type:");
+            drawtype(d);
+        }
         bfons(tx + kNewFields[i].lx, ty + kNewFields[i].ly, kNewFields[i].label);
         dlgshownum(tx, ty, kNewFields[i].f, d.v[i]);
     }
-    bfons(tx + 12, ty + 50, "  Type:");
-    drawtype(d);
 }
 
 void pressbutton(int x1, int y1, int x2, int y2, const char* label)
@@ -132,22 +134,15 @@ void build(newdlg& d)
         return;
     }
     std::free(cdata);
-    cdata = nullptr;
-    if (v[kWidth] != cwidth || v[kHeight] != cheight) {
-        std::free(clipboard);
-        clipboard = static_cast<uint8_t*>(std::malloc(size_t(3 * frm)));
-        clipstats = 0;
-        if (!clipboard) {
-            std::free(block);
-            setpal(syspal);
-            SDVideo();
-            std::fputs("Not enough memory. Aborting program.\n", stdout);
-            std::exit(2);
-        }
-    }
+    cdata = block;
+    bool resized = v[kWidth] != cwidth || v[kHeight] != cheight;
     cfrmsize = int(frm);
-    tempchr = clipboard + cfrmsize;
-    undo = tempchr + cfrmsize;
+    if (resized) {
+        edworkblock();  // ends the program when there is no memory for it
+    } else {
+        tempchr = clipboard + cfrmsize;
+        undo = tempchr + cfrmsize;
+    }
     cframes = v[kFrames];
     cheight = v[kHeight];
     cwidth = v[kWidth];
@@ -155,7 +150,6 @@ void build(newdlg& d)
     choty = v[kHotY];
     chotw = v[kHotW];
     choth = v[kHotH];
-    cdata = block;
     cdtalloc = (cframes + 1) * cfrmsize + 1;
     cdtused = cframes * cfrmsize;
     emptyscripts();

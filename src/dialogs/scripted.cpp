@@ -300,17 +300,15 @@ void scripted()
     computelen();
     scodisp = int(sh / 10) - 4;
     drawscreen();
-    if (cwidth > int(sw) - 105 || cheight > int(sh)) {
-        bfons(105, int(sh / 2) - 3, "CHR is too large to display.");
-        screm = 0;
-    }
+    if (cwidth > int(sw) - 105 || cheight > int(sh)) screm = 0;
     if (screm) previewop(false);
-    // The border reaches past the screen for a character too wide to show;
-    // the primitives keep it on the screen.
+    // The border of a character too wide to show is cut at the screen's
+    // edge; the message goes on top so that the border never hides it.
     if (int(sh) > cheight)
         guidrawb(102, 0, cwidth + 103, cheight, "");
     else if (int(sh) == cheight)
         guidrawb(102, 0, cwidth + 102, int(sh) - 1, "");
+    if (!screm) bfons(105, int(sh / 2) - 3, "CHR is too large to display.");
     if (screm) scrdani();
     anictime = ctimer();
 

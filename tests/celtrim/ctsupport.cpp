@@ -32,11 +32,14 @@ runresult runceltrim(const std::string &dir, const std::vector<std::string> &arg
             getrlimit(RLIMIT_FSIZE, &rl);
             rl.rlim_cur = rlim_t(opts.fsizelimit);
             setrlimit(RLIMIT_FSIZE, &rl);
+            signal(SIGXFSZ, SIG_IGN); // writes fail instead, also in a sanitizer's runtime
         }
         if (opts.mayfailalloc) {
-            const char *old = getenv("ASAN_OPTIONS");
-            std::string v = std::string(old ? old : "") + ":allocator_may_return_null=1";
-            setenv("ASAN_OPTIONS", v.c_str(), 1);
+            for (const char *var : {"ASAN_OPTIONS", "TSAN_OPTIONS"}) {
+                const char *old = getenv(var);
+                std::string v = std::string(old ? old : "") + ":allocator_may_return_null=1";
+                setenv(var, v.c_str(), 1);
+            }
         }
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(CELTRIM_BIN));

@@ -22,6 +22,17 @@ TEST_F(SdlHostTest, AnUnchangedPictureIsNotPresentedAgain) {
     EXPECT_EQ(host->presents(), before);
     // Empty polls sleep: 40 of them take tens of milliseconds, not microseconds.
     EXPECT_GE(ms_since(t), 30.0);
+    // Memory written again with the same picture: nothing to present.
+    for (int i = 0; i < 5; ++i) {
+        rec.rewrite();
+        SDL_Delay(20);
+        host->poll();
+    }
+    EXPECT_EQ(host->presents(), before);
+    rec.change();
+    SDL_Delay(20);
+    host->poll();
+    EXPECT_EQ(host->presents(), before + 1);
 }
 
 TEST_F(SdlHostTest, ChangesArePresentedAtMostOnceAFrame) {
@@ -30,7 +41,7 @@ TEST_F(SdlHostTest, ChangesArePresentedAtMostOnceAFrame) {
     uint64_t before = host->presents();
     auto t = Clock::now();
     for (int i = 0; i < 200; ++i) {
-        ++rec.serial_;
+        rec.change();
         host->poll();
     }
     double ms = ms_since(t);
@@ -41,10 +52,10 @@ TEST_F(SdlHostTest, ChangesArePresentedAtMostOnceAFrame) {
 
 TEST_F(SdlHostTest, AHeldBackChangeIsShownWhileWaitingForAKey) {
     open();
-    ++rec.serial_;
+    rec.change();
     host->poll();       // may be too soon after the first frame
     uint64_t before = host->presents();
-    ++rec.serial_;
+    rec.change();
     SDL_Event q{};
     q.type = SDL_QUIT;
     // The key comes only after a frame's time: the wait must show the picture.
@@ -83,7 +94,7 @@ TEST_F(SdlHostTest, ANewModeResizesTheWindowToItsShape) {
     EXPECT_EQ(h, 480);
     rec.w = 640;
     rec.h = 480;
-    ++rec.serial_;
+    rec.change();
     host->render();
     SDL_GetWindowSize(host->window(), &w, &h);
     EXPECT_EQ(w, 1280);

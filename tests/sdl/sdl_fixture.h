@@ -20,6 +20,11 @@ struct Recorder : sdlhost::Machine {
     int w = 320, h = 200;
     bool graphics = true;
     uint64_t serial_ = 1;
+    uint32_t ink = 0;   // added to pixel (0, 0): a change that shows
+
+    // The program draws something new / rewrites what was there.
+    void change() { ++ink, ++serial_; }
+    void rewrite() { ++serial_; }
 
     // Each pixel tells where it came from: bit 23 set, column above bit 12,
     // row below.
@@ -35,6 +40,7 @@ struct Recorder : sdlhost::Machine {
         rgb.resize(std::size_t(w) * std::size_t(h));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) rgb[std::size_t(y) * std::size_t(w) + std::size_t(x)] = code(x, y);
+        rgb[0] += ink;
         return true;
     }
     uint64_t serial() override { return serial_; }

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 #include "host/headless/pngshot.h"
-#include "host/hosts.h"
 
 namespace headless {
 

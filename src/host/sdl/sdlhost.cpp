@@ -50,9 +50,6 @@ std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& opts, Machine& m) {
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     // ... straight to the window (X shared memory), not through OpenGL.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    // A poll takes every event already queued, also those queued while
-    // the last poll ran (moving them to our own queues cannot loop).
-    SDL_SetHintWithPriority(SDL_HINT_POLL_SENTINEL, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         no_display(SDL_GetError());
         return nullptr;
@@ -139,7 +136,11 @@ void SdlHost::poll() {
     maybe_present();
     // Nothing happened: give the processor away until an event comes or
     // about a millisecond passes (the event stays queued for the next poll).
-    if (!input && mice_.empty()) SDL_WaitEventTimeout(nullptr, 1);
+    if (!input && mice_.empty()) sleep_for_events(1);
+}
+
+void SdlHost::sleep_for_events(int ms) {
+    SDL_Delay(Uint32(ms));
 }
 
 void SdlHost::wait_key() {
@@ -156,7 +157,7 @@ void SdlHost::wait_key() {
             int64_t due = last_present_ns_ + frame_ns_ - now_ns();
             ms = int(std::max<int64_t>(1, due / 1000000 + 1));
         }
-        if (mice_.empty()) SDL_WaitEventTimeout(nullptr, ms);
+        if (mice_.empty()) sleep_for_events(ms);
     }
 }
 

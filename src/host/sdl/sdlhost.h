@@ -62,6 +62,8 @@ private:
     bool deliver_mouse();
     void maybe_present();
     void present_now();
+    bool fetch();                   // scans the picture; true if it changed
+    void draw();
     void follow_mode(int w, int h);
     void toggle_fullscreen();
     void window_size_for(int pic_w, int pic_h, int& w, int& h) const;
@@ -77,8 +79,15 @@ private:
     int pic_w_ = 320, pic_h_ = 200;
     bool shown_mode_ = false;        // a picture size was seen
     bool fullscreen_ = false;
-    std::vector<uint32_t> pic_;
+    std::vector<uint32_t> pic_, prev_;   // the picture, and the one before
+    int frame_w_ = 0, frame_h_ = 0;
+    bool graphics_ = false;
     std::vector<int> col_, row_;     // output column/row -> picture column/row
+    std::vector<uint32_t> scaled_;   // the picture at output size, as in tex_
+    bool scaled_ok_ = false;
+    View view_;
+    int scaled_w_ = 0, scaled_h_ = 0;
+    int row0_ = 0, row1_ = -1;       // picture rows changed since last scaled
 
     KeyTranslator keys_;
     MouseQueue mice_;
@@ -92,6 +101,10 @@ private:
     int64_t last_present_ns_ = -(int64_t(1) << 40);
     int64_t frame_ns_ = 16666667;
     uint64_t presents_ = 0;
+
+    static constexpr int64_t kPumpNs = 1000000;
+    int64_t last_pump_ns_ = -(int64_t(1) << 40);
+    void sleep_for_events(int ms);  // about ms, less when an event comes
 
     std::chrono::steady_clock::time_point start_;
     unsigned clock_reads_ = 0;

@@ -28,7 +28,14 @@ DriverPos SdlHost::map(int wx, int wy) const {
 bool SdlHost::pump() {
     bool input = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e, input);
+    // A look at the display, unless the last one (or a wait, which looks
+    // too) was less than a millisecond ago; then everything queued.
+    int64_t now = now_ns();
+    if (now - last_pump_ns_ >= kPumpNs) {
+        SDL_PumpEvents();
+        last_pump_ns_ = now;
+    }
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e, input);
     return input;
 }
 

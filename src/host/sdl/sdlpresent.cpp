@@ -2,6 +2,7 @@
 // shown only when it changed and at most once a display frame.
 #include "host/sdl/sdlhost.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sdlhost {
@@ -9,7 +10,13 @@ namespace sdlhost {
 void SdlHost::maybe_present() {
     if (m_.serial() == shown_serial_ && !dirty_) return;
     if (now_ns() - last_present_ns_ < frame_ns_) return;  // shown at a later poll
-    present_now();
+    // Memory rewritten with what it held (a whole frame copied again)
+    // changes nothing on the screen.
+    if (!fetch() && !dirty_) return;
+    draw();
+    SDL_RenderPresent(ren_);
+    last_present_ns_ = now_ns();
+    ++presents_;
 }
 
 void SdlHost::present_now() {
@@ -17,6 +24,39 @@ void SdlHost::present_now() {
     SDL_RenderPresent(ren_);
     last_present_ns_ = now_ns();
     ++presents_;
+}
+
+void SdlHost::render() {
+    fetch();
+    draw();
+}
+
+bool SdlHost::fetch() {
+    shown_serial_ = m_.serial();
+    prev_.swap(pic_);
+    const int pw = frame_w_, ph = frame_h_;
+    const bool had = graphics_;
+    int w = 0, h = 0;
+    graphics_ = m_.picture(pic_, w, h) && w > 0 && h > 0 &&
+                pic_.size() >= std::size_t(w) * std::size_t(h);
+    if (!graphics_) return had;
+    frame_w_ = w;
+    frame_h_ = h;
+    if (!had || w != pw || h != ph) {
+        row0_ = 0;
+        row1_ = h - 1;
+        return true;
+    }
+    // The rows that changed, so that only they are scaled again.
+    const std::size_t n = std::size_t(w) * 4;
+    auto row = [&](const std::vector<uint32_t>& v, int y) { return v.data() + std::size_t(y) * std::size_t(w); };
+    int y0 = 0, y1 = h - 1;
+    while (y0 < h && std::memcmp(row(pic_, y0), row(prev_, y0), n) == 0) ++y0;
+    if (y0 == h) return false;
+    while (y1 > y0 && std::memcmp(row(pic_, y1), row(prev_, y1), n) == 0) --y1;
+    row0_ = std::min(row0_, y0);
+    row1_ = std::max(row1_, y1);
+    return true;
 }
 
 void SdlHost::follow_mode(int w, int h) {
@@ -35,15 +75,15 @@ void SdlHost::follow_mode(int w, int h) {
     if (!first || cw != ww || ch != wh) SDL_SetWindowSize(win_, ww, wh);
 }
 
-void SdlHost::render() {
-    shown_serial_ = m_.serial();
+void SdlHost::draw() {
     dirty_ = false;
-    int w = 0, h = 0;
-    bool graphics = m_.picture(pic_, w, h) && w > 0 && h > 0 &&
-                    pic_.size() >= std::size_t(w) * std::size_t(h);
     SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
     SDL_RenderClear(ren_);
-    if (!graphics) return;
+    if (!graphics_) {
+        scaled_ok_ = false;
+        return;
+    }
+    const int w = frame_w_, h = frame_h_;
     follow_mode(w, h);
 
     int ow = 0, oh = 0;
@@ -52,34 +92,46 @@ void SdlHost::render() {
     if (v.dw <= 0 || v.dh <= 0) return;
     if (!tex_ || tex_w_ != v.dw || tex_h_ != v.dh) {
         if (tex_) SDL_DestroyTexture(tex_);
-        tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 v.dw, v.dh);
+        tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, v.dw, v.dh);
+        scaled_ok_ = false;
         if (!tex_) return;
         tex_w_ = v.dw;
         tex_h_ = v.dh;
     }
-    col_.resize(std::size_t(v.dw));
-    row_.resize(std::size_t(v.dh));
-    for (int x = 0; x < v.dw; ++x) col_[std::size_t(x)] = sample(v.dx + x, v.dx, v.dw, w);
-    for (int y = 0; y < v.dh; ++y) row_[std::size_t(y)] = sample(v.dy + y, v.dy, v.dh, h);
-
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(tex_, nullptr, &pixels, &pitch) != 0) return;
-    const uint32_t* prev_src = nullptr;
-    uint32_t* prev_dst = nullptr;
-    for (int y = 0; y < v.dh; ++y) {
-        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + std::size_t(y) * std::size_t(pitch));
-        const uint32_t* src = pic_.data() + std::size_t(row_[std::size_t(y)]) * std::size_t(w);
-        if (src == prev_src) {
-            std::memcpy(dst, prev_dst, std::size_t(v.dw) * 4);  // the same picture row again
-        } else {
-            for (int x = 0; x < v.dw; ++x) dst[x] = src[col_[std::size_t(x)]];
-        }
-        prev_src = src;
-        prev_dst = dst;
+    if (!scaled_ok_ || v.dx != view_.dx || v.dy != view_.dy || scaled_w_ != w || scaled_h_ != h) {
+        view_ = v;
+        scaled_w_ = w;
+        scaled_h_ = h;
+        col_.resize(std::size_t(v.dw));
+        row_.resize(std::size_t(v.dh));
+        for (int x = 0; x < v.dw; ++x) col_[std::size_t(x)] = sample(v.dx + x, v.dx, v.dw, w);
+        for (int y = 0; y < v.dh; ++y) row_[std::size_t(y)] = sample(v.dy + y, v.dy, v.dh, h);
+        scaled_.assign(std::size_t(v.dw) * std::size_t(v.dh), 0);
+        row0_ = 0;
+        row1_ = h - 1;
     }
-    SDL_UnlockTexture(tex_);
+    // Output rows showing the changed picture rows (row_ only grows).
+    int y0 = 0, y1 = v.dh - 1;
+    while (y0 < v.dh && row_[std::size_t(y0)] < row0_) ++y0;
+    while (y1 >= y0 && row_[std::size_t(y1)] > row1_) --y1;
+    for (int y = y0; y <= y1; ++y) {
+        uint32_t* dst = scaled_.data() + std::size_t(y) * std::size_t(v.dw);
+        if (y > y0 && row_[std::size_t(y)] == row_[std::size_t(y) - 1]) {
+            std::memcpy(dst, dst - v.dw, std::size_t(v.dw) * 4);  // the same picture row again
+            continue;
+        }
+        const uint32_t* src = pic_.data() + std::size_t(row_[std::size_t(y)]) * std::size_t(w);
+        for (int x = 0; x < v.dw; ++x) dst[x] = src[col_[std::size_t(x)]];
+    }
+    if (y1 >= y0) {
+        SDL_Rect band{0, y0, v.dw, y1 - y0 + 1};
+        if (SDL_UpdateTexture(tex_, &band, scaled_.data() + std::size_t(y0) * std::size_t(v.dw),
+                              v.dw * 4) != 0)
+            return;
+    }
+    scaled_ok_ = true;
+    row0_ = h;
+    row1_ = -1;
     SDL_Rect dst{v.dx, v.dy, v.dw, v.dh};
     SDL_RenderCopy(ren_, tex_, nullptr, &dst);
 }

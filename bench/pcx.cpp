@@ -1,5 +1,6 @@
 // savepcx and loadpcx of a 2048 x 2048 sprite sheet against a memcpy of its
 // pixels in the same run. Prints each case's time as a ratio to the memcpy.
+// The save is the whole save: encoding, writing, fsync and rename.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <cstdio>
@@ -16,25 +17,28 @@ constexpr int kSide = 2048, kCellW = 64, kCellH = 96;
 constexpr size_t kTotal = size_t(kSide) * kSide;
 
 // Frames of a character laid out in cells: a transparent background around
-// a figure of flat, lightly dithered colour areas with a dark outline.
-const std::vector<uint8_t>& sheet() {
-    static const std::vector<uint8_t> px = [] {
-        std::vector<uint8_t> p(kTotal, 0);
-        std::mt19937 rng(11);
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) {
-                int f = (y / kCellH) * (kSide / kCellW) + x / kCellW;
-                double dx = (x % kCellW - 32 - f % 5 + 2) / 26.0, dy = (y % kCellH - 50) / 44.0;
-                double d = dx * dx + dy * dy;
-                if (d > 1.0) continue;
-                uint8_t c = uint8_t(16 + ((x / 7 + y / 9 + f) % 12) * 16);
-                if (rng() % 10 < 3) c = uint8_t(c + 1 + rng() % 2);
-                if (d > 0.9) c = 1;
-                p[size_t(y) * kSide + x] = c;
-            }
-        return p;
-    }();
-    return px;
+// a figure of colour areas with a dark outline, lightly dithered (three
+// pixels in ten, as drawn characters often are) or flat.
+std::vector<uint8_t> makesheet(bool dithered) {
+    std::vector<uint8_t> p(kTotal, 0);
+    std::mt19937 rng(11);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            int f = (y / kCellH) * (kSide / kCellW) + x / kCellW;
+            double dx = (x % kCellW - 32 - f % 5 + 2) / 26.0, dy = (y % kCellH - 50) / 44.0;
+            double d = dx * dx + dy * dy;
+            if (d > 1.0) continue;
+            uint8_t c = uint8_t(16 + ((x / 7 + y / 9 + f) % 12) * 16);
+            if (dithered && rng() % 10 < 3) c = uint8_t(c + 1 + rng() % 2);
+            if (d > 0.9) c = 1;
+            p[size_t(y) * kSide + x] = c;
+        }
+    return p;
+}
+
+const std::vector<uint8_t>& sheet(bool dithered = true) {
+    static const std::vector<uint8_t> d = makesheet(true), f = makesheet(false);
+    return dithered ? d : f;
 }
 
 const std::vector<uint8_t>& palette() {
@@ -62,8 +66,8 @@ void BM_memcpy(benchmark::State& st) {
 }
 
 // The save as the editor makes it: encoded, written, synced and renamed.
-void BM_savepcx(benchmark::State& st, const char* dir) {
-    const auto& src = sheet();
+void BM_savepcx(benchmark::State& st, const char* dir, bool dithered) {
+    const auto& src = sheet(dithered);
     std::string fn = benchfile(dir);
     for (auto _ : st)
         if (savepcx(fn.c_str(), src.data(), kSide, kSide, palette().data()) != 0) st.SkipWithError("savepcx failed");
@@ -77,8 +81,8 @@ void BM_savepcx(benchmark::State& st, const char* dir) {
     st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(kTotal));
 }
 
-void BM_loadpcx(benchmark::State& st, const char* dir) {
-    const auto& src = sheet();
+void BM_loadpcx(benchmark::State& st, const char* dir, bool dithered) {
+    const auto& src = sheet(dithered);
     std::string fn = benchfile(dir);
     if (savepcx(fn.c_str(), src.data(), kSide, kSide, palette().data()) != 0) {
         st.SkipWithError("savepcx failed");
@@ -95,12 +99,15 @@ void BM_loadpcx(benchmark::State& st, const char* dir) {
 }
 
 BENCHMARK(BM_memcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_savepcx, tmp, "/tmp")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_loadpcx, tmp, "/tmp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_savepcx, tmp, "/tmp", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_loadpcx, tmp, "/tmp", true)->Unit(benchmark::kMillisecond);
 // In memory-backed storage the sync costs nothing: what is left is the
 // encoding and the copying through the file.
-BENCHMARK_CAPTURE(BM_savepcx, shm, "/dev/shm")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_loadpcx, shm, "/dev/shm")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_savepcx, shm, "/dev/shm", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_loadpcx, shm, "/dev/shm", true)->Unit(benchmark::kMillisecond);
+// The same sheet without dithering: fewer, longer runs.
+BENCHMARK_CAPTURE(BM_savepcx, shm_flat, "/dev/shm", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_loadpcx, shm_flat, "/dev/shm", false)->Unit(benchmark::kMillisecond);
 
 // Keeps every case's real time per iteration as it is reported.
 class Ratios : public benchmark::ConsoleReporter {
@@ -122,7 +129,7 @@ public:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    sheet();  // build the sheet before anything is timed
+    sheet(true);  // build the sheets before anything is timed
     Ratios rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     double base = rep.ns.count("BM_memcpy") ? rep.ns["BM_memcpy"] : 0;

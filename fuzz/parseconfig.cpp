@@ -67,6 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (zoom > 3 || (zoom != 0 && !zoomcfg)) __builtin_trap();
     if (msecurs != msecursors && msecurs != msecursors + 64 && msecurs != msecursors + 128) __builtin_trap();
     if (backupfile[sizeof backupfile - 1] != 0 || msefile[sizeof msefile - 1] != 0) __builtin_trap();
-    if (std::strlen(backupfile) == 0) __builtin_trap();
     return 0;
 }

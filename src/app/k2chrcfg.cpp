@@ -181,8 +181,9 @@ bool setgrid(const cfgreader& v, int) { return switchvalue(v, gridon); }
 
 bool setbackupfile(const cfgreader& v, int) {
     if (!v.isname()) return false;
-    // Names that do not fit, and the empty name, leave the default.
-    if (v.namelen() > 0 && v.namelen() < sizeof backupfile - 1) v.name(backupfile);
+    // Names that do not fit leave the setting as it was. An empty name is
+    // taken, as from -bf: the first timed backup then says it failed.
+    if (v.namelen() < sizeof backupfile - 1) v.name(backupfile);
     return true;
 }
 

@@ -66,7 +66,7 @@ uint64_t runcodes(const uint8_t* p) {
 #endif
 
 // Pixels a code gives (a run code's count, or 1), and 16 bytes of each
-// value, so that a code costs two table loads and one store.
+// value: a code is a table load and four 16-byte stores, whatever its count.
 struct codetables {
     uint8_t count[256];
     alignas(16) uint8_t fill[256][16];
@@ -80,16 +80,30 @@ constexpr codetables tables = [] {
     return t;
 }();
 
-// The code at j of the 64 bytes at p whose run codes are rc: fills at out,
-// moves j past it and returns its count (cut to lim when asked).
+// Of 64 bytes that begin with a code, whose run codes are the bits of rc:
+// the bytes that are the values of run codes. A value can itself look like
+// a run code, so in a stretch of such bytes every second one is a value;
+// the stretches are found with one addition, as an escape character and
+// the character it escapes are found in text.
+inline uint64_t runvalues(uint64_t rc) {
+    const uint64_t even = 0x5555555555555555ULL;
+    uint64_t follows = rc << 1;
+    uint64_t oddstarts = rc & ~even & ~follows;
+    uint64_t evenstarts = oddstarts + rc;
+    return (even ^ (evenstarts << 1)) & follows;
+}
+
+// The code at i of p: fills at out and returns its count, cut to lim when
+// asked; next is where the code after it begins.
 template <bool cut>
-inline size_t putcode(const uint8_t* p, uint64_t rc, size_t& j, uint8_t* out, size_t lim) {
-    size_t run = (rc >> j) & 1;
-    uint8_t v = p[j + run];
-    size_t k = tables.count[p[j]];
+inline size_t putcode(const uint8_t* p, size_t i, uint8_t* out, size_t lim, size_t& next) {
+    uint8_t c = p[i];
+    size_t run = c >= 0xC0;
+    uint8_t v = p[i + run];
+    size_t k = tables.count[c];
     if (cut) k = std::min(k, lim);
-    for (size_t i = 0; i < k || i == 0; i += 16) std::memcpy(out + i, tables.fill[v], 16);
-    j += 1 + run;
+    for (size_t f = 0; f < 64; f += 16) std::memcpy(out + f, tables.fill[v], 16);
+    next = i + 1 + run;
     return k;
 }
 
@@ -102,16 +116,26 @@ size_t decodeline(pcxin& in, uint8_t* line, size_t bpl) {
     const size_t safe = bpl > 63 ? bpl - 63 : 0;
     while (n < bpl) {
         if (in.len - in.pos >= 66) {
-            // 64 bytes at a time with their run codes known up front, so
-            // that finding the next code needs no load and no branch.
+            // 64 bytes at a time: where every code begins is known up
+            // front, so the codes are taken one after the other with no
+            // branch on the data and no load to find the next.
             const uint8_t* p = in.buf + in.pos;
             const uint8_t* stop = in.buf + in.len - 66;
             while (p <= stop && n < bpl) {
                 uint64_t rc = runcodes(p);
-                size_t j = 0;
-                while (j < 64 && n < safe) n += putcode<false>(p, rc, j, line + n, 0);
-                while (j < 64 && n < bpl) n += putcode<true>(p, rc, j, line + n, bpl - n);
-                p += j;
+                uint64_t starts = ~runvalues(rc);
+                size_t next = 0;
+                while (starts && n < safe) {
+                    size_t i = size_t(__builtin_ctzll(starts));
+                    starts &= starts - 1;
+                    n += putcode<false>(p, i, line + n, 0, next);
+                }
+                while (starts && n < bpl) {
+                    size_t i = size_t(__builtin_ctzll(starts));
+                    starts &= starts - 1;
+                    n += putcode<true>(p, i, line + n, bpl - n, next);
+                }
+                p += next;
             }
             in.pos = size_t(p - in.buf);
             continue;
@@ -174,18 +198,18 @@ int loadopen(std::FILE* f, uint8_t* bm, int w, int h, uint8_t* pal) {
 
 // Writes a run of len pixels of v: runs of 63 while it is longer, then
 // the rest as a run, or as the pixel itself when it is one pixel below 64.
+// Each code goes out as one 2-byte store; a lone pixel's second byte is
+// overwritten by what follows (out has a byte to spare).
 inline size_t putrun(uint8_t* out, uint8_t v, int len) {
     size_t o = 0;
-    while (len > 63) {
-        out[o] = 255;
-        out[o + 1] = v;
-        o += 2;
-        len -= 63;
+    if (len > 63) [[unlikely]] {
+        const uint16_t full = uint16_t(255 | (v << 8));
+        for (; len > 63; len -= 63, o += 2) std::memcpy(out + o, &full, 2);
     }
     size_t code = len > 1 || v >= 64;
-    uint8_t mask = uint8_t(-code);
-    out[o] = uint8_t((v & ~mask) | ((192 + len) & mask));
-    out[o + code] = v;
+    unsigned mask = 0u - unsigned(code);
+    uint16_t t = uint16_t(((v & ~mask) | ((192 + len) & mask)) | (v << 8));
+    std::memcpy(out + o, &t, 2);
     return o + 1 + code;
 }
 
@@ -238,7 +262,7 @@ int savepcx(const char* filename, const uint8_t* bm, int w, int h, const uint8_t
     // Bytes per scan line is a 16-bit field holding the even width.
     if (w < 0 || h < 0 || w > 65534 || h > 65535) return 1;
     // Encoded rows gather in one block and go out when it is nearly full.
-    const size_t rowmax = 2 * size_t(w) + 1, blocksize = std::max(rowmax, size_t(1) << 18);
+    const size_t rowmax = 2 * size_t(w) + 2, blocksize = std::max(rowmax, size_t(1) << 18);
     std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[blocksize]);
     if (!out) return 1;
 

@@ -364,3 +364,36 @@ TEST_F(Celtrim, LostMessagesAreAFailure)
     EXPECT_EQ(run({"+l1"}, o).status, 8);
     EXPECT_EQ(readk2(readbytes(td / "out.chr")).chr.width, 17);
 }
+
+// Frames go through a ring of a few frames between decoding and encoding:
+// many small frames, and frames larger than the ring's megabyte.
+TEST_F(Celtrim, FramesComeBackInOrderThroughTheRing)
+{
+    struct {
+        int width, height, frames;
+    } shapes[] = {{8, 8, 200}, {1100, 1000, 3}};
+    for (const auto &sh : shapes) {
+        source = noisychr(sh.width, sh.height, sh.frames, 11);
+        for (int f = 0; f < sh.frames; f++) // a mark that tells the frames apart
+            source.pixels[size_t(f) * sh.width * sh.height + sh.width + 1] = uint8_t(f);
+        writebytes(td / "in.chr", k2file(source));
+        ASSERT_EQ(run({"+l1", "-t1", "-r2", "+b1"}).status, 0);
+        k2parts out = readk2(readbytes(td / "out.chr"));
+        ASSERT_TRUE(out.ok);
+        const testchr &n = out.chr;
+        ASSERT_EQ(n.width, sh.width - 1);
+        ASSERT_EQ(n.height, sh.height);
+        int bad = 0;
+        for (int f = 0; f < n.frames; f++)
+            for (int y = 0; y < n.height; y++)
+                for (int x = 0; x < n.width; x++) {
+                    int sx = x - 1, sy = y + 1;
+                    bool kept = sx >= 0 && sy < sh.height;
+                    uint8_t want = kept ? source.at(f, sx, sy) : 0;
+                    if (n.at(f, x, y) != want && bad++ < 5)
+                        ADD_FAILURE() << sh.width << "x" << sh.height << " frame " << f << " ("
+                                      << x << ", " << y << ")";
+                }
+        EXPECT_EQ(out.stream, canonical(n.pixels));
+    }
+}

@@ -143,17 +143,18 @@ inline std::string field(int x, int y, const std::string& text)
 }
 
 // Whether text s at (x, y) is in img in colour col: inside the text's cells
-// exactly the pixels the font sets have that colour. Draws on the screen
-// (the font is the reference), so call it once the dialog is over.
+// exactly the pixels the font sets have that colour (or colour over, drawn
+// on top of them, as text over its shadow). Draws on the screen (the font
+// is the reference), so call it once the dialog is over.
 template <class Img>
-bool textshown(const Img& img, int x, int y, const std::string& s, int col)
+bool textshown(const Img& img, int x, int y, const std::string& s, int col, int over = -1)
 {
     cls();
     blitfont(x, y, s.c_str(), 255);
     screenfix::Shot ref = screenfix::drawn();
     for (int py = y; py < y + 6; ++py)
         for (int px = x; px < x + int(s.size()) * 6 && px < ref.p.width; ++px)
-            if ((ref.at(px, py) == 255) != (img.at(px, py) == col)) {
+            if (ref.at(px, py) == 255 ? img.at(px, py) != col && img.at(px, py) != over : img.at(px, py) == col) {
                 ADD_FAILURE() << "\"" << s << "\" at (" << x << ", " << y << "): pixel (" << px << ", " << py
                               << ") is " << int(img.at(px, py));
                 return false;

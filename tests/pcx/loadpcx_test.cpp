@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <random>
 #include "image/pcx.h"
 #include "pcx/pcxfixture.h"
 
@@ -165,5 +166,47 @@ TEST(LoadPcx, DamagedFilesStayInsideTheBitmap) {
         EXPECT_EQ(bytes(bm, bm + 8), c.want);
         EXPECT_EQ(bytes(mem.begin(), mem.begin() + 4), bytes(4, 0xEE));
         EXPECT_EQ(bytes(mem.end() - 4, mem.end()), bytes(4, 0xEE));
+    }
+}
+
+// Streams of random bytes, rich in run codes, decoded by loadpcx and by the
+// rules taken one byte at a time: the same pixels, for line lengths below,
+// at and above the width and for lines of every parity.
+TEST(LoadPcx, RandomStreamsDecodeByTheRules) {
+    scratchdir d;
+    std::mt19937 rng(5);
+    struct shape { int w, h, bpl; } shapes[] = {{64, 40, 64}, {131, 30, 132}, {200, 25, 150}, {5, 300, 7}, {700, 9, 700}};
+    for (const auto& s : shapes) {
+        for (int trial = 0; trial < 4; ++trial) {
+            SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " bpl " << s.bpl << " trial " << trial);
+            bytes data(size_t(s.h) * s.bpl * 2 / 3 + 1000);
+            for (auto& b : data) {
+                unsigned r = rng() % 100;
+                b = uint8_t(r < 45 ? 192 + rng() % 64 : r < 55 ? 192 + rng() % 4 : rng() % 256);
+            }
+            if (trial == 3) data.resize(data.size() / 3);  // ends early
+            // The reference: one byte at a time, a run cut at the end of
+            // its line, pixels the file does not give are 0.
+            bytes want(size_t(s.w) * s.h, 0);
+            size_t at = 0;
+            for (int y = 0; y < s.h; ++y) {
+                bytes line;
+                while (int(line.size()) < s.bpl && at < data.size()) {
+                    uint8_t c = data[at++];
+                    if (c >= 192) {
+                        if (at >= data.size()) break;
+                        uint8_t v = data[at++];
+                        for (int k = 0; k < (c & 63) && int(line.size()) < s.bpl; ++k) line.push_back(v);
+                    } else {
+                        line.push_back(c);
+                    }
+                }
+                for (int x = 0; x < s.w && x < int(line.size()); ++x) want[size_t(y) * s.w + x] = line[x];
+            }
+            writefile(d.file("r.pcx"), pcxfile({.xmax = s.w - 1, .ymax = s.h - 1, .bpl = s.bpl}, data));
+            bytes bm(want.size(), 0xEE);
+            ASSERT_EQ(loadpcx(d.file("r.pcx").c_str(), bm.data(), s.w, s.h, nullptr), 0);
+            ASSERT_EQ(bm, want);
+        }
     }
 }

@@ -115,13 +115,18 @@ int32_t ctreaddec(const char *s);
 // the form [+|-][l|r|t|b]number (the amounts are then unchanged).
 bool ctparsearg(const char *arg, ctamounts *amounts);
 
-// Decodes the source into `npixels` (frames of nwidth x nheight) moved by
-// the amounts, 0 where pixels are added, and encodes the new frames into
-// `enc`; `scratch` holds a source row. The stream made so far goes to
-// `sink` (if any) in pieces of about a megabyte; the caller hands the rest
-// after ctencfinish. False when the stream ends before the last pixel.
+// How many new frames the ring of ctresizeencode holds (none without
+// frames).
+size_t ctringframes(uint32_t frames, size_t nframesize);
+// Decodes the source frame by frame into a ring of `slots` new frames
+// (nwidth x nheight each) moved by the amounts, 0 where pixels are added,
+// and encodes them into `enc`; `scratch` holds a source row. The stream
+// made so far goes to `sink` (if any) in pieces of about a megabyte; the
+// caller hands the rest after ctencfinish. False when the stream ends
+// before the last pixel.
 bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a,
-                    uint8_t *npixels, uint8_t *scratch, ctencoder *enc, const ctsink *sink);
+                    uint8_t *ring, size_t slots, uint8_t *scratch, ctencoder *enc,
+                    const ctsink *sink);
 
 // Whether a stream of `streamlen` bytes can decode to `total` pixels at all
 // (255 pixels for each three bytes at best).

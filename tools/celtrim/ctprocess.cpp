@@ -59,22 +59,23 @@ int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpix
     if (!ctpixelcount(src.frames, nwidth, nheight, &ntotalsize) || ntotalsize > maxpixels)
         return CT_NOMEM;
 
-    // The new frames (and one spare byte), a row for dropped pixels and
-    // the stream at its worst.
+    // A ring of new frames, a row for dropped pixels and the stream at its
+    // worst.
+    size_t nframesize = size_t(nwidth) * nheight;
+    size_t slots = ctringframes(src.frames, nframesize);
     size_t bound = ctencodebound(ntotalsize);
-    uint8_t *npixels = static_cast<uint8_t *>(ctbigalloc(ntotalsize + 1));
+    uint8_t *ring = static_cast<uint8_t *>(malloc(slots * nframesize + 1));
     uint8_t *scratch = static_cast<uint8_t *>(malloc(size_t(src.width) + 1));
-    uint8_t *stream = npixels && scratch ? static_cast<uint8_t *>(ctbigalloc(bound)) : nullptr;
+    uint8_t *stream = ring && scratch ? static_cast<uint8_t *>(ctbigalloc(bound)) : nullptr;
     if (!stream) {
-        free(npixels);
+        free(ring);
         free(scratch);
         return CT_NOMEM;
     }
-    npixels[ntotalsize] = 0;
     ctencoder enc;
     enc.out = stream;
-    bool complete = ctresizeencode(src, nwidth, nheight, a, npixels, scratch, &enc, sink);
-    free(npixels);
+    bool complete = ctresizeencode(src, nwidth, nheight, a, ring, slots, scratch, &enc, sink);
+    free(ring);
     free(scratch);
     if (!complete) {
         free(stream);

@@ -1,6 +1,6 @@
 // Decoding the source into the new frames and encoding them. Added columns
-// and rows stay 0, removed ones are decoded and dropped. The encoding runs
-// on a second thread one frame behind the decoding.
+// and rows are 0, removed ones are decoded and dropped. The encoding runs
+// on a second thread behind the decoding, through a ring of a few frames.
 #include "celtrim.h"
 
 #include <algorithm>
@@ -77,15 +77,30 @@ void handmade(const std::atomic<size_t> &made, ctencoder *enc, const ctsink *sin
 
 } // namespace
 
+size_t ctringframes(uint32_t frames, size_t nframesize)
+{
+    // About a megabyte, so that the frames are still in the cache when
+    // they are encoded; two at least, so that both threads have work.
+    const size_t want = size_t(1) << 20;
+    size_t k = nframesize > 0 ? want / nframesize : frames;
+    k = std::clamp<size_t>(k, 2, 64);
+    return std::min<size_t>(k, frames);
+}
+
 bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a,
-                    uint8_t *npixels, uint8_t *scratch, ctencoder *enc, const ctsink *sink)
+                    uint8_t *ring, size_t slots, uint8_t *scratch, ctencoder *enc,
+                    const ctsink *sink)
 {
     const layout l = makelayout(src, nwidth, nheight, a);
     const size_t nframesize = l.nwidth * l.nheight;
-    std::atomic<uint32_t> ready{0}; // frames decoded, or `failed`
-    std::atomic<size_t> made{0};    // stream bytes of the frames encoded
-    std::atomic<uint32_t> encoded{0};
+    auto slot = [&](uint32_t f) { return ring + (f % slots) * nframesize; };
+    ctdecoder dec;
+    dec.stream = src.stream;
+    dec.len = src.streamlen;
 
+    std::atomic<uint32_t> ready{0};   // frames decoded, or `failed`
+    std::atomic<uint32_t> encoded{0}; // frames encoded
+    std::atomic<size_t> made{0};      // stream bytes of the frames encoded
     auto encodeall = [&] {
         for (uint32_t f = 0; f < src.frames; f++) {
             uint32_t r;
@@ -93,7 +108,7 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
                 ready.wait(r, std::memory_order_acquire);
             if (r == failed)
                 return;
-            ctencpush(enc, npixels + f * nframesize, nframesize);
+            ctencpush(enc, slot(f), nframesize);
             made.store(enc->len, std::memory_order_release);
             encoded.store(f + 1, std::memory_order_release);
             encoded.notify_one();
@@ -104,31 +119,35 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
         try {
             encoder = std::thread(encodeall);
         } catch (const std::system_error &) {
-            // no second thread: encode after decoding
+            // no second thread: each frame is encoded after its decoding
         }
     }
+    if (!encoder.joinable()) {
+        for (uint32_t f = 0; f < src.frames; f++) {
+            if (!decodeframe(&dec, l, slot(f), scratch))
+                return false;
+            ctencpush(enc, slot(f), nframesize);
+        }
+        return true;
+    }
 
-    ctdecoder dec;
-    dec.stream = src.stream;
-    dec.len = src.streamlen;
     bool ok = true;
     for (uint32_t f = 0; f < src.frames && ok; f++) {
-        ok = decodeframe(&dec, l, npixels + f * nframesize, scratch);
-        ready.store(ok ? f + 1 : failed, std::memory_order_release);
-        ready.notify_one();
-        if (encoder.joinable())
-            handmade(made, enc, sink);
-    }
-    // Then it goes on writing while the encoding ends.
-    if (ok && encoder.joinable()) {
-        for (uint32_t e; (e = encoded.load(std::memory_order_acquire)) < src.frames;) {
+        // Wait for the slot of this frame to be encoded, writing meanwhile.
+        for (uint32_t e; (e = encoded.load(std::memory_order_acquire)) + slots <= f;) {
             handmade(made, enc, sink);
             encoded.wait(e, std::memory_order_acquire);
         }
+        ok = decodeframe(&dec, l, slot(f), scratch);
+        ready.store(ok ? f + 1 : failed, std::memory_order_release);
+        ready.notify_one();
+        handmade(made, enc, sink);
     }
-    if (encoder.joinable())
-        encoder.join();
-    else if (ok)
-        encodeall();
+    // Then it goes on writing while the encoding ends.
+    for (uint32_t e; ok && (e = encoded.load(std::memory_order_acquire)) < src.frames;) {
+        handmade(made, enc, sink);
+        encoded.wait(e, std::memory_order_acquire);
+    }
+    encoder.join();
     return ok;
 }

@@ -91,6 +91,28 @@ TEST(Clip, CornerPickingAndRectanglePaste)
     }
 }
 
+// The preview follows the pointer and leaves nothing behind it; the view
+// is drawn undimmed over the dimmed screen.
+TEST(Clip, LivePreview)
+{
+    run r;
+    r.put("c.chr", patterned());
+    r.go("key o\n" + at(0, 0) + at(3, 3) + "key +\nkey p\n" + moveto(3, 3) + "wait 1\nshot a.png\n" + moveto(8, 8) +
+             "wait 1\nshot b.png\nkey esc\nwait 1\nkey f5\n" + kQuit,
+         {"c.chr"});
+    quitok(r);
+    auto a = r.shot("a.png"), b = r.shot("b.png");
+    EXPECT_EQ(cellcol(a, 6, 6), pat(3, 3));  // the rectangle's last pixel, clear of the pointer
+    EXPECT_EQ(cellcol(a, 7, 7), 0);
+    EXPECT_EQ(cellcol(b, 6, 6), 0);
+    EXPECT_EQ(cellcol(b, 11, 11), pat(3, 3));
+    EXPECT_EQ(b.at(0, 199), b.at(2, 199));  // the dimming
+    EXPECT_NE(b.at(0, 199), b.at(1, 199));
+    chrfile o = r.saved("c.chr");
+    ASSERT_EQ(o.px.size(), 1024u);
+    for (int i = 512; i < 1024; i++) ASSERT_EQ(o.px[size_t(i)], 0) << i;  // Esc: nothing pasted
+}
+
 // Masked pastes: frame 1 of colour 200 under a clipboard holding 0, the left
 // colour 7 and others. ecoll is 7.
 TEST(Clip, MaskedPasteKeysAndButton)

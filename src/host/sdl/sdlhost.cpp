@@ -134,13 +134,10 @@ void SdlHost::poll() {
     bool input = pump();
     if (deliver_mouse()) input = true;
     maybe_present();
-    // Nothing happened: give the processor away until an event comes or
-    // about a millisecond passes (the event stays queued for the next poll).
-    if (!input && mice_.empty()) sleep_for_events(1);
-}
-
-void SdlHost::sleep_for_events(int ms) {
-    SDL_Delay(Uint32(ms));
+    // Nothing happened: give the processor away for about a millisecond.
+    // A plain sleep, which costs less than waiting on the display; an event
+    // that comes meanwhile waits for the next poll.
+    if (!input && mice_.empty()) SDL_Delay(1);
 }
 
 void SdlHost::wait_key() {

@@ -107,7 +107,6 @@ private:
     static constexpr int64_t kPumpNs = 1000000, kQuietPumpNs = 4000000, kQuietNs = 250000000;
     int64_t last_pump_ns_ = -(int64_t(1) << 40);
     int64_t last_input_ns_ = 0;
-    void sleep_for_events(int ms);  // about ms, less when an event comes
 
     std::chrono::steady_clock::time_point start_;
     unsigned clock_reads_ = 0;

@@ -4,6 +4,12 @@
 
 #include "exportrun.h"
 
+#if defined(__has_feature)
+#define K2_HAS_ASAN __has_feature(address_sanitizer)
+#else
+#define K2_HAS_ASAN 0
+#endif
+
 using namespace edtest;
 using namespace exprun;
 
@@ -318,6 +324,73 @@ TEST(ExportRun, FailedWritesKeepTheOldFiles)
             EXPECT_EQ(p.at(2, 1), 255);
         }
     }
+}
+
+// A compressed K2 file of w x h x frames pixels of colour 7.
+[[maybe_unused]] std::string k2packed(int w, int h, int frames)
+{
+    std::string s(1, char(2));
+    for (int v : {w, h, 0, 0, 0, 0, frames}) put16(s, v);
+    size_t total = size_t(w) * size_t(h) * size_t(frames);
+    std::string stream;
+    for (; total >= 254; total -= 254) stream += "\xff\xfe\x07";
+    if (total) stream += {char(255), char(total), char(7)};
+    put32(s, int(stream.size()));
+    s += stream;
+    for (int i = 0; i < 4; ++i) put32(s, 0);
+    for (int i = 0; i < 4; ++i) s += std::string("\x01\0\0\0\0", 5);
+    return s;
+}
+
+// No memory for the sheet: the run is given an address space that holds
+// the character but not its sheet as well. The least space in which the
+// character loads is found by halving (below it the default character
+// stays, or the program cannot start); a little more still leaves no room
+// for the sheet.
+TEST(ExportRun, OutOfMemoryForTheSheet)
+{
+#if defined(__SANITIZE_ADDRESS__) || K2_HAS_ASAN
+    GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
+#else
+    // 130 frames of 500 x 500: 32.5 MB, a sheet of 502 x 65131.
+    const std::string big = k2packed(500, 500, 130);
+    enum { DEFAULTCHR, NOMEMORY, EXPORTED, OTHER };
+    const auto attempt = [&](long kb, run& r) {
+        k2test::write_file(r.dir / "big.chr", big);
+        k2test::write_file(r.dir / "script.txt", std::string("key f7\nkey enter\nshot msg.png\nkey x\n") + kQuit);
+        k2test::RunOptions o;
+        o.cwd = r.dir.path();
+        r.res = k2test::run("/bin/sh",
+                            {"-c", "ulimit -v " + std::to_string(kb) + " && exec \"$0\" \"$@\"", K2CHR_BIN,
+                             "--headless", "script.txt", "big.chr"},
+                            o);
+        const std::string mak = k2test::read_file(r.dir / "DEFAULT.MAK");
+        if (r.res.status != 0) return OTHER;
+        if (mak.find("frame_w=16;") != std::string::npos) return DEFAULTCHR;
+        if (mak.find("frame_w=500;") != std::string::npos) return EXPORTED;
+        return k2test::file_exists(r.dir / "DEFAULT.PCX") ? OTHER : NOMEMORY;
+    };
+    long lo = 16 * 1024, hi = 4 * 1024 * 1024;
+    {
+        run r;
+        ASSERT_EQ(attempt(hi, r), EXPORTED) << r.res.err;
+    }
+    while (hi - lo > 4 * 1024) {
+        long mid = (lo + hi) / 2;
+        run r;
+        const int got = attempt(mid, r);
+        if (got == NOMEMORY || got == EXPORTED)
+            hi = mid;
+        else
+            lo = mid;  // the default character, or no memory to start with
+    }
+    // A few megabytes more than the character needs, far less than its sheet.
+    run r;
+    ASSERT_EQ(attempt(hi + 4 * 1024, r), NOMEMORY) << "at " << hi + 4 * 1024 << " KB: " << r.res.err;
+    quitok(r);
+    EXPECT_EQ(names(r.dir), (std::vector<std::string>{"big.chr", "msg.png", "script.txt"}));
+    expectmessage(r.shot("msg.png"), "Out of memory, export aborted. Press a key.");
+#endif
 }
 
 }  // namespace

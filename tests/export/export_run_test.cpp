@@ -2,6 +2,7 @@
 // it leaves, its messages, and the files left by each failure.
 #include <sys/stat.h>
 
+#include "display/vidgui.h"
 #include "exportrun.h"
 
 #if defined(__has_feature)
@@ -152,6 +153,48 @@ TEST(ExportRun, TypedNames)
     }
 }
 
+// The dialog as laid out on the 320 x 200 screen (at 70, 76), with the
+// pointer parked outside it; Okay and Cancel drawn sunken while held.
+TEST(ExportRun, DialogLayoutAndPressedButtons)
+{
+    const auto dialog = [] {
+        guidrawb(70, 76, 250, 124, "Export PCX/MAK");
+        bfons(80, 88, "PCX Filename:");
+        bfons(80, 100, "MAK Filename:");
+        guidrawbc(160, 88, 248, 98, "DEFAULT.PCX");
+        guidrawbc(160, 100, 248, 110, "DEFAULT.MAK");
+        guidrawb(125, 112, 154, 122, "Okay");
+        guidrawb(156, 112, 196, 122, "Cancel");
+    };
+    struct Case {
+        std::string press;  // held, the pointer moved off, while the shot is taken
+        void (*pressed)();
+        const char* close;  // what ends the dialog or its message after
+    };
+    const Case cases[] = {
+        {"", [] {}, "key esc\n"},
+        {"move " + dlgpt(70, 41) + "\ndown\nmove 300 190\n", [] { guidrawbc(125, 112, 154, 122, "Okay"); },
+         "key x\n"},
+        {"move " + dlgpt(106, 41) + "\ndown\nmove 300 190\n", [] { guidrawbc(156, 112, 196, 122, "Cancel"); }, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.press);
+        run r;
+        r.go("move 300 190\nkey f7\n" + k.press + "wait 1\nshot dlg.png\nup\n" + k.close +
+             "wait 1\nshot after.png\n" + kQuit);
+        quitok(r);
+        expectdrawn(r.shot("dlg.png"), 70, 76, 250, 124,
+                    [&] {
+                        dialog();
+                        k.pressed();
+                    },
+                    "the dialog");
+        // Back on the editor screen: the dialog is gone.
+        const k2test::IndexedPng after = r.shot("after.png");
+        EXPECT_NE(after.at(71, 77), r.shot("dlg.png").at(71, 77));
+    }
+}
+
 // Clicks at the edges of each hit area and just outside them; the dialog
 // then gets "X" typed (into a field) and Enter, or Esc.
 TEST(ExportRun, HitAreasAreInclusive)
@@ -193,6 +236,30 @@ TEST(ExportRun, HitAreasAreInclusive)
         want.push_back("script.txt");
         std::sort(want.begin(), want.end());
         EXPECT_EQ(names(r.dir), want);
+    }
+}
+
+// In the 320 x 240 and 640 x 480 modes the dialog is centred as well.
+TEST(ExportRun, DialogCentredInEveryMode)
+{
+    struct Case {
+        const char* mode;
+        int tx, ty;
+    };
+    const Case cases[] = {{"-vmodex", 70, 96}, {"-vvesa", 230, 216}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        const std::string okay = std::to_string(k.tx + 70) + " " + std::to_string(k.ty + 41);
+        const std::string cancel = std::to_string(k.tx + 106) + " " + std::to_string(k.ty + 41);
+        run r;
+        r.go("key f7\nclick " + okay + "\nkey x\n" + kQuit, {k.mode});
+        quitok(r);
+        EXPECT_EQ(names(r.dir), (std::vector<std::string>{"DEFAULT.MAK", "DEFAULT.PCX", "script.txt"}));
+        EXPECT_EQ(k2test::read_file(r.dir / "DEFAULT.MAK"), kHead + body("DEFAULT", 30, 18));
+        run c;
+        c.go("key f7\nclick " + cancel + "\n" + kQuit, {k.mode});
+        quitok(c);
+        EXPECT_EQ(names(c.dir), std::vector<std::string>{"script.txt"});
     }
 }
 

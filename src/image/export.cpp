@@ -122,7 +122,8 @@ void doexport(const exportdlg& d)
     std::string text = makefilehead();
     bool named = endsinpcx(d.pcxname);
     if (named) text += makefilebody(std::string(d.pcxname, std::strlen(d.pcxname) - 4), l.perrow);
-    if (!writeatomic(d.makname, text)) {
+    // A makefile of the sheet's own name would replace the sheet.
+    if (std::strcmp(d.makname, d.pcxname) == 0 || !writeatomic(d.makname, text)) {
         exportmessage("PCX saved, but not the makefile. Press a key.");
         return;
     }

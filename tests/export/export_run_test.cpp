@@ -298,6 +298,8 @@ TEST(ExportRun, FilesThatCannotBeCreated)
          "PCX saved, but not the makefile. Press a key."},
         {"empty makefile name", "", kMakField + kErase + "key enter\nkey enter\n", {"DEFAULT.PCX"},
          "PCX saved, but not the makefile. Press a key."},
+        {"makefile named as the sheet", "", kMakField + kErase + "type DEFAULT.PCX\nkey enter\nkey enter\n",
+         {"DEFAULT.PCX"}, "PCX saved, but not the makefile. Press a key."},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

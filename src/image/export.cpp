@@ -106,6 +106,11 @@ void doexport(const exportdlg& d)
     guisysgrey();
     vesabuffer();
     sheetlayout l = sheetgeometry(cwidth, cheight, cframes);
+    // A PCX holds at most 65535 rows; a taller sheet is not even built.
+    if (l.height > 65535) {
+        exportmessage("Could not save PCX. Press a key.");
+        return;
+    }
     std::vector<uint8_t> sheet;
     try {
         sheet = buildsheet(l);

@@ -396,7 +396,7 @@ TEST(ExportRun, FailedWritesKeepTheOldFiles)
 }
 
 // A compressed K2 file of w x h x frames pixels of colour 7.
-[[maybe_unused]] std::string k2packed(int w, int h, int frames)
+std::string k2packed(int w, int h, int frames)
 {
     std::string s(1, char(2));
     for (int v : {w, h, 0, 0, 0, 0, frames}) put16(s, v);
@@ -460,6 +460,22 @@ TEST(ExportRun, OutOfMemoryForTheSheet)
     EXPECT_EQ(names(r.dir), (std::vector<std::string>{"big.chr", "msg.png", "script.txt"}));
     expectmessage(r.shot("msg.png"), "Out of memory, export aborted. Press a key.");
 #endif
+}
+
+}  // namespace
+
+namespace {
+
+// A PCX has at most 65535 rows: 1024 frames of 160 x 64, one to a row,
+// would need 66561.
+TEST(ExportRun, SheetTooTallForAPcx)
+{
+    run r;
+    ASSERT_TRUE(k2test::write_file(r.dir / "tall.chr", k2packed(160, 64, 1024)));
+    r.go(std::string("key f7\nkey enter\nshot msg.png\nkey x\n") + kQuit, {"tall.chr"});
+    quitok(r);
+    EXPECT_EQ(names(r.dir), (std::vector<std::string>{"msg.png", "script.txt", "tall.chr"}));
+    expectmessage(r.shot("msg.png"), "Could not save PCX. Press a key.");
 }
 
 }  // namespace

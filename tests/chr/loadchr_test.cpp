@@ -1,4 +1,6 @@
 // Reading CHR files: K1, K2 versions 1 and 2, refusals and bad files.
+#include <filesystem>
+
 #include "chrfix.h"
 
 namespace {
@@ -173,6 +175,9 @@ TEST_F(LoadChr, MissingFileGives2AndChangesNothing) {
     snapshot before = snap();
     EXPECT_EQ(loadchr(path("none.chr").c_str()), 2);
     expectsame(before, "missing");
+    std::filesystem::create_directory(path("dir.chr"));
+    EXPECT_EQ(loadchr(path("dir.chr").c_str()), 2);
+    expectsame(before, "directory");
 }
 
 TEST_F(LoadChr, BadRecordsAreRefused) {

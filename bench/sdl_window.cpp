@@ -27,6 +27,10 @@ double ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// Programs run in a scratch directory of their own: the editor writes
+// backups where it runs.
+std::string g_scratch;
+
 pid_t spawn(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -35,6 +39,7 @@ pid_t spawn(const std::vector<std::string>& args) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    if (!g_scratch.empty()) posix_spawn_file_actions_addchdir_np(&fa, g_scratch.c_str());
     int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     return rc == 0 ? pid : -1;
@@ -109,6 +114,18 @@ double cpu_seconds(pid_t pid) {
     return double(ut + st) / double(sysconf(_SC_CLK_TCK));
 }
 
+// SIGTERM asks the program's quit question; the editor then waits for an
+// answer, so it is killed when it has not ended within two seconds.
+void end(pid_t pid) {
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
 struct Started {
     pid_t pid = -1;
     Window win = 0;
@@ -134,8 +151,7 @@ Started launch(Display* d, const char* prog) {
 
 void stop(Started& s) {
     if (s.pid <= 0) return;
-    kill(s.pid, SIGTERM);
-    waitpid(s.pid, nullptr, 0);
+    end(s.pid);
     s.pid = -1;
 }
 
@@ -157,8 +173,7 @@ double idle_percent(Display* d, const char* prog, int seconds) {
         double c1 = cpu_seconds(pid);
         if (c0 >= 0 && c1 >= 0) pc = (c1 - c0) * 100.0 / seconds;
     }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    end(pid);
     return pc;
 }
 
@@ -171,6 +186,8 @@ double median(std::vector<double> v) {
 
 int main() {
     const char* prog = K2DEMO_BIN;
+    char scratch[] = "/tmp/k2bench-XXXXXX";
+    if (mkdtemp(scratch)) g_scratch = scratch;
     std::string dpyfile = "/tmp/k2bench-display-" + std::to_string(getpid());
     std::string cmd = "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>" + dpyfile +
                       " 2>/dev/null & echo $!";
@@ -277,5 +294,6 @@ int main() {
     XCloseDisplay(d);
     kill(xpid, SIGTERM);
     waitpid(xpid, nullptr, 0);
+    if (!g_scratch.empty()) std::system(("rm -rf '" + g_scratch + "'").c_str());
     return 0;
 }

@@ -13,6 +13,7 @@
 //   length is negative or above 2048 (no writer makes one), refuse the
 //   file with 1;
 // - a script text of more than 199 operations keeps its first 199.
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -190,6 +191,13 @@ void commit(chrread& r) {
 int loadchr(const char* fnm) {
     std::FILE* f = std::fopen(fnm, "rb");
     if (!f) return 2;
+    // A directory opens here but could not be opened as a file under DOS;
+    // read, it would give an empty K1 character.
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return 2;
+    }
     chrread r;
     // Positions behind a script's end mark keep what they held.
     std::memcpy(r.ops, scrops, sizeof r.ops);

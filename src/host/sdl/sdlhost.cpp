@@ -157,7 +157,11 @@ void SdlHost::wait_key() {
             int64_t due = last_present_ns_ + frame_ns_ - now_ns();
             ms = int(std::max<int64_t>(1, due / 1000000 + 1));
         }
-        if (mice_.empty()) sleep_for_events(ms);
+        // Here the wait may be long: wake at once when an event comes.
+        if (mice_.empty()) {
+            SDL_WaitEventTimeout(nullptr, ms);
+            last_pump_ns_ = now_ns();
+        }
     }
 }
 

@@ -102,8 +102,11 @@ private:
     int64_t frame_ns_ = 16666667;
     uint64_t presents_ = 0;
 
-    static constexpr int64_t kPumpNs = 1000000;
+    // How often the display is looked at: every millisecond while input
+    // comes, every few once it has been quiet for a while.
+    static constexpr int64_t kPumpNs = 1000000, kQuietPumpNs = 4000000, kQuietNs = 250000000;
     int64_t last_pump_ns_ = -(int64_t(1) << 40);
+    int64_t last_input_ns_ = 0;
     void sleep_for_events(int ms);  // about ms, less when an event comes
 
     std::chrono::steady_clock::time_point start_;

@@ -29,13 +29,15 @@ bool SdlHost::pump() {
     bool input = false;
     SDL_Event e;
     // A look at the display, unless the last one (or a wait, which looks
-    // too) was less than a millisecond ago; then everything queued.
+    // too) was very recent; then everything queued.
     int64_t now = now_ns();
-    if (now - last_pump_ns_ >= kPumpNs) {
+    int64_t every = now - last_input_ns_ < kQuietNs ? kPumpNs : kQuietPumpNs;
+    if (now - last_pump_ns_ >= every) {
         SDL_PumpEvents();
         last_pump_ns_ = now;
     }
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e, input);
+    if (input) last_input_ns_ = now;
     return input;
 }
 

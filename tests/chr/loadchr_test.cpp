@@ -158,9 +158,8 @@ TEST_F(LoadChr, RangeLimitsOnBothSides) {
         bytes b = k2head(2, c.w, c.h, c.hx, c.hy, c.hw, c.hh, c.f);
         add32(b, 0);
         int rc = load(b);
-        std::string why = "w" + std::to_string(c.w) + " h" + std::to_string(c.h) + " f" + std::to_string(c.f) +
-                          " hot " + std::to_string(c.hx) + "," + std::to_string(c.hy) + "," +
-                          std::to_string(c.hw) + "," + std::to_string(c.hh);
+        char why[96];
+        std::snprintf(why, sizeof why, "w%d h%d f%d hot %d,%d,%d,%d", c.w, c.h, c.f, c.hx, c.hy, c.hw, c.hh);
         EXPECT_EQ(rc, c.rc) << why;
         if (rc) {
             expectsame(before, why);

@@ -225,22 +225,23 @@ TEST_F(Scripted, ScrollingDownStopsAtTheEndMark)
     }
 }
 
-// The preview keeps time by the clock: Frame 0, Wait 10, Frame 1, Wait 10.
+// The preview keeps time by the clock: Frame 0, Wait 100, Frame 1, Wait 100.
+// A frame never changes before its wait is over; the host's clock moves at
+// every poll, so a change may come a few units late.
 TEST_F(Scripted, PreviewPacedByTheClock)
 {
-    setscript(0, "FWFW", {0, 10, 1, 10});
+    setscript(0, "FWFW", {0, 100, 1, 100});
+    struct Want {
+        int t, frame;
+    } want[] = {{5, 0}, {90, 0}, {99, 0}, {130, 1}, {190, 1}, {199, 1}, {230, 0}, {290, 0}};
     std::string s;
-    const int at[] = {5, 15, 25};
     int t = 0;
-    for (int a : at) {
-        s += "wait " + std::to_string(a - t) + "\nshot " + path(std::to_string(a) + ".png") + "\n";
-        t = a;
+    for (const Want& w : want) {
+        s += "wait " + std::to_string(w.t - t) + "\nshot " + path(std::to_string(w.t) + ".png") + "\n";
+        t = w.t;
     }
     feed("move 300 190\n" + s + "key esc\n");
     run(scripted);
-    struct Want {
-        int t, frame;
-    } want[] = {{5, 0}, {15, 1}, {25, 0}};
     for (const Want& w : want) {
         screenfix::Shot sc = fromfile(std::to_string(w.t) + ".png");
         int bad = 0;

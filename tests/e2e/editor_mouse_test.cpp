@@ -154,6 +154,53 @@ TEST(EditorMouse, ThumbDragToTheRightEndAndClickWithoutMove)
     }
 }
 
+// 10 x 99 at zoom 1: the vertical thumb is 158 rows long and moves only
+// between rows 11 and 19; at its lowest place the offset is exactly
+// scrymax = 5, where the division gives 4. A paint at (101, 1) lands on
+// row scroffy of column 0.
+TEST(EditorMouse, VerticalThumbDragToTheBottomEnd)
+{
+    run r;
+    r.put("tall.chr", blank(10, 99, 2));
+    r.go(std::string("key x\nmove 314 50\ndown left\nmove 314 120\nmove 314 199\nup\nkey ]\nclick 101 1 left\nkey f5\n") + kQuit,
+         {"tall.chr"});
+    quitok(r);
+    chrfile o = r.saved("tall.chr");
+    EXPECT_EQ(o.at(0, 0, 5), 1);
+    EXPECT_EQ(o.at(0, 0, 4), 0);
+}
+
+// A click on the preview chooses the script it plays: left goes back (3
+// after 0), right goes on.
+TEST(EditorMouse, PreviewScriptChoice)
+{
+    run r;
+    chrfile f3 = blank(16, 32, 3);
+    for (int f = 0; f < 3; f++)
+        for (int i = 0; i < 512; i++) f3.px[size_t(f * 512 + i)] = uint8_t(40 + f);
+    f3.scripts[0] = "F0";
+    f3.scripts[1] = "F1";
+    f3.scripts[3] = "F2";
+    r.put("pv.chr", f3);
+    r.go(std::string("wait 10\nshot a.png\nclick 95 16 left\nmove 250 160\nwait 10\nshot b.png\n") +
+             "click 95 16 right\nclick 95 16 right\nmove 250 160\nwait 10\nshot c.png\n" + kQuit,
+         {"pv.chr"});
+    quitok(r);
+    auto a = r.shot("a.png"), b = r.shot("b.png"), c = r.shot("c.png");
+    EXPECT_EQ(a.at(95, 16), 40);
+    EXPECT_EQ(b.at(95, 16), 42);
+    EXPECT_EQ(c.at(95, 16), 41);
+    // The label over the "Scripts" button: "Scr: 3", then "Scr: 1".
+    auto differ = [](const k2test::IndexedPng& p, const k2test::IndexedPng& q) {
+        int n = 0;
+        for (int y = 100; y < 109; y++)
+            for (int x = 13; x < 71; x++) n += p.at(x, y) != q.at(x, y);
+        return n;
+    };
+    EXPECT_GT(differ(a, b), 0);
+    EXPECT_GT(differ(b, c), 0);
+}
+
 // "Undo" swaps the undo frame and the current one: twice brings the change back.
 TEST(EditorMouse, UndoTwice)
 {

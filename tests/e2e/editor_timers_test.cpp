@@ -109,6 +109,18 @@ TEST(EditorTimers, ButtonThatEndsTheSaverIsAClick)
     EXPECT_EQ(r.saved().at(0, 1, 1), 50);
 }
 
+TEST(EditorTimers, TKeyStartsTheSaverAtOnce)
+{
+    run r;
+    r.go(std::string("wait 10\nshot a.png\nkey t\nwait 20\nshot b.png\nmove 200 150\nwait 10\nshot c.png\n") + kQuit);
+    quitok(r);
+    auto a = r.shot("a.png"), b = r.shot("b.png"), c = r.shot("c.png");
+    EXPECT_NE(a.palette, b.palette);
+    EXPECT_NE(b.at(83, 60), kFace);
+    EXPECT_EQ(a.palette, c.palette);
+    EXPECT_EQ(c.at(83, 60), kFace);
+}
+
 TEST(EditorTimers, MovingKeepsTheSaverAway)
 {
     run r;

@@ -152,6 +152,43 @@ TEST_F(Dialogs, ScriptEditorChangesAreSaved)
     EXPECT_EQ(o.scripts[3], "F0");
 }
 
+// Frame f of a loaded character is filled with colour f + 1: the script
+// editor's preview and, after it, the editor's own preview play the script
+// just written.
+TEST_F(Dialogs, ScriptEditorPreviewAndTheRestartAfterIt)
+{
+    run r;
+    chrfile c = blank(16, 32, 30);
+    for (int f = 0; f < 30; f++)
+        for (int i = 0; i < 16 * 32; i++) c.px[size_t(f * 512 + i)] = uint8_t(f + 1);
+    c.scripts[0] = "F3W100";
+    r.put("num.chr", c);
+    // F3 W100 becomes F3 W100 F5 W100; no time passes while it is typed.
+    r.go(kScripts + "move 300 190\nshot open.png\n" + "click 20 55\nclick 20 65\n" + edit(60, 55, "5") +
+             edit(60, 65, "100") + "move 300 190\nwait 90\nshot t90.png\nwait 50\nshot t140.png\nwait 50\nshot t190.png\n" +
+             "wait 50\nshot t240.png\nkey esc\n" +
+             "move 250 160\nwait 50\nshot after50.png\nwait 100\nshot after150.png\n" + kQuit,
+         {"num.chr"});
+    quitok(r);
+    struct Want {
+        const char* shot;
+        int colour;
+    } want[] = {{"open.png", 4}, {"t90.png", 4}, {"t140.png", 6}, {"t190.png", 6}, {"t240.png", 4}};
+    for (const Want& w : want) {
+        k2test::IndexedPng p = r.shot(w.shot);
+        int bad = 0;
+        for (int y = 1; y < 32; ++y)
+            for (int x = 0; x < 16; ++x) bad += p.at(103 + x, y) != w.colour;
+        EXPECT_EQ(bad, 0) << w.shot;
+    }
+    // Back in the editor the preview plays the new script from its start.
+    // Its first wait also counts the time spent in the script editor (the
+    // editor's count-down runs from the end of its last wait), so Frame 5
+    // follows at once and Frame 3 comes back after the second wait.
+    EXPECT_EQ(r.shot("after50.png").at(90, 5), 6);
+    EXPECT_EQ(r.shot("after150.png").at(90, 5), 4);
+}
+
 TEST_F(Dialogs, FramePickerSetsTheCurrentFrame)
 {
     struct Case {

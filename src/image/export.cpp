@@ -106,6 +106,11 @@ void doexport(const exportdlg& d)
     guisysgrey();
     vesabuffer();
     sheetlayout l = sheetgeometry(cwidth, cheight, cframes);
+    // A PCX holds at most 65535 rows; a taller sheet is not even built.
+    if (l.height > 65535) {
+        exportmessage("Could not save PCX. Press a key.");
+        return;
+    }
     std::vector<uint8_t> sheet;
     try {
         sheet = buildsheet(l);
@@ -122,7 +127,8 @@ void doexport(const exportdlg& d)
     std::string text = makefilehead();
     bool named = endsinpcx(d.pcxname);
     if (named) text += makefilebody(std::string(d.pcxname, std::strlen(d.pcxname) - 4), l.perrow);
-    if (!writeatomic(d.makname, text)) {
+    // A makefile of the sheet's own name would replace the sheet.
+    if (std::strcmp(d.makname, d.pcxname) == 0 || !writeatomic(d.makname, text)) {
         exportmessage("PCX saved, but not the makefile. Press a key.");
         return;
     }

@@ -2,7 +2,14 @@
 // it leaves, its messages, and the files left by each failure.
 #include <sys/stat.h>
 
+#include "display/vidgui.h"
 #include "exportrun.h"
+
+#if defined(__has_feature)
+#define K2_HAS_ASAN __has_feature(address_sanitizer)
+#else
+#define K2_HAS_ASAN 0
+#endif
 
 using namespace edtest;
 using namespace exprun;
@@ -146,6 +153,48 @@ TEST(ExportRun, TypedNames)
     }
 }
 
+// The dialog as laid out on the 320 x 200 screen (at 70, 76), with the
+// pointer parked outside it; Okay and Cancel drawn sunken while held.
+TEST(ExportRun, DialogLayoutAndPressedButtons)
+{
+    const auto dialog = [] {
+        guidrawb(70, 76, 250, 124, "Export PCX/MAK");
+        bfons(80, 88, "PCX Filename:");
+        bfons(80, 100, "MAK Filename:");
+        guidrawbc(160, 88, 248, 98, "DEFAULT.PCX");
+        guidrawbc(160, 100, 248, 110, "DEFAULT.MAK");
+        guidrawb(125, 112, 154, 122, "Okay");
+        guidrawb(156, 112, 196, 122, "Cancel");
+    };
+    struct Case {
+        std::string press;  // held, the pointer moved off, while the shot is taken
+        void (*pressed)();
+        const char* close;  // what ends the dialog or its message after
+    };
+    const Case cases[] = {
+        {"", [] {}, "key esc\n"},
+        {"move " + dlgpt(70, 41) + "\ndown\nmove 300 190\n", [] { guidrawbc(125, 112, 154, 122, "Okay"); },
+         "key x\n"},
+        {"move " + dlgpt(106, 41) + "\ndown\nmove 300 190\n", [] { guidrawbc(156, 112, 196, 122, "Cancel"); }, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.press);
+        run r;
+        r.go("move 300 190\nkey f7\n" + k.press + "wait 1\nshot dlg.png\nup\n" + k.close +
+             "wait 1\nshot after.png\n" + kQuit);
+        quitok(r);
+        expectdrawn(r.shot("dlg.png"), 70, 76, 250, 124,
+                    [&] {
+                        dialog();
+                        k.pressed();
+                    },
+                    "the dialog");
+        // Back on the editor screen: the dialog is gone.
+        const k2test::IndexedPng after = r.shot("after.png");
+        EXPECT_NE(after.at(71, 77), r.shot("dlg.png").at(71, 77));
+    }
+}
+
 // Clicks at the edges of each hit area and just outside them; the dialog
 // then gets "X" typed (into a field) and Enter, or Esc.
 TEST(ExportRun, HitAreasAreInclusive)
@@ -190,6 +239,30 @@ TEST(ExportRun, HitAreasAreInclusive)
     }
 }
 
+// In the 320 x 240 and 640 x 480 modes the dialog is centred as well.
+TEST(ExportRun, DialogCentredInEveryMode)
+{
+    struct Case {
+        const char* mode;
+        int tx, ty;
+    };
+    const Case cases[] = {{"-vmodex", 70, 96}, {"-vvesa", 230, 216}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        const std::string okay = std::to_string(k.tx + 70) + " " + std::to_string(k.ty + 41);
+        const std::string cancel = std::to_string(k.tx + 106) + " " + std::to_string(k.ty + 41);
+        run r;
+        r.go("key f7\nclick " + okay + "\nkey x\n" + kQuit, {k.mode});
+        quitok(r);
+        EXPECT_EQ(names(r.dir), (std::vector<std::string>{"DEFAULT.MAK", "DEFAULT.PCX", "script.txt"}));
+        EXPECT_EQ(k2test::read_file(r.dir / "DEFAULT.MAK"), kHead + body("DEFAULT", 30, 18));
+        run c;
+        c.go("key f7\nclick " + cancel + "\n" + kQuit, {k.mode});
+        quitok(c);
+        EXPECT_EQ(names(c.dir), std::vector<std::string>{"script.txt"});
+    }
+}
+
 TEST(ExportRun, CancelAndEscWriteNothing)
 {
     const std::string ways[] = {
@@ -225,6 +298,8 @@ TEST(ExportRun, FilesThatCannotBeCreated)
          "PCX saved, but not the makefile. Press a key."},
         {"empty makefile name", "", kMakField + kErase + "key enter\nkey enter\n", {"DEFAULT.PCX"},
          "PCX saved, but not the makefile. Press a key."},
+        {"makefile named as the sheet", "", kMakField + kErase + "type DEFAULT.PCX\nkey enter\nkey enter\n",
+         {"DEFAULT.PCX"}, "PCX saved, but not the makefile. Press a key."},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -318,6 +393,89 @@ TEST(ExportRun, FailedWritesKeepTheOldFiles)
             EXPECT_EQ(p.at(2, 1), 255);
         }
     }
+}
+
+// A compressed K2 file of w x h x frames pixels of colour 7.
+std::string k2packed(int w, int h, int frames)
+{
+    std::string s(1, char(2));
+    for (int v : {w, h, 0, 0, 0, 0, frames}) put16(s, v);
+    size_t total = size_t(w) * size_t(h) * size_t(frames);
+    std::string stream;
+    for (; total >= 254; total -= 254) stream += "\xff\xfe\x07";
+    if (total) stream += {char(255), char(total), char(7)};
+    put32(s, int(stream.size()));
+    s += stream;
+    for (int i = 0; i < 4; ++i) put32(s, 0);
+    for (int i = 0; i < 4; ++i) s += std::string("\x01\0\0\0\0", 5);
+    return s;
+}
+
+// No memory for the sheet: the run is given an address space that holds
+// the character but not its sheet as well. The least space in which the
+// character loads is found by halving (below it the default character
+// stays, or the program cannot start); a little more still leaves no room
+// for the sheet.
+TEST(ExportRun, OutOfMemoryForTheSheet)
+{
+#if defined(__SANITIZE_ADDRESS__) || K2_HAS_ASAN
+    GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
+#else
+    // 130 frames of 500 x 500: 32.5 MB, a sheet of 502 x 65131.
+    const std::string big = k2packed(500, 500, 130);
+    enum { DEFAULTCHR, NOMEMORY, EXPORTED, OTHER };
+    const auto attempt = [&](long kb, run& r) {
+        k2test::write_file(r.dir / "big.chr", big);
+        k2test::write_file(r.dir / "script.txt", std::string("key f7\nkey enter\nshot msg.png\nkey x\n") + kQuit);
+        k2test::RunOptions o;
+        o.cwd = r.dir.path();
+        r.res = k2test::run("/bin/sh",
+                            {"-c", "ulimit -v " + std::to_string(kb) + " && exec \"$0\" \"$@\"", K2CHR_BIN,
+                             "--headless", "script.txt", "big.chr"},
+                            o);
+        const std::string mak = k2test::read_file(r.dir / "DEFAULT.MAK");
+        if (r.res.status != 0) return OTHER;
+        if (mak.find("frame_w=16;") != std::string::npos) return DEFAULTCHR;
+        if (mak.find("frame_w=500;") != std::string::npos) return EXPORTED;
+        return k2test::file_exists(r.dir / "DEFAULT.PCX") ? OTHER : NOMEMORY;
+    };
+    long lo = 16 * 1024, hi = 4 * 1024 * 1024;
+    {
+        run r;
+        ASSERT_EQ(attempt(hi, r), EXPORTED) << r.res.err;
+    }
+    while (hi - lo > 4 * 1024) {
+        long mid = (lo + hi) / 2;
+        run r;
+        const int got = attempt(mid, r);
+        if (got == NOMEMORY || got == EXPORTED)
+            hi = mid;
+        else
+            lo = mid;  // the default character, or no memory to start with
+    }
+    // A few megabytes more than the character needs, far less than its sheet.
+    run r;
+    ASSERT_EQ(attempt(hi + 4 * 1024, r), NOMEMORY) << "at " << hi + 4 * 1024 << " KB: " << r.res.err;
+    quitok(r);
+    EXPECT_EQ(names(r.dir), (std::vector<std::string>{"big.chr", "msg.png", "script.txt"}));
+    expectmessage(r.shot("msg.png"), "Out of memory, export aborted. Press a key.");
+#endif
+}
+
+}  // namespace
+
+namespace {
+
+// A PCX has at most 65535 rows: 1024 frames of 160 x 64, one to a row,
+// would need 66561.
+TEST(ExportRun, SheetTooTallForAPcx)
+{
+    run r;
+    ASSERT_TRUE(k2test::write_file(r.dir / "tall.chr", k2packed(160, 64, 1024)));
+    r.go(std::string("key f7\nkey enter\nshot msg.png\nkey x\n") + kQuit, {"tall.chr"});
+    quitok(r);
+    EXPECT_EQ(names(r.dir), (std::vector<std::string>{"msg.png", "script.txt", "tall.chr"}));
+    expectmessage(r.shot("msg.png"), "Could not save PCX. Press a key.");
 }
 
 }  // namespace

@@ -79,22 +79,30 @@ inline std::vector<uint8_t> dac(const k2test::IndexedPng& png)
     return v;
 }
 
-// The message box of the export as it must look: drawn here with the
-// same routine on a machine of our own, compared with the screenshot.
-inline void expectmessage(const k2test::IndexedPng& png, const std::string& text)
+// A part of a 320 x 200 screenshot as it must look: drawn here by draw on
+// a machine of our own with the same routines, then compared.
+template <class Draw>
+void expectdrawn(const k2test::IndexedPng& png, int x1, int y1, int x2, int y2, Draw draw, const std::string& what)
 {
     ASSERT_EQ(png.width, 320);
     screenfix::startmode(1);
-    guidrawb(10, 10, 309, 20, text.c_str());
+    draw();
     const screenfix::Shot want = screenfix::drawn();
     screenfix::stopmode();
     int bad = 0, firstx = -1, firsty = -1;
-    for (int y = 10; y <= 20; ++y)
-        for (int x = 10; x <= 309; ++x)
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
             if (png.at(x, y) != want.at(x, y)) {
                 if (!bad++) firstx = x, firsty = y;
             }
-    EXPECT_EQ(bad, 0) << "message \"" << text << "\" differs first at (" << firstx << "," << firsty << ")";
+    EXPECT_EQ(bad, 0) << what << " differs first at (" << firstx << "," << firsty << ")";
+}
+
+// The message box of the export.
+inline void expectmessage(const k2test::IndexedPng& png, const std::string& text)
+{
+    expectdrawn(png, 10, 10, 309, 20, [&] { guidrawb(10, 10, 309, 20, text.c_str()); },
+                "message \"" + text + "\"");
 }
 
 // A lower soft limit on the size of files written by programs started

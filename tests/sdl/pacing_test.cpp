@@ -71,19 +71,27 @@ TEST_F(SdlHostTest, AHeldBackChangeIsShownWhileWaitingForAKey) {
 
 TEST_F(SdlHostTest, ClockCountsAt1193180HzAndALoopOnItSleeps) {
     open();
+    auto wa = Clock::now();
     uint64_t t0 = host->ticks();
-    auto w = Clock::now();
+    auto wb = Clock::now();
     uint64_t t1 = t0;
     for (int i = 0; i < 2000; ++i) {
         uint64_t t = host->ticks();
         ASSERT_GE(t, t1);
         t1 = t;
     }
-    double ms = ms_since(w);
+    auto wc = Clock::now();
+    uint64_t t2 = host->ticks();
+    auto wd = Clock::now();
+    auto span = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
     // 2000 reads with no poll between them sleep now and then.
-    EXPECT_GE(ms, 20.0);
-    double ticks_ms = double(t1 - t0) * 1000.0 / 1193180.0;
-    EXPECT_NEAR(ticks_ms, ms, 2.0);
+    EXPECT_GE(span(wb, wc), 20.0);
+    // The clock ran as long as the wall clock, within the reads around it.
+    double ticks_ms = double(t2 - t0) * 1000.0 / 1193180.0;
+    EXPECT_GE(ticks_ms, span(wb, wc) - 0.01);
+    EXPECT_LE(ticks_ms, span(wa, wd) + 0.01);
 }
 
 TEST_F(SdlHostTest, ANewModeResizesTheWindowToItsShape) {

@@ -193,6 +193,24 @@ TEST_F(Scripted, SelectorWrapsAroundTheFourWalkingScripts)
     }
 }
 
+// Appending stops at 198 ops and the end mark; the end mark is reached by
+// scrolling it onto the last row.
+TEST_F(Scripted, AppendingStopsAt198Ops)
+{
+    for (int n : {197, 198}) {
+        SCOPED_TRACE(n);
+        std::string o;
+        for (int i = 0; i < n; ++i) o += i % 2 ? 'W' : 'F';
+        setscript(0, o, {});
+        std::string s;
+        for (int i = 0; i < n - 15; ++i) s += "click 93 185\n";
+        feed(s + oprow(15) + "key esc\n");
+        run(scripted);
+        EXPECT_EQ(ops(0).size(), 198u);
+        EXPECT_EQ(scrops[0].list[198], 255);
+    }
+}
+
 // Mode 1 has 16 rows. A script of 20 ops (and the end mark) scrolls by one
 // op per click until the end mark sits on the last row.
 TEST_F(Scripted, ScrollingDownStopsAtTheEndMark)

@@ -1,5 +1,7 @@
 // The window host on the emulated PC itself: what the program reads back
 // through the mouse driver, the console and the shift flags.
+#include <chrono>
+
 #include "pc/host.h"
 #include "pc/pc.h"
 #include "sdl_fixture.h"
@@ -63,54 +65,71 @@ protected:
     }
 };
 
-// The editor's poll reads the driver twice, buttons from the first read:
-// a button change is there for two reads in a row, so whichever of the two
-// it meets first, the button read sees it.
-TEST_F(OnThePc, AClickBetweenTwoReadsIsReadWithTheButtonDown) {
+// The editor's poll reads the driver twice, buttons from the first read and
+// the position from the second: each poll must see one whole state.
+struct Poll {
+    unsigned buttons;
+    int col, row;
+};
+
+Poll msepoll() {
+    pc::MouseRegs b, p;
+    b.ax = p.ax = 3;
+    pc::int33(b);
+    pc::int33(p);
+    return {b.bx, p.cx / 2, p.dx};
+}
+
+TEST_F(OnThePc, AClickBetweenTwoPollsIsSeenWithTheButtonDown) {
     button(201, 361, true);              // picture pixel (100, 150)
     button(201, 361, false);
-    pc::MouseRegs a = read();
-    EXPECT_EQ(a.bx, 1);
-    EXPECT_EQ(a.cx / 2, 100);
-    EXPECT_EQ(a.dx, 150);
-    EXPECT_EQ(read().bx, 1);
-    pc::MouseRegs b = read();
-    EXPECT_EQ(b.bx, 0);
-    EXPECT_EQ(read().bx, 0);
+    Poll a = msepoll();
+    EXPECT_EQ(a.buttons, 1u);
+    EXPECT_EQ(a.col, 100);
+    EXPECT_EQ(a.row, 150);
+    EXPECT_EQ(msepoll().buttons, 0u);
 }
 
 TEST_F(OnThePc, AClickAfterAMoveReachesTheButtonRead) {
     motion(101, 101);
     button(201, 361, true);
     button(201, 361, false);
-    EXPECT_EQ(read().bx, 0);             // the move
-    // A poll's two reads: wherever the press falls, one of them is the button read.
-    pc::MouseRegs b = read(), p = read();
-    EXPECT_EQ(b.bx, 1);
-    EXPECT_EQ(p.bx, 1);
-    EXPECT_EQ(p.cx / 2, 100);
+    Poll m = msepoll(), p = msepoll(), r = msepoll();
+    EXPECT_EQ(m.buttons, 0u);            // the move
+    EXPECT_EQ(m.col, 50);
+    EXPECT_EQ(p.buttons, 1u);            // the press where it happened
+    EXPECT_EQ(p.col, 100);
+    EXPECT_EQ(p.row, 150);
+    EXPECT_EQ(r.buttons, 0u);
 }
 
-TEST_F(OnThePc, EachReadOfADragTakesTheNextPosition) {
+TEST_F(OnThePc, EveryPositionOfADragReachesAPoll) {
     button(21, 25, true);
     for (int i = 1; i <= 30; ++i) motion(21 + 2 * i, 25);
     button(81, 25, false);
-    EXPECT_EQ(read().bx, 1);
-    EXPECT_EQ(read().bx, 1);
+    Poll first = msepoll();
+    EXPECT_EQ(first.buttons, 1u);
+    EXPECT_EQ(first.col, 10);
     for (int i = 1; i <= 30; ++i) {
-        pc::MouseRegs r = read();
-        EXPECT_EQ(r.cx / 2, 10 + i) << i;
-        EXPECT_EQ(r.bx, 1) << i;
+        Poll p = msepoll();
+        EXPECT_EQ(p.col, 10 + i) << i;
+        EXPECT_EQ(p.buttons, 1u) << i;
+        // Keyboard polls in between take nothing away.
+        if (i % 3 == 0) {
+            EXPECT_EQ(pc::con_kbhit(), 0);
+        }
     }
-    EXPECT_EQ(read().bx, 0);
-    EXPECT_EQ(read().bx, 0);
-    // Polls of the keyboard in between lose nothing either.
-    button(41, 25, true);
-    button(41, 25, false);
-    EXPECT_EQ(pc::con_kbhit(), 0);
-    EXPECT_EQ(read().bx, 1);
-    EXPECT_EQ(read().bx, 1);
-    EXPECT_EQ(read().bx, 0);
+    EXPECT_EQ(msepoll().buttons, 0u);
+}
+
+TEST_F(OnThePc, AProgramThatStopsReadingTheMouseStillSleeps) {
+    for (int i = 0; i < 20; ++i) motion(10 + i, 10);
+    auto t = std::chrono::steady_clock::now();
+    for (int i = 0; i < 50; ++i) pc::con_kbhit();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+    EXPECT_GE(ms, 30.0);
+    // What was queued is still there for the next reads.
+    EXPECT_EQ(msepoll().col, 5);
 }
 
 TEST_F(OnThePc, KeysShiftFlagsAndClosing) {

@@ -134,13 +134,13 @@ void SdlHost::poll() {
     bool input = pump();
     if (deliver_mouse()) input = true;
     maybe_present();
-    // Nothing happened: give the processor away until an event comes or
-    // about a millisecond passes (the event stays queued for the next poll).
-    if (!input && mice_.empty()) sleep_for_events(1);
-}
-
-void SdlHost::sleep_for_events(int ms) {
-    SDL_Delay(Uint32(ms));
+    // Nothing happened: give the processor away for about a millisecond.
+    // A plain sleep, which costs less than waiting on the display; an event
+    // that comes meanwhile waits for the next poll. Mouse states still
+    // queued keep it awake for the reads that take them, but not for a
+    // program that has stopped reading the mouse.
+    stalled_ = input ? 0 : stalled_ + 1;
+    if (!input && (mice_.empty() || stalled_ > 4)) SDL_Delay(1);
 }
 
 void SdlHost::wait_key() {
@@ -148,7 +148,7 @@ void SdlHost::wait_key() {
     keys_pushed_ = false;
     for (;;) {
         pump();
-        deliver_mouse();
+        bool delivered = deliver_mouse();
         maybe_present();
         if (keys_pushed_) return;
         // Wake for the next event, or when a held-back frame is due.
@@ -158,7 +158,7 @@ void SdlHost::wait_key() {
             ms = int(std::max<int64_t>(1, due / 1000000 + 1));
         }
         // Here the wait may be long: wake at once when an event comes.
-        if (mice_.empty()) {
+        if (!delivered) {
             SDL_WaitEventTimeout(nullptr, ms);
             last_pump_ns_ = now_ns();
         }
@@ -167,7 +167,7 @@ void SdlHost::wait_key() {
 
 bool SdlHost::deliver_mouse() {
     MouseState s;
-    if (!mice_.take(s)) return false;
+    if (mice_.empty() || !m_.mouse_ready() || !mice_.take(s)) return false;
     m_.mouse(s.cx, s.dy, s.buttons);
     return true;
 }

@@ -23,6 +23,8 @@ public:
     virtual ~Machine() = default;
     virtual void key(int code) = 0;
     virtual void mouse(int cx, int dy, unsigned buttons) = 0;
+    // False while the program has not yet read the last state handed over.
+    virtual bool mouse_ready() { return true; }
     virtual void shiftflags(uint8_t flags) = 0;
     // 0x00RRGGBB rows; false while no graphics mode is shown.
     virtual bool picture(std::vector<uint32_t>& rgb, int& w, int& h) = 0;
@@ -95,6 +97,7 @@ private:
     uint8_t flags_ = 0;
     bool insert_ = false;
     bool keys_pushed_ = false;
+    unsigned stalled_ = 0;           // polls in a row that changed nothing
 
     uint64_t shown_serial_ = ~uint64_t(0);
     bool dirty_ = true;
@@ -107,7 +110,6 @@ private:
     static constexpr int64_t kPumpNs = 1000000, kQuietPumpNs = 4000000, kQuietNs = 250000000;
     int64_t last_pump_ns_ = -(int64_t(1) << 40);
     int64_t last_input_ns_ = 0;
-    void sleep_for_events(int ms);  // about ms, less when an event comes
 
     std::chrono::steady_clock::time_point start_;
     unsigned clock_reads_ = 0;

@@ -8,20 +8,19 @@ public:
     void key(int code) override { pc::push_key(code); }
     // Every driver read takes one queued state, and the editor's poll reads
     // the driver twice (buttons from the first read, the position from the
-    // second): a button change is queued twice so that two reads in a row
-    // see it and a press is never taken by a position read alone.
+    // second). Each state is queued for two reads in a row, and the next
+    // one only once both are done, so every poll sees one whole state:
+    // every press, and every position of a drag.
     void mouse(int cx, int dy, unsigned b) override {
         pc::push_mouse(cx, dy, b);
-        if (b != last_) pc::push_mouse(cx, dy, b);
-        last_ = b;
+        pc::push_mouse(cx, dy, b);
     }
+    bool mouse_ready() override { return pc::mouse_queue_size() == 0; }
     void shiftflags(uint8_t f) override { pc::set_shiftflags(f); }
     bool picture(std::vector<uint32_t>& rgb, int& w, int& h) override {
         return pc::scanout_rgb(rgb, w, h);
     }
     uint64_t serial() override { return pc::picture_serial(); }
-private:
-    unsigned last_ = 0;
 };
 
 // The host owns its machine binding.

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "ratios.h"
 #include "chr/chr.h"
 #include "chr/chrcodec.h"
 #include "display/video.h"
@@ -188,21 +189,6 @@ BENCHMARK(BM_byteloop_encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_byteloop_decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_saveload)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Keeps every case's real time per iteration as it is reported.
-class Ratios : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    std::vector<std::string> order;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            std::string n = r.benchmark_name();
-            if (!r.report_label.empty()) n += " (" + r.report_label + ")";
-            if (!ns.count(n)) order.push_back(n);
-            ns[n] = r.GetAdjustedRealTime();
-        }
-    }
-};
 
 }  // namespace
 
@@ -211,12 +197,7 @@ int main(int argc, char** argv) {
     data(0);  // build the data before anything is timed
     Ratios rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    double base = rep.ns.count("BM_memcpy") ? rep.ns["BM_memcpy"] : 0;
-    if (base > 0) {
-        std::printf("\nRatio to memcpy of 20 MB (goal on sprite data: decode <= 5x, encode <= 8x):\n");
-        for (const auto& n : rep.order)
-            if (n != "BM_memcpy") std::printf("  %-36s %6.2fx\n", n.c_str(), rep.ns[n] / base);
-    }
+    rep.print("BM_memcpy", "Ratio to memcpy of 20 MB (goal on sprite data: decode <= 5x, encode <= 8x):");
     benchmark::Shutdown();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "ratios.h"
 #include "image/pcx.h"
 
 namespace {
@@ -109,21 +110,6 @@ BENCHMARK_CAPTURE(BM_loadpcx, shm, "/dev/shm", true)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_savepcx, shm_flat, "/dev/shm", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_loadpcx, shm_flat, "/dev/shm", false)->Unit(benchmark::kMillisecond);
 
-// Keeps every case's real time per iteration as it is reported.
-class Ratios : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    std::vector<std::string> order;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            std::string n = r.benchmark_name();
-            if (!ns.count(n)) order.push_back(n);
-            ns[n] = r.GetAdjustedRealTime();
-        }
-    }
-};
 
 }  // namespace
 
@@ -132,12 +118,7 @@ int main(int argc, char** argv) {
     sheet(true);  // build the sheets before anything is timed
     Ratios rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    double base = rep.ns.count("BM_memcpy") ? rep.ns["BM_memcpy"] : 0;
-    if (base > 0) {
-        std::printf("\nRatio to memcpy of the 2048 x 2048 sheet (goal: each within 10x):\n");
-        for (const auto& n : rep.order)
-            if (n != "BM_memcpy") std::printf("  %-28s %7.2fx\n", n.c_str(), rep.ns[n] / base);
-    }
+    rep.print("BM_memcpy", "Ratio to memcpy of the 2048 x 2048 sheet (goal: each within 10x):");
     benchmark::Shutdown();
     return 0;
 }

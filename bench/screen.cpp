@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ratios.h"
 #include "chr/chr.h"
 #include "display/font.h"
 #include "display/video.h"
@@ -106,19 +107,6 @@ BENCHMARK(BM_redraw)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_pointermove)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration so the ratios can be printed.
-class Ratios : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                ns[r.benchmark_name()] = r.GetAdjustedRealTime() *
-                                         (r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> ns;
-};
 
 }  // namespace
 

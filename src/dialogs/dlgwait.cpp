@@ -4,9 +4,8 @@
 #include "display/video.h"
 #include "display/vidmouse.h"
 
-void dlgwait()
+void ptrwait(void (*onmove)(), void (*idle)())
 {
-    vesabuffer();
     msepoll();
     mox = mousex;
     moy = mousey;
@@ -15,10 +14,18 @@ void dlgwait()
         msepoll();
         if (mousex != mox || mousey != moy) {
             msebolt(mox, moy);
+            if (onmove) onmove();
             mseblit(mousex, mousey);
         }
+        if (idle) idle();
     }
     msebolt(mousex, mousey);
+}
+
+void dlgwait()
+{
+    vesabuffer();
+    ptrwait();
 }
 
 int waitkey(int* scan)

@@ -46,6 +46,8 @@ int hit(const picker& p, int x, int y)
     return f < cframes ? f : -1;
 }
 
+const picker* shown;  // the picker whose label follows the pointer
+
 void label(const picker& p, int x, int y)
 {
     guidrawb(0, 0, 40, 10, "");
@@ -58,22 +60,13 @@ void label(const picker& p, int x, int y)
     }
 }
 
+void labelhere() { label(*shown, mousex, mousey); }
+
 void waitinput(const picker& p)
 {
     vesabuffer();
-    msepoll();
-    mox = mousex;
-    moy = mousey;
-    mseblit(mousex, mousey);
-    while (!kbhit() && mousek == 0) {
-        msepoll();
-        if (mousex != mox || mousey != moy) {
-            msebolt(mox, moy);
-            label(p, mousex, mousey);
-            mseblit(mousex, mousey);
-        }
-    }
-    msebolt(mousex, mousey);
+    shown = &p;
+    ptrwait(labelhere);
 }
 
 }  // namespace

@@ -131,22 +131,15 @@ void previewstep()
     previewop(true);
 }
 
+void idlepreview()
+{
+    if (screm) previewstep();
+}
+
 void waitinput()
 {
     vesabuffer();
-    msepoll();
-    mox = mousex;
-    moy = mousey;
-    mseblit(mousex, mousey);
-    while (!kbhit() && mousek == 0) {
-        msepoll();
-        if (mousex != mox || mousey != moy) {
-            msebolt(mox, moy);
-            mseblit(mousex, mousey);
-        }
-        if (screm) previewstep();
-    }
-    msebolt(mousex, mousey);
+    ptrwait(nullptr, idlepreview);
 }
 
 void press(int x1, int y1, int x2, int y2, const char* label)

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "chr/chr.h"
+#include "dialogs/dlgwait.h"
 #include "display/conkey.h"
 #include "display/font.h"
 #include "display/video.h"
@@ -99,23 +100,16 @@ void pickredraw(const corners& c)
     vesabuffer();
 }
 
+void pickmove()
+{
+    clearreadout();
+    if (inview()) readouttext();
+    vesabuffer();
+}
+
 void pickwait()
 {
-    msepoll();
-    mox = mousex;
-    moy = mousey;
-    mseblit(mousex, mousey);
-    while (!kbhit() && mousek == 0) {
-        msepoll();
-        if (mousex != mox || mousey != moy) {
-            msebolt(mox, moy);
-            clearreadout();
-            if (inview()) readouttext();
-            vesabuffer();
-            mseblit(mousex, mousey);
-        }
-    }
-    msebolt(mousex, mousey);
+    ptrwait(pickmove);
     while (kbhit()) getch();  // keys cannot cancel the picking
 }
 

@@ -363,6 +363,12 @@ TEST(ExportRun, FailedWritesKeepTheOldFiles)
         }
         free.go(script, args);
         quitok(free);
+        if (k.tinychar) {
+            // Lines of over 1024 bytes are written whole.
+            const std::string mak = k2test::read_file(free.dir / "DEFAULT.MAK");
+            EXPECT_NE(mak.find("\r\nlscript=" + tiny.scripts[0] + ";\r\n"), std::string::npos);
+            EXPECT_NE(mak.find("\r\ndscript=" + tiny.scripts[3] + ";\r\n"), std::string::npos);
+        }
         const auto size = [&](const char* n) { return std::filesystem::file_size(free.dir / n); };
         const uintmax_t limit = size(k.failing) - 1;
         for (const char* n : {"DEFAULT.PCX", "DEFAULT.MAK", "msg.png"})

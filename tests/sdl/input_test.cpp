@@ -83,6 +83,22 @@ TEST_F(SdlHostTest, TextAfterCtrlOrAltIsDroppedOnlyOnce) {
     EXPECT_EQ(rec.keys, (V{0, 45, 'y', 3, 'b'}));
 }
 
+TEST_F(SdlHostTest, CtrlAndAltFindTheLetterOnOtherLayouts) {
+    open();
+    // The key under A on a Cyrillic layout gives U+0444 and no Latin letter.
+    for (uint16_t mod : {uint16_t(KMOD_LALT), uint16_t(KMOD_LCTRL)}) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = 0x444;
+        e.key.keysym.scancode = SDL_SCANCODE_A;
+        e.key.keysym.mod = mod;
+        push(e);
+        text("\xd1\x84");
+    }
+    host->poll();
+    EXPECT_EQ(rec.keys, (V{0, 30, 1}));
+}
+
 TEST_F(SdlHostTest, ShiftFlagsFollowTheModifierState) {
     open();
     key(SDLK_LSHIFT, KMOD_LSHIFT);

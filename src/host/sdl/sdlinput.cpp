@@ -105,6 +105,12 @@ void SdlHost::handle(const SDL_Event& e, bool& input) {
 void SdlHost::key_down(const SDL_KeyboardEvent& k) {
     SDL_Keycode sym = k.keysym.sym;
     uint16_t mod = k.keysym.mod;
+    // Ctrl and Alt with a letter key of a layout without Latin letters:
+    // the key where that letter sits.
+    SDL_Scancode sc = k.keysym.scancode;
+    if ((mod & (KMOD_CTRL | KMOD_ALT)) && !(sym >= SDLK_a && sym <= SDLK_z) &&
+        sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z && sym > 0x7F)
+        sym = SDLK_a + (sc - SDL_SCANCODE_A);
     set_mod(mod);
     if (is_alt_enter(sym, mod)) {
         // The host's own key: the program never sees it.

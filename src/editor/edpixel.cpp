@@ -112,5 +112,8 @@ void edprevchoice(int k, int, int)
     guidrawb(12, 99, 71, 109, label);
     anion = 1;
     anirestart();
+    // A script without a frame turned the preview off: blank it, and show
+    // the label.
+    if (anion == 0) drawani();
     cehold();
 }

@@ -33,10 +33,18 @@ void proposename(char* name)
         name[0] = 0;
 }
 
-// Whether name fits at cfront inside cfname.
-bool fitsatcfront(const char* name)
+// Whether name fits at the name part of cfname: after its last '\' or
+// '/', where a load puts cfront (cfront itself may still point at the
+// whole of a start-up path that was never loaded).
+bool fitsatcfront(const char* name, bool loading)
 {
-    size_t used = size_t(cfront - cfname);
+    const char* at = cfront;
+    if (loading) {
+        at = cfname;
+        for (const char* p = cfname; *p; ++p)
+            if (*p == '\\' || *p == '/') at = p + 1;
+    }
+    size_t used = size_t(at - cfname);
     return used + std::strlen(name) + 1 <= sizeof cfname;
 }
 
@@ -66,7 +74,7 @@ void edload()
     proposename(name);
     if (fileselect("*.CHR", 1, name) == 0) {
         int w = cwidth, h = cheight;
-        if (fitsatcfront(name) && loadchr(name) == 0) {
+        if (fitsatcfront(name, true) && loadchr(name) == 0) {
             std::snprintf(cfront, sizeof cfname - size_t(cfront - cfname), "%s", name);
             if (cwidth != w || cheight != h) edworkblock();
             std::memcpy(undo, cdata, size_t(cfrmsize));
@@ -84,7 +92,7 @@ void edsave()
     char name[kNameBuf];
     proposename(name);
     if (fileselect("*.CHR", 0, name) == 0) {
-        if (fitsatcfront(name) && savechr(name, char(chrtype)) == 0)
+        if (fitsatcfront(name, false) && savechr(name, char(chrtype)) == 0)
             std::snprintf(cfront, sizeof cfname - size_t(cfront - cfname), "%s", name);
         else
             failbox("Unable to save file. Press a key...");

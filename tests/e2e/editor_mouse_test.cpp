@@ -201,6 +201,31 @@ TEST(EditorMouse, PreviewScriptChoice)
     EXPECT_GT(differ(b, c), 0);
 }
 
+// Choosing a script without a frame turns the preview off and blanks it;
+// in the 640 x 480 mode the label is shown too.
+TEST(EditorMouse, PreviewChoiceOfAScriptWithoutFrameBlanksIt)
+{
+    for (const char* mode : {"-v13h", "-vvesa"}) {
+        SCOPED_TRACE(mode);
+        run r;
+        chrfile c = blank(16, 32, 2);
+        for (int i = 0; i < 512; i++) c.px[size_t(i)] = 40;
+        c.scripts[0] = "F0";
+        c.scripts[1] = "W10";
+        r.put("pv.chr", c);
+        r.go(std::string("wait 10\nshot a.png\nclick 95 16 right\nmove 250 160\nwait 10\nshot b.png\n") + kQuit,
+             {mode, "pv.chr"});
+        quitok(r);
+        auto a = r.shot("a.png"), b = r.shot("b.png");
+        EXPECT_EQ(a.at(95, 16), 40);
+        EXPECT_EQ(b.at(95, 16), 12);  // the DISB blank
+        int changed = 0;
+        for (int y = 100; y < 109; y++)
+            for (int x = 13; x < 71; x++) changed += a.at(x, y) != b.at(x, y);
+        EXPECT_GT(changed, 0);  // "Scr: 1" over "Scripts"
+    }
+}
+
 // "Undo" swaps the undo frame and the current one: twice brings the change back.
 TEST(EditorMouse, UndoTwice)
 {

@@ -321,6 +321,26 @@ TEST(Files, NameThatDoesNotFitInCfnameIsRefused)
     }
 }
 
+// A start-up path that was never loaded leaves cfront at the whole of it;
+// a load would move the name part behind the last '/', where a chosen name
+// of 12 characters no longer fits: the load is refused, not cut.
+TEST(Files, LoadRefusedWhenTheNamePartWouldNotFit)
+{
+    run r;
+    const std::string dir(68, 'd');
+    std::filesystem::create_directory(r.dir / dir);
+    r.put("LONGNAME.CHR", filled(2));
+    r.go(kLoadButton + slot(0) + kOkay + kBoxShot + "key f6\n" + kNameField +
+             "type S.CHR\nkey enter\nkey enter\n" + kQuit,
+         {dir + "/N.CHR"});  // 74 characters, no such file
+    quitok(r);
+    expectbox(r);
+    chrfile s = r.saved("S.CHR");
+    ASSERT_FALSE(s.px.empty());
+    EXPECT_EQ(s.at(0, 0, 0), 0);  // still the blank character
+    EXPECT_FALSE(k2test::file_exists(r.dir / "LONGN"));
+}
+
 // A start-up name longer than the 19 characters of the name buffers: the
 // selector starts with an empty name.
 TEST(Files, LongStartNameProposesAnEmptyName)

@@ -23,7 +23,15 @@ int k2main(int argc, char** argv) {
         size_t n = strnlen(loadfile, sizeof cfname - 1);  // at most 74 by k2cmdline
         std::memcpy(cfname, loadfile, n);
         cfname[n] = 0;
-        loadchr(cfname);  // a file that cannot be loaded leaves the blank character
+        // A file that cannot be opened starts a new character under its
+        // name. One that is there but refused would be overwritten by the
+        // blank character at the first save: the start is refused instead.
+        if (loadchr(cfname) == 1) {
+            std::printf("Unable to load %s: not a CHR file this editor can read.\n", cfname);
+            std::free(cdata);
+            cdata = nullptr;
+            return kNameRefused;
+        }
     }
     if (int rc = k2workblock()) return rc;
 

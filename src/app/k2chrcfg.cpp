@@ -1,4 +1,5 @@
 #include "app/k2chrcfg.h"
+#include <sys/stat.h>
 #include <cstring>
 #include "app/k2chr.h"
 #include "chr/chr.h"
@@ -215,6 +216,12 @@ bool setpalette(const cfgreader& v, int) {
     v.name(fn);
     std::FILE* f = std::fopen(fn, "rb");
     if (!f) return true;
+    // A directory opens here but is no palette file: as if it could not be opened.
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return true;
+    }
     std::fread(edpal, 1, sizeof edpal, f);
     std::fclose(f);
     // The interface colours keep their colours of the default palette.

@@ -39,15 +39,14 @@ const vidoption kSwitches[] = {
 }  // namespace
 
 int k2cmdline(int argc, char** argv, char* loadfile, char& loadon) {
+    // Later names override earlier ones, so only the names that count are
+    // checked against their buffers, after the whole line is read.
+    const char* file = nullptr;
+    const char* backup = nullptr;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         if (a[0] != '-') {
-            if (std::strlen(a) > kMaxLoadName) {
-                std::printf("File name too long (at most %zu characters): %s\n", kMaxLoadName, a);
-                return kNameTooLong;
-            }
-            std::snprintf(loadfile, kMaxLoadName + 2, "%s", a);
-            loadon = 1;
+            file = a;
             continue;
         }
         bool done = false;
@@ -59,12 +58,21 @@ int k2cmdline(int argc, char** argv, char* loadfile, char& loadon) {
             }
         }
         if (done || strncasecmp(a, "-bf", 3) != 0) continue;
-        if (std::strlen(a + 3) > kMaxBackupName) {
-            std::printf("Backup file name too long (at most %zu characters): %s\n", kMaxBackupName, a);
-            return kNameTooLong;
-        }
-        std::snprintf(backupfile, sizeof backupfile, "%s", a + 3);
+        backup = a + 3;
     }
+    if (file && std::strlen(file) > kMaxLoadName) {
+        std::printf("File name too long (at most %zu characters): %s\n", kMaxLoadName, file);
+        return kNameTooLong;
+    }
+    if (backup && std::strlen(backup) > kMaxBackupName) {
+        std::printf("Backup file name too long (at most %zu characters): -bf%s\n", kMaxBackupName, backup);
+        return kNameTooLong;
+    }
+    if (file) {
+        std::snprintf(loadfile, kMaxLoadName + 2, "%s", file);
+        loadon = 1;
+    }
+    if (backup) std::snprintf(backupfile, sizeof backupfile, "%s", backup);
     return 0;
 }
 

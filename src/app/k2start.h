@@ -13,8 +13,10 @@ void k2defaults(char* loadfile, char& loadon);
 // Reads the command line. A name too long for its buffer is refused with
 // a one-line message; the result is then a non-zero exit status, else 0.
 int k2cmdline(int argc, char** argv, char* loadfile, char& loadon);
-// Exit status for a refused name.
+// Exit status for a refused name, and for a named file that is there but
+// cannot be loaded.
 constexpr int kNameTooLong = 4;
+constexpr int kNameRefused = 4;
 // Clamps of the video mode and the template.
 void k2clamps();
 // The blank character from the template: 0, or the exit status after the

@@ -2,18 +2,31 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 
 bool safeopen(safefile& s, const char* target) {
     s = safefile{};
     if (!target || !*target) return false;
-    int w = std::snprintf(s.tmp, sizeof s.tmp, "%s.XXXXXX", target);
+    int w = std::snprintf(s.target, sizeof s.target, "%s", target);
+    if (w < 0 || size_t(w) >= sizeof s.target) return false;
+    struct stat st;
+    if (lstat(target, &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = realpath(target, nullptr);
+        if (real) {
+            w = std::snprintf(s.target, sizeof s.target, "%s", real);
+            std::free(real);
+            if (w < 0 || size_t(w) >= sizeof s.target) return false;
+        }
+    }
+    target = s.target;
+    if (access(target, F_OK) == 0 && access(target, W_OK) != 0) return false;
+    w = std::snprintf(s.tmp, sizeof s.tmp, "%s.XXXXXX", target);
     if (w < 0 || size_t(w) >= sizeof s.tmp) return false;
     int fd = mkstemp(s.tmp);
     if (fd < 0) return false;
     // The new file gets the old one's permissions, or those a plain
     // create would give.
-    struct stat st;
     mode_t mode;
     if (stat(target, &st) == 0) {
         mode = st.st_mode & 07777;
@@ -30,7 +43,6 @@ bool safeopen(safefile& s, const char* target) {
         return false;
     }
     s.ok = true;
-    s.target = target;
     return true;
 }
 

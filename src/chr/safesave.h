@@ -9,11 +9,13 @@ struct safefile {
     std::FILE* f = nullptr;
     bool ok = false;          // false after any failed step
     char tmp[4096] = {};
-    const char* target = nullptr;
+    char target[4096] = {};   // the file finally written: a link's own file
 };
 
 // Creates the temporary file for target; false (nothing created) when it
-// cannot be made.
+// cannot be made, or when target exists and may not be written, as opening
+// it for writing would refuse. A symbolic link is written through: the file
+// it points to is replaced, the link stays.
 bool safeopen(safefile& s, const char* target);
 // Writes n bytes; a short write marks the save failed.
 void safewrite(safefile& s, const void* p, size_t n);

@@ -43,3 +43,26 @@ TEST(K2Main, LongNamesAreRefusedBeforeTheGraphics) {
     EXPECT_EQ(backup.r.status, 4);
     EXPECT_EQ(backup.r.out, "Backup file name too long (at most 75 characters): -bf" + n76 + "\n");
 }
+
+// A named file that is there but refused (here 1025 frames, which frame
+// insertion can make) ends the start, so that no save can replace it with
+// the blank character; a name that does not exist starts a new character.
+TEST(K2Main, RefusedStartFileEndsTheStartAndStaysAsItWas) {
+    std::string head(1, char(2));
+    for (int v : {1, 1, 0, 0, 1, 1, 1025}) {
+        head += char(v & 255);
+        head += char(v >> 8);
+    }
+    StartRun refused({}, {"many.chr"});
+    ASSERT_TRUE(k2test::write_file(refused.dir / "many.chr", head));
+    k2test::RunOptions o;
+    o.cwd = refused.dir.path();
+    k2test::RunResult r = k2test::run(K2CHR_BIN, {"--headless", "run.k2s", "many.chr"}, o);
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_EQ(r.out, "Unable to load many.chr: not a CHR file this editor can read.\n");
+    EXPECT_EQ(k2test::read_file(refused.dir / "many.chr"), head);
+
+    // A missing name goes on into the editor, which here runs out of script.
+    k2test::RunResult n = k2test::run(K2CHR_BIN, {"--headless", "run.k2s", "new.chr"}, o);
+    EXPECT_EQ(n.status, 124) << n.err;
+}

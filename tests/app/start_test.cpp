@@ -112,6 +112,11 @@ TEST_F(Start, LongNamesAreRefused) {
     EXPECT_EQ(cmdline({"-bf" + n76}), kNameTooLong);
     EXPECT_EQ(capture_end(), "Backup file name too long (at most 75 characters): -bf" + n76 + "\n");
     EXPECT_EQ(std::string(backupfile), n75);  // left as it was
+
+    // Only the names that count are checked: a later one overrides a long one.
+    EXPECT_EQ(cmdline({n75, "ok.chr", "-bf" + n76, "-bfb.chr"}), 0);
+    EXPECT_STREQ(loadfile, "ok.chr");
+    EXPECT_EQ(std::string(backupfile), "b.chr");
 }
 
 TEST_F(Start, Clamps) {

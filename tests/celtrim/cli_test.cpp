@@ -185,6 +185,24 @@ TEST_F(Celtrim, DestinationCannotBeCreated)
     EXPECT_EQ(listdir(td.path()), (std::vector<std::string>{"dir.chr", "in.chr"}));
 }
 
+// A destination its owner made read-only is refused like one that cannot
+// be created, and stays as it was. Root may write anything, so the tool
+// runs as another user.
+TEST_F(Celtrim, ReadOnlyDestinationIsRefused)
+{
+    ASSERT_EQ(chmod(td.path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod((td / "in.chr").c_str(), 0644), 0);
+    writebytes(td / "ro.chr", bytes(10, 7));
+    ASSERT_EQ(chmod((td / "ro.chr").c_str(), 0444), 0);
+    runopts o;
+    if (geteuid() == 0) o.uid = 65534;
+    runresult r = runceltrim(td.path(), {"in.chr", "ro.chr", "+l1"}, o);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, banner + "Source: in.chr\nUnable to open ro.chr. Aborting.\n");
+    EXPECT_EQ(readbytes(td / "ro.chr"), bytes(10, 7));
+    EXPECT_EQ(listdir(td.path()), (std::vector<std::string>{"in.chr", "ro.chr"}));
+}
+
 TEST_F(Celtrim, OnlyK2Version2IsTaken)
 {
     bytes v1 = k2file(source);

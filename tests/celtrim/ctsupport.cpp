@@ -27,6 +27,8 @@ runresult runceltrim(const std::string &dir, const std::vector<std::string> &arg
             outfd = open(opts.stdoutpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (outfd < 0 || dup2(outfd, 1) < 0 || chdir(dir.c_str()) != 0)
             _exit(126);
+        if (opts.uid >= 0 && (setgid(gid_t(opts.uid)) != 0 || setuid(uid_t(opts.uid)) != 0))
+            _exit(126);
         if (opts.fsizelimit >= 0) {
             struct rlimit rl;
             getrlimit(RLIMIT_FSIZE, &rl);

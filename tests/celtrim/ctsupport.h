@@ -16,6 +16,7 @@ struct runopts {
     long long fsizelimit = -1; // soft RLIMIT_FSIZE in the child, -1: none
     std::string stdoutpath;    // send standard output to this file instead
     bool mayfailalloc = false; // a sanitizer build returns null for huge blocks
+    int uid = -1;              // run as this user (and group), -1: as we are
 };
 
 // Runs CELTRIM_BIN with `args` in directory `dir`.

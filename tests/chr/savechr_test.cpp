@@ -146,6 +146,40 @@ TEST_F(SaveChr, ReplacesTheFileAndKeepsItsPermissions) {
     EXPECT_EQ(entries(), 1);
 }
 
+// A link is written through: the file it points to gets the character and
+// the link stays a link.
+TEST_F(SaveChr, WritesThroughASymbolicLink) {
+    ASSERT_EQ(mkdir(path("real").c_str(), 0755), 0);
+    writefile(path("real/hero.chr"), bytes(100, 1));
+    ASSERT_EQ(symlink("real/hero.chr", path("link.chr").c_str()), 0);
+    make(1, 2, 1);
+    ASSERT_EQ(savechr(path("link.chr").c_str(), 0), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(path("link.chr").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    bytes b = readfile(path("real/hero.chr"));
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b[0], 2);  // now a K2 file
+}
+
+// A file its owner made read-only is refused, as opening it for writing
+// would be, and stays as it was. Root may write anything, so the save runs
+// as another user.
+TEST_F(SaveChr, ReadOnlyFileIsRefused) {
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    writefile(path("ro.chr"), bytes(100, 1));
+    ASSERT_EQ(chmod(path("ro.chr").c_str(), 0444), 0);
+    make(1, 2, 1);
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(3);
+            std::_Exit(savechr(path("ro.chr").c_str(), 0) == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readfile(path("ro.chr")), bytes(100, 1));
+    EXPECT_EQ(entries(), 1);
+}
+
 // Saving under a file-size limit: the save reports 1 and the old file is
 // left byte for byte, with no temporary file behind; a limit that fits
 // lets the save through.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <climits>
 #include <cstring>
@@ -252,6 +253,12 @@ TEST_F(Config, PaletteFileAndColourCarryOver) {
     cfg("PALETTE = \"none.pal\" PALETTE = white.pal");
     EXPECT_EQ(0, std::memcmp(edpal, kavetpal, 768));
     EXPECT_EQ(0, std::memcmp(gcols, defaultcols, 9));
+
+    // Nor does a directory of that name: no colour is carried over (224
+    // would become 32, the lower entry of the same red).
+    ASSERT_EQ(mkdir("dir.pal", 0755), 0);
+    cfg("COLHIGH = 224 PALETTE = \"dir.pal\"");
+    EXPECT_EQ(gcols[2], 224);
 }
 
 TEST_F(Config, MousePointerImages) {

@@ -101,7 +101,8 @@ bool ctoutopen(const char *name, ctoutfile *out)
     struct stat st;
     mode_t mode;
     if (stat(out->target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
+        // A file the user may not write is refused, as opening it would be.
+        if (S_ISDIR(st.st_mode) || access(out->target.c_str(), W_OK) != 0)
             return false;
         if (!S_ISREG(st.st_mode)) {
             out->fd = open(out->target.c_str(), O_WRONLY | O_TRUNC);

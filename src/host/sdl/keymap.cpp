@@ -109,8 +109,14 @@ void emit(int code, std::vector<int>& out) {
 
 }  // namespace
 
+// AltGr composes characters (@ [ ] { } ~ on many layouts). X11 reports it
+// as the right Alt, so a right Alt without the left one or Ctrl counts as
+// AltGr for the printable keys; the left Alt gives the Alt codes.
+static bool is_altgr(uint16_t mod) {
+    return (mod & KMOD_MODE) || ((mod & KMOD_RALT) && !(mod & (KMOD_LALT | KMOD_CTRL)));
+}
+
 void key_codes(SDL_Keycode sym, uint16_t mod, std::vector<int>& out) {
-    // AltGr composes characters: leave them to text input.
     if (mod & KMOD_MODE) return;
     bool alt = mod & KMOD_ALT, ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
     if (is_pad(sym) && (mod & KMOD_NUM)) return;
@@ -118,6 +124,7 @@ void key_codes(SDL_Keycode sym, uint16_t mod, std::vector<int>& out) {
         emit(alt ? k->alt : ctrl ? k->ctrl : shift ? k->shift : k->plain, out);
         return;
     }
+    if (is_altgr(mod)) return;  // its text follows
     bool letter = sym >= SDLK_a && sym <= SDLK_z;
     if (alt) {
         if (letter) emit(X(kLetterScan[sym - SDLK_a]), out);
@@ -162,7 +169,7 @@ bool is_alt_enter(SDL_Keycode sym, uint16_t mod) {
 
 void KeyTranslator::key_down(SDL_Keycode sym, uint16_t mod, std::vector<int>& out) {
     if (is_modifier(sym)) return;
-    drop_text_ = (mod & (KMOD_CTRL | KMOD_ALT)) && !(mod & KMOD_MODE);
+    drop_text_ = (mod & (KMOD_CTRL | KMOD_ALT)) && !(is_altgr(mod) && !find_key(sym));
     key_codes(sym, mod, out);
 }
 

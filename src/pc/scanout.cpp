@@ -14,8 +14,9 @@ constexpr int kMaxSide = 2048;
 struct Geometry {
     int width = 0, height = 0;
     bool vesa = false;
-    uint32_t start = 0;   // plane address of the top left pixel
-    uint32_t pitch = 0;   // plane addresses from one row to the next
+    uint32_t start = 0;   // address counter at the top left pixel
+    uint32_t pitch = 0;   // counter steps from one row to the next
+    int shift = 0;        // counter to plane address: byte 0, word 1, doubleword 2
 };
 
 // Returns false in text mode (or a state that shows no 256-colour picture).
@@ -34,6 +35,9 @@ bool geometry(Geometry& g) {
     g.height = std::min(lines / per_row, kMaxSide);
     g.start = uint32_t(c[0x0C]) << 8 | c[0x0D];
     g.pitch = uint32_t(c[0x13]) * 2;
+    // Underline Location bit 6 picks doubleword addressing; otherwise Mode
+    // Control bit 6 picks byte (set) or word (clear) addressing.
+    g.shift = (c[0x14] & 0x40) ? 2 : (c[0x17] & 0x40) ? 0 : 1;
     return g.width > 0 && g.height > 0;
 }
 
@@ -51,17 +55,18 @@ void scan(const Geometry& g, Out* out, Map map) {
         for (; i < n; ++i) out[i] = map(src[i]);
         return;
     }
-    // Four planes interleaved: plane address a shows pixels 4a .. 4a+3 of
-    // its row, plane 0 leftmost, in chain-4 and unchained modes alike.
+    // Each character clock the counter addresses one plane address, whose
+    // four plane bytes are the next four pixels, plane 0 leftmost.
     for (int y = 0; y < g.height; ++y) {
         uint32_t a = g.start + uint32_t(y) * g.pitch;
         Out* row = out + size_t(y) * g.width;
         int x = 0;
         for (; x + 4 <= g.width; x += 4) {
-            const uint8_t* q = vram.bytes + 4 * ((a + (x >> 2)) & 0xFFFF);
+            const uint8_t* q = vram.bytes + 4 * (((a + uint32_t(x >> 2)) << g.shift) & 0xFFFF);
             row[x] = map(q[0]), row[x + 1] = map(q[1]), row[x + 2] = map(q[2]), row[x + 3] = map(q[3]);
         }
-        for (; x < g.width; ++x) row[x] = map(vram.bytes[4 * ((a + (x >> 2)) & 0xFFFF) + (x & 3)]);
+        for (; x < g.width; ++x)
+            row[x] = map(vram.bytes[4 * (((a + uint32_t(x >> 2)) << g.shift) & 0xFFFF) + (x & 3)]);
     }
 }
 

@@ -49,7 +49,8 @@ void crtc_write(uint8_t index, uint8_t value) {
 void vga_sync_view() {
     vram.wmask = lanes(vga.seq[kSeqMapMask] & 0x0F);
     vram.rplane = vga.gc[kGcReadMap] & 3;
-    vram.linear = vga.vesa || (vga.seq[kSeqMemoryMode] & 0x08);
+    vram.vesa = vga.vesa;
+    vram.chain4 = !vga.vesa && (vga.seq[kSeqMemoryMode] & 0x08);
     vram.base = vga.vesa ? uint32_t(vga.bank) * kWindowSize : 0;
 }
 
@@ -165,6 +166,24 @@ uint8_t inp(uint16_t port) {
     return v;
 }
 
+namespace {
+
+// A run of chain-4 stores from window offset off: the bytes of each whole
+// group of four share one plane address, so they go in as one word.
+template <class Byte, class Word>
+void chain4_run(uint32_t off, std::size_t m, Byte byte, Word word) {
+    std::size_t i = 0;
+    for (; i < m && ((off + i) & 3); ++i) store_chain4(uint32_t(off + i), byte(i));
+    uint32_t keep = ~vram.wmask;
+    for (; i + 4 <= m; i += 4) {
+        uint32_t& w = vram.words[off + i];
+        w = (w & keep) | (word(i) & vram.wmask);
+    }
+    for (; i < m; ++i) store_chain4(uint32_t(off + i), byte(i));
+}
+
+}  // namespace
+
 // Block helpers: each byte acts as one store or load; bytes past the
 // window's end are dropped (stores) or read as 0.
 void vfill(VidPtr dst, uint8_t value, std::size_t n) {
@@ -173,8 +192,13 @@ void vfill(VidPtr dst, uint8_t value, std::size_t n) {
     std::size_t m = std::min<std::size_t>(n, kWindowSize - off);
     if (vram.log) log_access({Access::Fill, off, value, uint32_t(m)});
     ++vram.serial;
-    if (vram.linear) {
+    if (vram.vesa) {
         std::memset(vram.bytes + vram.base + off, value, m);
+        return;
+    }
+    if (vram.chain4) {
+        chain4_run(off, m, [value](std::size_t) { return value; },
+                   [value](std::size_t) { return value * 0x01010101u; });
         return;
     }
     uint32_t fill = (value * 0x01010101u) & vram.wmask, keep = ~vram.wmask;
@@ -187,8 +211,17 @@ void vcopy(VidPtr dst, const uint8_t* src, std::size_t n) {
     std::size_t m = std::min<std::size_t>(n, kWindowSize - off);
     if (vram.log) log_access({Access::Copy, off, 0, uint32_t(m)});
     ++vram.serial;
-    if (vram.linear) {
+    if (vram.vesa) {
         std::memcpy(vram.bytes + vram.base + off, src, m);
+        return;
+    }
+    if (vram.chain4) {
+        chain4_run(off, m, [src](std::size_t i) { return src[i]; },
+                   [src](std::size_t i) {
+                       uint32_t v;
+                       std::memcpy(&v, src + i, 4);
+                       return v;
+                   });
         return;
     }
     uint32_t keep = ~vram.wmask;
@@ -203,7 +236,9 @@ void vread(uint8_t* dst, VidPtr src, std::size_t n) {
     if (vram.log && n) log_access({Access::Read, off, 0, uint32_t(n)});
     for (std::size_t i = 0; i < n; ++i, ++off) {
         if (off >= kWindowSize) { dst[i] = 0; continue; }
-        dst[i] = vram.linear ? vram.bytes[vram.base + off] : vram.bytes[4 * off + vram.rplane];
+        dst[i] = vram.vesa     ? vram.bytes[vram.base + off]
+                 : vram.chain4 ? vram.bytes[chain4_byte(off)]
+                               : vram.bytes[4 * off + vram.rplane];
     }
 }
 

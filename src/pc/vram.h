@@ -25,14 +25,17 @@ static_assert(std::endian::native == std::endian::little,
 constexpr uint32_t kWindowSize = 65536;
 
 // Four planes interleaved: word a holds plane p at address a in its byte p,
-// so byte 4*a + p of the store is that plane byte. The chain-4 view is then
-// the store read as bytes, and VESA sees it as one linear frame.
+// so byte 4*a + p of the store is that plane byte. Chain-4 takes the plane
+// from the low two bits of the offset and the plane address from the rest
+// with those bits cleared, as the VGA does (the CRTC's doubleword mode then
+// scans every fourth address). VESA sees the store as one linear frame.
 struct VramView {
     uint8_t* bytes = nullptr;
     uint32_t* words = nullptr;
     uint32_t wmask = 0xFFFFFFFFu;  // Map Mask as byte lanes
     uint32_t base = 0;             // VESA bank start (0 in VGA modes)
-    bool linear = false;           // chain-4 or VESA
+    bool vesa = false;             // the linear VESA frame
+    bool chain4 = false;           // Memory Mode chain-4
     uint8_t rplane = 0;            // Read Map Select
     uint64_t serial = 0;
     std::vector<Access>* log = nullptr;
@@ -41,19 +44,30 @@ extern VramView vram;
 
 void log_access(Access a);
 
+// Store byte of a chain-4 offset: plane off & 3 at plane address off & ~3.
+inline uint32_t chain4_byte(uint32_t off) { return ((off & ~3u) << 2) | (off & 3u); }
+
 inline uint8_t load(uint32_t off) {
     if (off >= kWindowSize) return 0;
-    uint8_t v = vram.linear ? vram.bytes[vram.base + off] : vram.bytes[4 * off + vram.rplane];
+    uint8_t v = vram.vesa     ? vram.bytes[vram.base + off]
+                : vram.chain4 ? vram.bytes[chain4_byte(off)]
+                              : vram.bytes[4 * off + vram.rplane];
     if (vram.log) [[unlikely]] log_access({Access::Load, off, v});
     return v;
+}
+
+inline void store_chain4(uint32_t off, uint8_t v) {
+    if ((vram.wmask >> (8 * (off & 3))) & 0xFF) vram.bytes[chain4_byte(off)] = v;
 }
 
 inline void store(uint32_t off, uint8_t v) {
     if (off >= kWindowSize) return;
     if (vram.log) [[unlikely]] log_access({Access::Store, off, v});
     ++vram.serial;
-    if (vram.linear) {
+    if (vram.vesa) {
         vram.bytes[vram.base + off] = v;
+    } else if (vram.chain4) {
+        store_chain4(off, v);
     } else {
         uint32_t& w = vram.words[off];
         w = (w & ~vram.wmask) | ((v * 0x01010101u) & vram.wmask);

@@ -20,7 +20,7 @@ TEST_F(Vga, Chain4StoresAreLinearAndScanOutInOrder) {
     w[5] = 7;
     w[319 + 320 * 199] = 9;
     EXPECT_EQ(uint8_t(w[5]), 7);
-    EXPECT_EQ(pc::plane_byte(1, 1), 7);  // chain-4: plane x & 3 of address x >> 2
+    EXPECT_EQ(pc::plane_byte(1, 4), 7);  // chain-4: plane x & 3 at plane address x & ~3
     pc::Picture pic;
     pc::scanout(pic);
     ASSERT_EQ(pic.width, 320);
@@ -65,17 +65,17 @@ TEST_F(Vga, StoresOutsideTheWindowAreDroppedAndReadAsZero) {
     EXPECT_EQ(pc::picture_serial(), before);
     EXPECT_EQ(uint8_t(w[65536]), 0);
     pc::vfill(w + 65534, 3, 10);  // only the last two bytes of the window
-    EXPECT_EQ(pc::vram_byte(65534), 3);
-    EXPECT_EQ(pc::vram_byte(65535), 3);
-    EXPECT_EQ(pc::vram_byte(65536), 0);
+    EXPECT_EQ(uint8_t(w[65534]), 3);
+    EXPECT_EQ(uint8_t(w[65535]), 3);
+    EXPECT_EQ(uint8_t(w[0]), 0);  // nothing wrapped round
     uint8_t buf[4] = {9, 9, 9, 9};
     pc::vread(buf, w + 65534, 4);
     EXPECT_EQ(buf[0], 3);
     EXPECT_EQ(buf[2], 0);
     const uint8_t src[3] = {1, 2, 3};
     pc::vcopy(w + 65535, src, 3);
-    EXPECT_EQ(pc::vram_byte(65535), 1);
-    EXPECT_EQ(pc::vram_byte(65536), 0);
+    EXPECT_EQ(uint8_t(w[65535]), 1);
+    EXPECT_EQ(uint8_t(w[0]), 0);
 }
 
 TEST_F(Vga, ModeSetResetsRegistersAndClearsMemory) {
@@ -91,7 +91,7 @@ TEST_F(Vga, ModeSetResetsRegistersAndClearsMemory) {
     EXPECT_EQ(pc::seq_reg(0x04), 0x0E);
     EXPECT_EQ(pc::crtc_reg(0x13), 0x28);
     EXPECT_EQ(pc::dac_pixel_mask(), 0xFF);
-    EXPECT_EQ(pc::vram_byte(100), 0);
+    EXPECT_EQ(uint8_t(w[100]), 0);
     pc::int10_setmode(0x03);
     pc::Picture pic;
     pc::scanout(pic);
@@ -153,6 +153,8 @@ TEST_F(Vga, RowOffsetAndStartAddressMoveThePicture) {
     pc::int10_setmode(0x13);
     seq(0x04, 0x06);
     seq(0x02, 0x0F);
+    crtc(0x14, 0x00);   // byte addressing, as the unchained mode sets it
+    crtc(0x17, 0xE3);
     crtc(0x13, 0x50);   // 160 plane bytes a row
     w[160] = 4;         // row 1, pixels 0..3
     pc::Picture pic;
@@ -166,6 +168,35 @@ TEST_F(Vga, RowOffsetAndStartAddressMoveThePicture) {
     w[1] = 6;
     pc::scanout(pic);
     EXPECT_EQ(pic.index[0], 6);
+}
+
+// The CRTC's addressing decides which plane addresses are scanned: the
+// doubleword mode of 0x13 reads every fourth one, so planes written
+// unchained show only once byte addressing is set (both registers count).
+TEST_F(Vga, CrtcAddressingPicksThePlaneAddressesScanned) {
+    struct Case {
+        uint8_t underline, modectl;
+        int x;  // where plane address 1, plane 0, shows in row 0 (-1: nowhere)
+    } const cases[] = {
+        {0x40, 0xA3, -1},  // doubleword (0x13 as set): addresses 0, 4, 8, ...
+        {0x00, 0xA3, -1},  // word: addresses 0, 2, 4, ...
+        {0x40, 0xE3, -1},  // doubleword wins over byte mode
+        {0x00, 0xE3, 4},   // byte: every address
+    };
+    for (const Case& c : cases) {
+        pc::int10_setmode(0x13);
+        seq(0x04, 0x06);
+        seq(0x02, 0x01);
+        w[1] = 9;
+        crtc(0x14, c.underline);
+        crtc(0x17, c.modectl);
+        pc::Picture pic;
+        pc::scanout(pic);
+        int at = -1;
+        for (int x = 0; x < 320; ++x)
+            if (pic.index[size_t(x)] == 9) at = x;
+        EXPECT_EQ(at, c.x) << int(c.underline) << " " << int(c.modectl);
+    }
 }
 
 TEST_F(Vga, DacIndexesAdvanceAfterEachBlue) {

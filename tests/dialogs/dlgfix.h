@@ -131,6 +131,17 @@ protected:
         return img;
     }
 
+    // A shot the script wrote, as a picture to compare with the screen's.
+    screenfix::Shot fromfile(const std::string& name) const
+    {
+        k2test::IndexedPng img = png(path(name));
+        screenfix::Shot s;
+        s.p.width = img.width;
+        s.p.height = img.height;
+        s.p.index = img.index;
+        return s;
+    }
+
     std::unique_ptr<headless::ScriptHost> host;
     k2test::TempDir dir;
     uint8_t savedcols[9];

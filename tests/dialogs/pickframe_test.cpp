@@ -28,15 +28,6 @@ protected:
         start(1, 16, 32, frames);
         edframe = 3;
     }
-    screenfix::Shot fromfile(const std::string& name)
-    {
-        k2test::IndexedPng img = png(path(name));
-        screenfix::Shot s;
-        s.p.width = img.width;
-        s.p.height = img.height;
-        s.p.index = img.index;
-        return s;
-    }
 };
 
 TEST_F(PickFrame, ClickPicksTheFrameUnderThePointer)

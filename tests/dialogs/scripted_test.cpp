@@ -43,15 +43,6 @@ protected:
         start(1, 16, 16, 30);
         anistr = 0;
     }
-    screenfix::Shot fromfile(const std::string& name)
-    {
-        k2test::IndexedPng img = png(path(name));
-        screenfix::Shot s;
-        s.p.width = img.width;
-        s.p.height = img.height;
-        s.p.index = img.index;
-        return s;
-    }
 };
 
 TEST_F(Scripted, EmptyScriptGrowsByFrameAndWait)

@@ -91,7 +91,15 @@ struct ctsink {
 // at least `least` bytes.
 void cthand(ctencoder *e, const ctsink *sink, size_t least);
 void ctencpush(ctencoder *e, const uint8_t *pixels, size_t n);
-void ctenczeros(ctencoder *e, size_t n);
+// Takes n pixels of one value.
+void ctencfill(ctencoder *e, uint8_t value, size_t n);
+// Closes the open run and takes codes made by another encoder for `pixels`
+// pixels that began with a new value and ended with a closed run.
+void ctencappend(ctencoder *e, const uint8_t *codes, size_t len, size_t pixels);
+// Where the value first changes in px[0..n) (n when it never does), and
+// where the last stretch of one value begins (0 when it is all one).
+size_t ctfirstchange(const uint8_t *px, size_t n);
+size_t ctlastchange(const uint8_t *px, size_t n);
 // Closes the last run. A stream of no pixels gets one code of `spare`.
 // Returns the stream length.
 size_t ctencfinish(ctencoder *e, uint8_t spare);
@@ -116,17 +124,21 @@ int32_t ctreaddec(const char *s);
 bool ctparsearg(const char *arg, ctamounts *amounts);
 
 // How many new frames the ring of ctresizeencode holds (none without
-// frames).
-size_t ctringframes(uint32_t frames, size_t nframesize);
+// frames), for `workers` encoding threads.
+size_t ctringframes(uint32_t frames, size_t nframesize, unsigned workers);
+// How many encoding threads to use for a character of `frames` frames.
+unsigned ctworkers(uint32_t frames, size_t nframesize);
 // Decodes the source frame by frame into a ring of `slots` new frames
 // (nwidth x nheight each) moved by the amounts, 0 where pixels are added,
-// and encodes them into `enc`; `scratch` holds a source row. The stream
-// made so far goes to `sink` (if any) in pieces of about a megabyte; the
-// caller hands the rest after ctencfinish. False when the stream ends
-// before the last pixel.
+// and encodes them into `enc`; `scratch` holds a source row, `codes` holds
+// ctencodebound(nwidth x nheight) bytes for each slot. Up to `workers`
+// threads encode frames side by side; the stream is the same as from one.
+// The stream made so far goes to `sink` (if any) in pieces of about a
+// megabyte; the caller hands the rest after ctencfinish. False when the
+// stream ends before the last pixel.
 bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a,
-                    uint8_t *ring, size_t slots, uint8_t *scratch, ctencoder *enc,
-                    const ctsink *sink);
+                    uint8_t *ring, size_t slots, uint8_t *scratch, uint8_t *codes,
+                    unsigned workers, ctencoder *enc, const ctsink *sink);
 
 // Whether a stream of `streamlen` bytes can decode to `total` pixels at all
 // (255 pixels for each three bytes at best).

@@ -62,19 +62,24 @@ int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpix
     // A ring of new frames, a row for dropped pixels and the stream at its
     // worst.
     size_t nframesize = size_t(nwidth) * nheight;
-    size_t slots = ctringframes(src.frames, nframesize);
+    unsigned workers = ctworkers(src.frames, nframesize);
+    size_t slots = ctringframes(src.frames, nframesize, workers);
     size_t bound = ctencodebound(ntotalsize);
     uint8_t *ring = static_cast<uint8_t *>(malloc(slots * nframesize + 1));
     uint8_t *scratch = static_cast<uint8_t *>(malloc(size_t(src.width) + 1));
-    uint8_t *stream = ring && scratch ? static_cast<uint8_t *>(ctbigalloc(bound)) : nullptr;
+    uint8_t *codes = static_cast<uint8_t *>(malloc(slots * ctencodebound(nframesize) + 1));
+    uint8_t *stream = ring && scratch && codes ? static_cast<uint8_t *>(ctbigalloc(bound)) : nullptr;
     if (!stream) {
         free(ring);
         free(scratch);
+        free(codes);
         return CT_NOMEM;
     }
     ctencoder enc;
     enc.out = stream;
-    bool complete = ctresizeencode(src, nwidth, nheight, a, ring, slots, scratch, &enc, sink);
+    bool complete = ctresizeencode(src, nwidth, nheight, a, ring, slots, scratch, codes, workers,
+                                   &enc, sink);
+    free(codes);
     free(ring);
     free(scratch);
     if (!complete) {

@@ -1,13 +1,16 @@
 // Decoding the source into the new frames and encoding them. Added columns
 // and rows are 0, removed ones are decoded and dropped. The encoding runs
-// on a second thread behind the decoding, through a ring of a few frames.
+// on other threads behind the decoding, frames side by side, through a
+// ring of a few frames.
 #include "celtrim.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <system_error>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -64,90 +67,148 @@ bool decodeframe(ctdecoder *dec, const layout &l, uint8_t *nframe, uint8_t *scra
 constexpr uint32_t failed = UINT32_MAX; // frame counts stop at 65535
 constexpr size_t handpiece = size_t(1) << 20;
 
-// The decoding thread, which has less to do, writes the stream of the
-// frames encoded so far.
-void handmade(const std::atomic<size_t> &made, ctencoder *enc, const ctsink *sink)
+// One frame encoded apart from its neighbours. A stretch of one value can
+// go on across frames, so the frame's first and last stretches are only
+// measured; the codes cover the stretches between them. The stream is
+// then made in frame order from these pieces, exactly as one encoder
+// going through all pixels makes it.
+struct framecodes {
+    size_t head = 0;     // pixels of the first stretch (all, when uniform)
+    uint8_t headvalue = 0;
+    size_t middle = 0;   // pixels the codes stand for
+    size_t len = 0;      // bytes of codes
+    size_t tail = 0;     // pixels of the last stretch, after the middle
+    uint8_t tailvalue = 0;
+};
+
+void encodeframe(const uint8_t *px, size_t n, uint8_t *codes, framecodes *fc)
 {
-    size_t m = made.load(std::memory_order_acquire);
-    if (sink && m - enc->handed >= handpiece) {
-        sink->put(sink->ctx, enc->out + enc->handed, m - enc->handed);
-        enc->handed = m;
+    *fc = framecodes();
+    if (n == 0)
+        return;
+    size_t first = ctfirstchange(px, n);
+    fc->head = first;
+    fc->headvalue = px[0];
+    if (first == n)
+        return;
+    size_t last = ctlastchange(px, n);
+    fc->tail = n - last;
+    fc->tailvalue = px[last];
+    if (last > first) {
+        ctencoder e;
+        e.out = codes;
+        ctencpush(&e, px + first, last - first);
+        fc->len = ctencfinish(&e, 0);
+        fc->middle = last - first;
     }
 }
 
+void stitch(ctencoder *enc, const framecodes &fc, const uint8_t *codes)
+{
+    ctencfill(enc, fc.headvalue, fc.head);
+    if (fc.middle > 0)
+        ctencappend(enc, codes, fc.len, fc.middle);
+    ctencfill(enc, fc.tailvalue, fc.tail);
+}
+
+void handmade(ctencoder *enc, const ctsink *sink) { cthand(enc, sink, handpiece); }
+
 } // namespace
 
-size_t ctringframes(uint32_t frames, size_t nframesize)
+unsigned ctworkers(uint32_t frames, size_t nframesize)
 {
-    // About a megabyte, so that the frames are still in the cache when
-    // they are encoded; two at least, so that both threads have work.
-    const size_t want = size_t(1) << 20;
+    if (frames < 2 || nframesize < 4096)
+        return frames < 2 ? 0 : 1;
+    unsigned hw = std::thread::hardware_concurrency();
+    return std::clamp<unsigned>(hw > 1 ? hw - 1 : 1, 1, 3);
+}
+
+size_t ctringframes(uint32_t frames, size_t nframesize, unsigned workers)
+{
+    // A few megabytes, so that the frames are still in the cache when
+    // they are encoded; enough that every thread has work.
+    const size_t want = size_t(workers + 1) << 19;
     size_t k = nframesize > 0 ? want / nframesize : frames;
-    k = std::clamp<size_t>(k, 2, 64);
-    return std::min<size_t>(k, frames);
+    k = std::clamp<size_t>(k, 2 * size_t(workers) + 2, 64);
+    return std::max<size_t>(std::min<size_t>(k, frames), frames > 0 ? 1 : 0);
 }
 
 bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a,
-                    uint8_t *ring, size_t slots, uint8_t *scratch, ctencoder *enc,
-                    const ctsink *sink)
+                    uint8_t *ring, size_t slots, uint8_t *scratch, uint8_t *codes,
+                    unsigned workers, ctencoder *enc, const ctsink *sink)
 {
     const layout l = makelayout(src, nwidth, nheight, a);
     const size_t nframesize = l.nwidth * l.nheight;
+    const size_t codesize = ctencodebound(nframesize);
     auto slot = [&](uint32_t f) { return ring + (f % slots) * nframesize; };
+    auto codeslot = [&](uint32_t f) { return codes + (f % slots) * codesize; };
     ctdecoder dec;
     dec.stream = src.stream;
     dec.len = src.streamlen;
 
-    std::atomic<uint32_t> ready{0};   // frames decoded, or `failed`
-    std::atomic<uint32_t> encoded{0}; // frames encoded
-    std::atomic<size_t> made{0};      // stream bytes of the frames encoded
+    std::vector<framecodes> fcs(slots);
+    std::unique_ptr<std::atomic<uint32_t>[]> done(new std::atomic<uint32_t>[slots]);
+    for (size_t i = 0; i < slots; i++)
+        done[i].store(0, std::memory_order_relaxed);
+    std::atomic<uint32_t> ready{0}; // frames decoded, or `failed`
+    std::atomic<uint32_t> claim{0}; // next frame for a thread to take
+
+    // Each thread takes the next frame not taken yet.
     auto encodeall = [&] {
-        for (uint32_t f = 0; f < src.frames; f++) {
+        for (;;) {
+            uint32_t f = claim.fetch_add(1, std::memory_order_relaxed);
+            if (f >= src.frames)
+                return;
             uint32_t r;
             while ((r = ready.load(std::memory_order_acquire)) <= f)
                 ready.wait(r, std::memory_order_acquire);
             if (r == failed)
                 return;
-            ctencpush(enc, slot(f), nframesize);
-            made.store(enc->len, std::memory_order_release);
-            encoded.store(f + 1, std::memory_order_release);
-            encoded.notify_one();
+            encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
+            done[f % slots].store(f + 1, std::memory_order_release);
+            done[f % slots].notify_all();
         }
     };
-    std::thread encoder;
-    if (src.frames > 1) {
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < workers; i++) {
         try {
-            encoder = std::thread(encodeall);
+            threads.emplace_back(encodeall);
         } catch (const std::system_error &) {
-            // no second thread: each frame is encoded after its decoding
+            break; // fewer threads
         }
     }
-    if (!encoder.joinable()) {
-        for (uint32_t f = 0; f < src.frames; f++) {
-            if (!decodeframe(&dec, l, slot(f), scratch))
-                return false;
-            ctencpush(enc, slot(f), nframesize);
-        }
-        return true;
-    }
+
+    uint32_t stitched = 0;
+    // Adds frame `stitched` to the stream once a thread has encoded it.
+    auto stitchnext = [&] {
+        uint32_t f = stitched;
+        std::atomic<uint32_t> &d = done[f % slots];
+        for (uint32_t v; (v = d.load(std::memory_order_acquire)) != f + 1;)
+            d.wait(v, std::memory_order_acquire);
+        stitch(enc, fcs[f % slots], codeslot(f));
+        stitched++;
+        handmade(enc, sink);
+    };
 
     bool ok = true;
     for (uint32_t f = 0; f < src.frames && ok; f++) {
-        // Wait for the slot of this frame to be encoded, writing meanwhile.
-        for (uint32_t e; (e = encoded.load(std::memory_order_acquire)) + slots <= f;) {
-            handmade(made, enc, sink);
-            encoded.wait(e, std::memory_order_acquire);
-        }
+        while (stitched + slots <= f) // the slot of this frame is still in use
+            stitchnext();
         ok = decodeframe(&dec, l, slot(f), scratch);
+        if (threads.empty() && ok) { // no thread: encode it here
+            encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
+            done[f % slots].store(f + 1, std::memory_order_release);
+        }
         ready.store(ok ? f + 1 : failed, std::memory_order_release);
-        ready.notify_one();
-        handmade(made, enc, sink);
+        ready.notify_all();
+        // Frames already encoded go on the stream at once.
+        while (ok && stitched <= f &&
+               done[stitched % slots].load(std::memory_order_acquire) == stitched + 1)
+            stitchnext();
     }
-    // Then it goes on writing while the encoding ends.
-    for (uint32_t e; ok && (e = encoded.load(std::memory_order_acquire)) < src.frames;) {
-        handmade(made, enc, sink);
-        encoded.wait(e, std::memory_order_acquire);
-    }
-    encoder.join();
+    while (ok && stitched < src.frames)
+        stitchnext();
+    for (auto &t : threads)
+        t.join();
     return ok;
 }

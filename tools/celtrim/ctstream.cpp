@@ -198,23 +198,61 @@ void ctencpush(ctencoder *e, const uint8_t *pixels, size_t n)
     }
 }
 
-void ctenczeros(ctencoder *e, size_t n)
+void ctencfill(ctencoder *e, uint8_t value, size_t n)
 {
     if (n == 0)
         return;
     e->pixels += n;
-    if (e->run > 0 && e->value != 0)
+    if (e->run > 0 && e->value != value)
         emitrun(e);
-    e->value = 0;
+    e->value = value;
     size_t total = e->run + n;
     uint8_t *o = e->out + e->len;
     for (size_t full = total / 254; full > 0; full--) {
         *o++ = 255;
         *o++ = 254;
-        *o++ = 0;
+        *o++ = value;
     }
     e->len = size_t(o - e->out);
     e->run = total % 254;
+}
+
+void ctencappend(ctencoder *e, const uint8_t *codes, size_t len, size_t pixels)
+{
+    emitrun(e);
+    memcpy(e->out + e->len, codes, len);
+    e->len += len;
+    e->pixels += pixels;
+}
+
+size_t ctfirstchange(const uint8_t *px, size_t n)
+{
+    return n == 0 ? 0 : runend(px, 1, n, px[0]);
+}
+
+size_t ctlastchange(const uint8_t *px, size_t n)
+{
+    if (n == 0)
+        return 0;
+    const uint8_t v = px[n - 1];
+    const uint64_t pattern = 0x0101010101010101ull * v;
+    size_t pos = n - 1; // px[pos..n) are all v
+    while (pos >= 8) {
+        uint64_t w;
+        memcpy(&w, px + pos - 8, 8);
+        uint64_t diff = w ^ pattern;
+        if (diff != 0) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            return pos - size_t(__builtin_clzll(diff) / 8);
+#else
+            break;
+#endif
+        }
+        pos -= 8;
+    }
+    while (pos > 0 && px[pos - 1] == v)
+        pos--;
+    return pos;
 }
 
 size_t ctencfinish(ctencoder *e, uint8_t spare)

@@ -65,6 +65,8 @@ struct ctdecoder {
 // Fills the next n pixels; false when the stream ends first (it never
 // reads past its length, also inside a cut-off run code).
 bool ctdecodeto(ctdecoder *d, uint8_t *pixels, size_t n);
+// Goes past the next n pixels as ctdecodeto does, writing nothing.
+bool ctdecodeskip(ctdecoder *d, size_t n);
 // Decodes exactly `total` pixels; codes beyond the last pixel are ignored.
 bool ctdecode(const uint8_t *stream, size_t streamlen, uint8_t *pixels, size_t total);
 
@@ -130,9 +132,11 @@ size_t ctringframes(uint32_t frames, size_t nframesize, unsigned workers);
 unsigned ctworkers(uint32_t frames, size_t nframesize);
 // Decodes the source frame by frame into a ring of `slots` new frames
 // (nwidth x nheight each) moved by the amounts, 0 where pixels are added,
-// and encodes them into `enc`; `scratch` holds a source row, `codes` holds
-// ctencodebound(nwidth x nheight) bytes for each slot. Up to `workers`
-// threads encode frames side by side; the stream is the same as from one.
+// and encodes them into `enc`; `scratch` holds a source row for each
+// thread and one more, `codes` holds ctencodebound(nwidth x nheight) bytes
+// for each slot. Up to `workers` threads decode and encode frames side by
+// side, from where each frame begins in the source stream; the stream is
+// the same as from one.
 // The stream made so far goes to `sink` (if any) in pieces of about a
 // megabyte; the caller hands the rest after ctencfinish. False when the
 // stream ends before the last pixel.

@@ -66,7 +66,7 @@ int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpix
     size_t slots = ctringframes(src.frames, nframesize, workers);
     size_t bound = ctencodebound(ntotalsize);
     uint8_t *ring = static_cast<uint8_t *>(malloc(slots * nframesize + 1));
-    uint8_t *scratch = static_cast<uint8_t *>(malloc(size_t(src.width) + 1));
+    uint8_t *scratch = static_cast<uint8_t *>(malloc((size_t(src.width) + 1) * (workers + 1)));
     uint8_t *codes = static_cast<uint8_t *>(malloc(slots * ctencodebound(nframesize) + 1));
     uint8_t *stream = ring && scratch && codes ? static_cast<uint8_t *>(ctbigalloc(bound)) : nullptr;
     if (!stream) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <memory>
@@ -120,7 +121,7 @@ unsigned ctworkers(uint32_t frames, size_t nframesize)
     if (frames < 2 || nframesize < 4096)
         return frames < 2 ? 0 : 1;
     unsigned hw = std::thread::hardware_concurrency();
-    return std::clamp<unsigned>(hw > 1 ? hw - 1 : 1, 1, 3);
+    return std::clamp<unsigned>(hw > 1 ? hw - 1 : 1, 1, 6);
 }
 
 size_t ctringframes(uint32_t frames, size_t nframesize, unsigned workers)
@@ -147,14 +148,16 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
     dec.len = src.streamlen;
 
     std::vector<framecodes> fcs(slots);
+    std::vector<ctdecoder> starts(slots); // where each frame begins in the stream
     std::unique_ptr<std::atomic<uint32_t>[]> done(new std::atomic<uint32_t>[slots]);
     for (size_t i = 0; i < slots; i++)
         done[i].store(0, std::memory_order_relaxed);
-    std::atomic<uint32_t> ready{0}; // frames decoded, or `failed`
+    std::atomic<uint32_t> ready{0}; // frames whose start is known, or `failed`
     std::atomic<uint32_t> claim{0}; // next frame for a thread to take
+    std::atomic<bool> broken{false};
 
     // Each thread takes the next frame not taken yet.
-    auto encodeall = [&] {
+    auto encodeall = [&](uint8_t *row) {
         for (;;) {
             uint32_t f = claim.fetch_add(1, std::memory_order_relaxed);
             if (f >= src.frames)
@@ -164,6 +167,9 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
                 ready.wait(r, std::memory_order_acquire);
             if (r == failed)
                 return;
+            ctdecoder d = starts[f % slots];
+            if (!decodeframe(&d, l, slot(f), row))
+                broken.store(true, std::memory_order_relaxed);
             encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
             done[f % slots].store(f + 1, std::memory_order_release);
             done[f % slots].notify_all();
@@ -172,7 +178,7 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < workers; i++) {
         try {
-            threads.emplace_back(encodeall);
+            threads.emplace_back(encodeall, scratch + (l.width + 1) * (i + 1));
         } catch (const std::system_error &) {
             break; // fewer threads
         }
@@ -194,10 +200,13 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
     for (uint32_t f = 0; f < src.frames && ok; f++) {
         while (stitched + slots <= f) // the slot of this frame is still in use
             stitchnext();
-        ok = decodeframe(&dec, l, slot(f), scratch);
-        if (threads.empty() && ok) { // no thread: encode it here
+        if (threads.empty()) { // no thread: decode and encode it here
+            ok = decodeframe(&dec, l, slot(f), scratch);
             encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
             done[f % slots].store(f + 1, std::memory_order_release);
+        } else { // find where the next frame begins
+            starts[f % slots] = dec;
+            ok = ctdecodeskip(&dec, l.width * l.height);
         }
         ready.store(ok ? f + 1 : failed, std::memory_order_release);
         ready.notify_all();
@@ -210,5 +219,5 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
         stitchnext();
     for (auto &t : threads)
         t.join();
-    return ok;
+    return ok && !broken.load(std::memory_order_relaxed);
 }

@@ -94,6 +94,46 @@ bool ctdecodeto(ctdecoder *d, uint8_t *pixels, size_t n)
     return true;
 }
 
+bool ctdecodeskip(ctdecoder *d, size_t n)
+{
+    size_t k = 0;
+    while (k < n) {
+        if (d->pending > 0) {
+            size_t m = d->pending < n - k ? d->pending : n - k;
+            k += m;
+            d->pending -= m;
+            continue;
+        }
+        // Code by code without branches while three bytes remain; a run
+        // code that goes past the last pixel is left pending.
+        const uint8_t *s = d->stream;
+        size_t pos = d->pos;
+        while (k < n && d->len - pos >= 3) {
+            bool code = s[pos] == 255;
+            k += code ? s[pos + 1] : 1;
+            pos += code ? 3 : 1;
+        }
+        d->pos = pos;
+        if (k > n) {
+            d->pending = k - n;
+            d->value = s[pos - 1];
+            k = n;
+        }
+        if (k == n)
+            break;
+        if (d->pos < d->len && s[d->pos] != 255) { // the last bytes
+            k++;
+            d->pos++;
+            continue;
+        }
+        if (d->pos >= d->len)
+            return false;
+        d->pos = d->len; // the stream ends inside a run code
+        return false;
+    }
+    return true;
+}
+
 bool ctdecode(const uint8_t *stream, size_t streamlen, uint8_t *pixels, size_t total)
 {
     ctdecoder d;

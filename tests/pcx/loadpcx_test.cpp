@@ -65,6 +65,31 @@ TEST(LoadPcx, CopiesIntoTheCallersBitmapSize) {
             ASSERT_EQ(bm[y * 8 + x], x < 4 && y < 4 ? small[y * 4 + x] : 0xEE) << x << "," << y;
 }
 
+// Scan lines as wide as the bitmap are decoded straight into its rows:
+// rows below a shorter image, and what lies past the bitmap, stay as they
+// were, whether the file is whole or ends early.
+TEST(LoadPcx, RowsBelowAShorterImageKeepTheirPixels) {
+    scratchdir d;
+    for (size_t cut : {size_t(0), size_t(40)}) {
+        SCOPED_TRACE(cut);
+        bytes px;
+        bytes file = grid(64, 3, &px);
+        file.resize(file.size() - cut);
+        if (!cut) {  // a trailer that reads as long runs, were it decoded
+            file.push_back(12);
+            file.insert(file.end(), 768, 0xFF);
+        }
+        writefile(d.file("w.pcx"), file);
+        bytes mem(64 * 6 + 64, 0xEE);
+        ASSERT_EQ(loadpcx(d.file("w.pcx").c_str(), mem.data(), 64, 6, nullptr), 0);
+        for (size_t i = 0; i < mem.size(); ++i) {
+            uint8_t want = i < px.size() ? px[i] : 0xEE;
+            if (cut && i < px.size() && i >= px.size() - cut) want = 0;  // one byte a pixel: all below 192
+            ASSERT_EQ(mem[i], want) << i;
+        }
+    }
+}
+
 TEST(LoadPcx, RefusesOtherKindsOfPcx) {
     scratchdir d;
     bytes filepal(768, 40);

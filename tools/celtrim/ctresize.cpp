@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <memory>
@@ -146,28 +145,57 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
     ctdecoder dec;
     dec.stream = src.stream;
     dec.len = src.streamlen;
-
     std::vector<framecodes> fcs(slots);
-    std::vector<ctdecoder> starts(slots); // where each frame begins in the stream
+
+    // Three kinds of work side by side: one thread finds where each frame
+    // begins in the source stream, the workers decode and encode frames,
+    // and this thread puts them on the stream in order and writes it.
+    std::vector<ctdecoder> starts(src.frames);
     std::unique_ptr<std::atomic<uint32_t>[]> done(new std::atomic<uint32_t>[slots]);
     for (size_t i = 0; i < slots; i++)
-        done[i].store(0, std::memory_order_relaxed);
-    std::atomic<uint32_t> ready{0}; // frames whose start is known, or `failed`
-    std::atomic<uint32_t> claim{0}; // next frame for a thread to take
+        done[i].store(0, std::memory_order_relaxed); // frame + 1 of the slot
+    // Frames whose start is known, with `scanfail` once the stream ends
+    // before the next one's end.
+    constexpr uint32_t scanfail = uint32_t(1) << 31, known = scanfail - 1;
+    std::atomic<uint32_t> ready{0};
+    std::atomic<uint32_t> stitched{0}; // frames on the stream, or `failed`
+    std::atomic<uint32_t> claim{0};    // next frame for a worker to take
     std::atomic<bool> broken{false};
 
-    // Each thread takes the next frame not taken yet.
-    auto encodeall = [&](uint8_t *row) {
+    auto scanall = [&] {
+        ctdecoder d = dec;
+        for (uint32_t f = 0; f < src.frames; f++) {
+            starts[f] = d;
+            if (!ctdecodeskip(&d, l.width * l.height)) {
+                ready.store(f | scanfail, std::memory_order_release);
+                ready.notify_all();
+                return;
+            }
+            ready.store(f + 1, std::memory_order_release);
+            ready.notify_all();
+        }
+    };
+    // Whether the start of frame f is found; false when it never will be.
+    auto waitstart = [&](uint32_t f) {
+        uint32_t r;
+        while (((r = ready.load(std::memory_order_acquire)) & known) <= f && !(r & scanfail))
+            ready.wait(r, std::memory_order_acquire);
+        return (r & known) > f;
+    };
+    auto work = [&](uint8_t *row) {
         for (;;) {
             uint32_t f = claim.fetch_add(1, std::memory_order_relaxed);
             if (f >= src.frames)
                 return;
-            uint32_t r;
-            while ((r = ready.load(std::memory_order_acquire)) <= f)
-                ready.wait(r, std::memory_order_acquire);
-            if (r == failed)
+            uint32_t st;
+            if (!waitstart(f))
                 return;
-            ctdecoder d = starts[f % slots];
+            // The slot is free once the frame before in it is on the stream.
+            while ((st = stitched.load(std::memory_order_acquire)) != failed && st + slots <= f)
+                stitched.wait(st, std::memory_order_acquire);
+            if (st == failed)
+                return;
+            ctdecoder d = starts[f];
             if (!decodeframe(&d, l, slot(f), row))
                 broken.store(true, std::memory_order_relaxed);
             encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
@@ -178,45 +206,50 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < workers; i++) {
         try {
-            threads.emplace_back(encodeall, scratch + (l.width + 1) * (i + 1));
+            threads.emplace_back(work, scratch + (l.width + 1) * (i + 1));
         } catch (const std::system_error &) {
             break; // fewer threads
         }
     }
 
-    uint32_t stitched = 0;
-    // Adds frame `stitched` to the stream once a thread has encoded it.
-    auto stitchnext = [&] {
-        uint32_t f = stitched;
+    if (threads.empty()) { // no thread: each frame in turn, here
+        for (uint32_t f = 0; f < src.frames; f++) {
+            if (!decodeframe(&dec, l, slot(f), scratch))
+                return false;
+            encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
+            stitch(enc, fcs[f % slots], codeslot(f));
+            handmade(enc, sink);
+        }
+        return true;
+    }
+    std::thread scanner;
+    try {
+        scanner = std::thread(scanall);
+    } catch (const std::system_error &) {
+        scanall(); // all starts first, then the stream
+    }
+
+    bool ok = true;
+    for (uint32_t f = 0; f < src.frames; f++) {
+        if (!waitstart(f)) {
+            ok = false;
+            break;
+        }
+        // A worker is sure to take it.
         std::atomic<uint32_t> &d = done[f % slots];
         for (uint32_t v; (v = d.load(std::memory_order_acquire)) != f + 1;)
             d.wait(v, std::memory_order_acquire);
         stitch(enc, fcs[f % slots], codeslot(f));
-        stitched++;
+        stitched.store(f + 1, std::memory_order_release);
+        stitched.notify_all();
         handmade(enc, sink);
-    };
-
-    bool ok = true;
-    for (uint32_t f = 0; f < src.frames && ok; f++) {
-        while (stitched + slots <= f) // the slot of this frame is still in use
-            stitchnext();
-        if (threads.empty()) { // no thread: decode and encode it here
-            ok = decodeframe(&dec, l, slot(f), scratch);
-            encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
-            done[f % slots].store(f + 1, std::memory_order_release);
-        } else { // find where the next frame begins
-            starts[f % slots] = dec;
-            ok = ctdecodeskip(&dec, l.width * l.height);
-        }
-        ready.store(ok ? f + 1 : failed, std::memory_order_release);
-        ready.notify_all();
-        // Frames already encoded go on the stream at once.
-        while (ok && stitched <= f &&
-               done[stitched % slots].load(std::memory_order_acquire) == stitched + 1)
-            stitchnext();
     }
-    while (ok && stitched < src.frames)
-        stitchnext();
+    if (!ok) {
+        stitched.store(failed, std::memory_order_release);
+        stitched.notify_all();
+    }
+    if (scanner.joinable())
+        scanner.join();
     for (auto &t : threads)
         t.join();
     return ok && !broken.load(std::memory_order_relaxed);

@@ -13,12 +13,12 @@ namespace {
 
 // A random stream of literal bytes and run codes (counts 0 to 255, values
 // often 0 and 255), so that runs cross frame boundaries.
-bytes randomstream(std::mt19937 &rng, size_t pixels)
+bytes randomstream(std::mt19937 &rng, size_t pixels, unsigned kinds = 8)
 {
     bytes s;
     size_t made = 0;
     while (made < pixels) {
-        unsigned kind = rng() % 8;
+        unsigned kind = rng() % kinds;
         uint8_t v = kind < 3 ? 0 : kind == 3 ? 255 : uint8_t(rng() % 6);
         if (kind % 2 == 0 || v == 255) {
             unsigned n = rng() % 4 == 0 ? 254 + rng() % 2 : rng() % 40;
@@ -37,8 +37,10 @@ struct result {
     bytes stream;
 };
 
+// With `stagelen`, the stream goes to a sink through a buffer of that many
+// bytes.
 result resize(const bytes &stream, uint16_t w, uint16_t h, uint16_t frames, const ctamounts &a,
-              unsigned workers)
+              unsigned workers, size_t stagelen = 0)
 {
     ctsource src;
     src.width = w;
@@ -50,13 +52,25 @@ result resize(const bytes &stream, uint16_t w, uint16_t h, uint16_t frames, cons
     size_t nframe = size_t(nw) * nh;
     size_t slots = ctringframes(frames, nframe, workers);
     bytes ring(slots * nframe + 1), scratch((size_t(w) + 1) * (workers + 1));
-    bytes codes(slots * ctencodebound(nframe) + 1), out(ctencodebound(nframe * frames));
+    bytes codes(slots * ctencodebound(nframe) + 1);
+    bytes out(stagelen ? stagelen : ctencodebound(nframe * frames)), got;
+    ctsink sink;
+    sink.ctx = &got;
+    sink.put = [](void *ctx, const uint8_t *p, size_t n) {
+        static_cast<bytes *>(ctx)->insert(static_cast<bytes *>(ctx)->end(), p, p + n);
+    };
     ctencoder enc;
     enc.out = out.data();
     bool ok = ctresizeencode(src, nw, nh, a, ring.data(), slots, scratch.data(), codes.data(),
-                             workers, &enc, nullptr);
-    out.resize(ok ? ctencfinish(&enc, 0) : 0);
-    return {ok, out};
+                             workers, &enc, stagelen ? &sink : nullptr, stagelen);
+    size_t len = ok ? ctencfinish(&enc, 0) : 0;
+    if (!stagelen) {
+        out.resize(len);
+        return {ok, out};
+    }
+    cthand(&enc, &sink, 0);
+    EXPECT_EQ(got.size(), len);
+    return {ok, got};
 }
 
 } // namespace
@@ -74,11 +88,14 @@ TEST(CtThreads, SameStreamAsOnePass)
         {3, 300, 6, {0, -2, 5, -7}},
         {600, 2, 5, {1, 1, 0, -1}},
         {1, 1, 40, {}},
+        {160, 90, 12, {2, 0, -3, 0}},
     };
     for (const shape &sh : shapes) {
         for (int round = 0; round < 6; round++) {
             size_t total = size_t(sh.w) * sh.h * sh.frames;
-            bytes stream = randomstream(rng, total);
+            // Now and then only 0 and 255, or only 0, so that stretches of
+            // one value go on over whole frames.
+            bytes stream = randomstream(rng, total, round % 3 == 0 ? 8 : round % 3 == 1 ? 4 : 3);
             // What one pass over all pixels gives.
             bytes old(total + 1);
             ASSERT_TRUE(ctdecode(stream.data(), stream.size(), old.data(), total));
@@ -94,11 +111,13 @@ TEST(CtThreads, SameStreamAsOnePass)
                     }
             bytes want(ctencodebound(now.size() - 1));
             want.resize(ctencode(now.data(), now.size() - 1, want.data()));
-            for (unsigned workers : {0u, 1u, 2u, 5u}) {
-                result r = resize(stream, sh.w, sh.h, sh.frames, sh.a, workers);
-                ASSERT_TRUE(r.complete) << sh.w << "x" << sh.h << " workers " << workers;
-                ASSERT_EQ(r.stream, want) << sh.w << "x" << sh.h << " workers " << workers;
-            }
+            for (unsigned workers : {0u, 1u, 2u, 5u})
+                for (size_t stagelen : {0, 128, 1000}) {
+                    result r = resize(stream, sh.w, sh.h, sh.frames, sh.a, workers, stagelen);
+                    ASSERT_TRUE(r.complete) << sh.w << "x" << sh.h << " workers " << workers;
+                    ASSERT_EQ(r.stream, want)
+                        << sh.w << "x" << sh.h << " workers " << workers << " stage " << stagelen;
+                }
             // Cut short anywhere, every way of working refuses it.
             size_t cut = rng() % stream.size();
             bytes shorter(stream.begin(), stream.begin() + long(cut));

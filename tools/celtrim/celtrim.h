@@ -24,6 +24,7 @@ enum {
 constexpr size_t CT_HEADERLEN = 15;  // version byte and seven 16-bit fields
 constexpr size_t CT_IDLELEN = 16;    // four 32-bit idle frames
 constexpr int CT_SCRIPTS = 4;        // Left, Right, Up, Down
+constexpr size_t CT_STAGELEN = size_t(1) << 20; // stream bytes written at a time
 
 // A K2 version-2 source as found in its bytes; every pointer points into
 // the buffer handed to ctscanheader/ctscanbody.
@@ -81,6 +82,7 @@ struct ctencoder {
     size_t run = 0;     // length of the open run
     uint8_t value = 0;  // its value
     size_t handed = 0;  // bytes already given to a sink
+    size_t flushed = 0; // bytes given to a sink and dropped from out
 };
 
 // Takes the stream in pieces while it is made, in order, from one thread
@@ -92,6 +94,9 @@ struct ctsink {
 // Gives the sink what the encoder wrote since the last call, once that is
 // at least `least` bytes.
 void cthand(ctencoder *e, const ctsink *sink, size_t least);
+// Gives the sink what is left in out and starts out again from its
+// beginning.
+void ctencflush(ctencoder *e, const ctsink *sink);
 void ctencpush(ctencoder *e, const uint8_t *pixels, size_t n);
 // Takes n pixels of one value.
 void ctencfill(ctencoder *e, uint8_t value, size_t n);
@@ -103,7 +108,7 @@ void ctencappend(ctencoder *e, const uint8_t *codes, size_t len, size_t pixels);
 size_t ctfirstchange(const uint8_t *px, size_t n);
 size_t ctlastchange(const uint8_t *px, size_t n);
 // Closes the last run. A stream of no pixels gets one code of `spare`.
-// Returns the stream length.
+// Returns the stream length, flushed bytes included.
 size_t ctencfinish(ctencoder *e, uint8_t spare);
 
 // Worst case of an encoded stream of `total` pixels (at least one code).
@@ -137,20 +142,24 @@ unsigned ctworkers(uint32_t frames, size_t nframesize);
 // for each slot. Up to `workers` threads decode and encode frames side by
 // side, from where each frame begins in the source stream; the stream is
 // the same as from one.
-// The stream made so far goes to `sink` (if any) in pieces of about a
-// megabyte; the caller hands the rest after ctencfinish. False when the
-// stream ends before the last pixel.
+// With a sink, `enc->out` holds `stagelen` bytes (128 at least) and is
+// given to the sink
+// and used again whenever it fills (the caller hands the rest after
+// ctencfinish); without one it holds the whole stream at its worst. False
+// when the stream ends before the last pixel.
 bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a,
                     uint8_t *ring, size_t slots, uint8_t *scratch, uint8_t *codes,
-                    unsigned workers, ctencoder *enc, const ctsink *sink);
+                    unsigned workers, ctencoder *enc, const ctsink *sink,
+                    size_t stagelen = CT_STAGELEN);
 
 // Whether a stream of `streamlen` bytes can decode to `total` pixels at all
 // (255 pixels for each three bytes at best).
 bool ctstreamcanfill(size_t streamlen, size_t total);
 
 // The resized file apart from its name: header and stream length, the new
-// stream (owned, release with ctfreeoutput) and the idle frames and script
-// records, which point into the source bytes.
+// stream (owned, release with ctfreeoutput; none when it went to a sink)
+// and the idle frames and script records, which point into the source
+// bytes.
 struct ctoutput {
     uint8_t head[CT_HEADERLEN + 4] = {};
     uint8_t *stream = nullptr;
@@ -162,7 +171,7 @@ struct ctoutput {
 
 // Reads a source held in memory and builds the resized file. A new
 // character of more than `maxpixels` pixels counts as out of memory.
-// With a sink, the whole stream is also handed to it while it is made.
+// With a sink, the whole stream is handed to it while it is made instead.
 // Returns CT_OK, CT_INVALID, CT_BADSIZE or CT_NOMEM; on any result but
 // CT_OK nothing is left to release.
 int ctprocess(const uint8_t *data, size_t len, const ctamounts &amounts, size_t maxpixels,

@@ -64,7 +64,8 @@ int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpix
     size_t nframesize = size_t(nwidth) * nheight;
     unsigned workers = ctworkers(src.frames, nframesize);
     size_t slots = ctringframes(src.frames, nframesize, workers);
-    size_t bound = ctencodebound(ntotalsize);
+    // With a sink the stream goes out a piece at a time.
+    size_t bound = sink ? CT_STAGELEN : ctencodebound(ntotalsize);
     uint8_t *ring = static_cast<uint8_t *>(malloc(slots * nframesize + 1));
     uint8_t *scratch = static_cast<uint8_t *>(malloc((size_t(src.width) + 1) * (workers + 1)));
     uint8_t *codes = static_cast<uint8_t *>(malloc(slots * ctencodebound(nframesize) + 1));
@@ -99,6 +100,10 @@ int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpix
     ctput16(h + 3, uint16_t(nheight));
     memcpy(h + 5, src.header + 5, 10); // hotspot and frame count
     ctput32(h + CT_HEADERLEN, uint32_t(streamlen));
+    if (sink) {
+        free(stream);
+        stream = nullptr;
+    }
     result->stream = stream;
     result->streamlen = streamlen;
     result->tail = src.tail;

@@ -65,7 +65,6 @@ bool decodeframe(ctdecoder *dec, const layout &l, uint8_t *nframe, uint8_t *scra
 }
 
 constexpr uint32_t failed = UINT32_MAX; // frame counts stop at 65535
-constexpr size_t handpiece = size_t(1) << 20;
 
 // One frame encoded apart from its neighbours. A stretch of one value can
 // go on across frames, so the frame's first and last stretches are only
@@ -103,15 +102,54 @@ void encodeframe(const uint8_t *px, size_t n, uint8_t *codes, framecodes *fc)
     }
 }
 
-void stitch(ctencoder *enc, const framecodes &fc, const uint8_t *codes)
+// Puts a frame on the stream. With a sink the stream goes out through a
+// buffer used again whenever it fills: long stretches are taken a piece at a time,
+// and codes too long for the buffer go to the sink straight.
+struct stage {
+    ctencoder *enc;
+    const ctsink *sink; // none: enc->out holds the whole stream
+    size_t len;         // bytes of enc->out
+};
+
+void stitchfill(const stage &st, uint8_t value, size_t n)
 {
-    ctencfill(enc, fc.headvalue, fc.head);
-    if (fc.middle > 0)
-        ctencappend(enc, codes, fc.len, fc.middle);
-    ctencfill(enc, fc.tailvalue, fc.tail);
+    ctencoder *enc = st.enc;
+    const ctsink *sink = st.sink;
+    if (!sink) {
+        ctencfill(enc, value, n);
+        return;
+    }
+    while (n > 0) {
+        if (st.len - enc->len < 64)
+            ctencflush(enc, sink);
+        // One closed run, three bytes for each 254 pixels, and room left
+        // for the last run.
+        size_t m = std::min(n, (st.len - enc->len - 9) / 3 * 254);
+        ctencfill(enc, value, m);
+        n -= m;
+    }
 }
 
-void handmade(ctencoder *enc, const ctsink *sink) { cthand(enc, sink, handpiece); }
+void stitch(const stage &st, const framecodes &fc, const uint8_t *codes)
+{
+    ctencoder *enc = st.enc;
+    const ctsink *sink = st.sink;
+    stitchfill(st, fc.headvalue, fc.head);
+    if (fc.middle > 0) {
+        if (sink && st.len - enc->len < fc.len + 3)
+            ctencflush(enc, sink);
+        if (sink && st.len - enc->len < fc.len + 3) {
+            ctencappend(enc, codes, 0, 0); // closes the open run
+            ctencflush(enc, sink);
+            sink->put(sink->ctx, codes, fc.len);
+            enc->flushed += fc.len;
+            enc->pixels += fc.middle;
+        } else {
+            ctencappend(enc, codes, fc.len, fc.middle);
+        }
+    }
+    stitchfill(st, fc.tailvalue, fc.tail);
+}
 
 } // namespace
 
@@ -135,8 +173,9 @@ size_t ctringframes(uint32_t frames, size_t nframesize, unsigned workers)
 
 bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a,
                     uint8_t *ring, size_t slots, uint8_t *scratch, uint8_t *codes,
-                    unsigned workers, ctencoder *enc, const ctsink *sink)
+                    unsigned workers, ctencoder *enc, const ctsink *sink, size_t stagelen)
 {
+    const stage out{enc, sink, stagelen};
     const layout l = makelayout(src, nwidth, nheight, a);
     const size_t nframesize = l.nwidth * l.nheight;
     const size_t codesize = ctencodebound(nframesize);
@@ -217,8 +256,7 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
             if (!decodeframe(&dec, l, slot(f), scratch))
                 return false;
             encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
-            stitch(enc, fcs[f % slots], codeslot(f));
-            handmade(enc, sink);
+            stitch(out, fcs[f % slots], codeslot(f));
         }
         return true;
     }
@@ -239,10 +277,9 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
         std::atomic<uint32_t> &d = done[f % slots];
         for (uint32_t v; (v = d.load(std::memory_order_acquire)) != f + 1;)
             d.wait(v, std::memory_order_acquire);
-        stitch(enc, fcs[f % slots], codeslot(f));
+        stitch(out, fcs[f % slots], codeslot(f));
         stitched.store(f + 1, std::memory_order_release);
         stitched.notify_all();
-        handmade(enc, sink);
     }
     if (!ok) {
         stitched.store(failed, std::memory_order_release);

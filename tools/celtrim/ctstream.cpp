@@ -303,7 +303,7 @@ size_t ctencfinish(ctencoder *e, uint8_t spare)
         e->run = 1;
         emitrun(e);
     }
-    return e->len;
+    return e->flushed + e->len;
 }
 
 void cthand(ctencoder *e, const ctsink *sink, size_t least)
@@ -312,6 +312,14 @@ void cthand(ctencoder *e, const ctsink *sink, size_t least)
         return;
     sink->put(sink->ctx, e->out + e->handed, e->len - e->handed);
     e->handed = e->len;
+}
+
+void ctencflush(ctencoder *e, const ctsink *sink)
+{
+    cthand(e, sink, 0);
+    e->flushed += e->len;
+    e->len = 0;
+    e->handed = 0;
 }
 
 size_t ctencode(const uint8_t *pixels, size_t total, uint8_t *out)

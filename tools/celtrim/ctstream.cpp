@@ -108,6 +108,22 @@ bool ctdecodeskip(ctdecoder *d, size_t n)
         // code that goes past the last pixel is left pending.
         const uint8_t *s = d->stream;
         size_t pos = d->pos;
+#ifdef __SSE2__
+        // Literal bytes 16 at a time up to the next code.
+        while (k < n && d->len - pos >= 16) {
+            if (s[pos] == 255) {
+                k += s[pos + 1];
+                pos += 3;
+                continue;
+            }
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + pos));
+            unsigned codes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(-1))));
+            size_t m = codes ? size_t(__builtin_ctz(codes)) : 16;
+            m = m < n - k ? m : n - k;
+            k += m;
+            pos += m;
+        }
+#endif
         while (k < n && d->len - pos >= 3) {
             bool code = s[pos] == 255;
             k += code ? s[pos + 1] : 1;

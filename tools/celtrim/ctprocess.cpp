@@ -58,23 +58,33 @@ int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpix
         return CT_INVALID; // the stream cannot hold that many pixels
     if (!ctpixelcount(src.frames, nwidth, nheight, &ntotalsize) || ntotalsize > maxpixels)
         return CT_NOMEM;
+    // Even at its shortest, 254 pixels a code, the stream would not fit
+    // its 32-bit length.
+    if (ntotalsize / 254 > UINT32_MAX / 3)
+        return CT_NOMEM;
 
     // A ring of new frames, a row for dropped pixels and the stream at its
     // worst.
     size_t nframesize = size_t(nwidth) * nheight;
     unsigned workers = ctworkers(src.frames, nframesize);
-    size_t slots = ctringframes(src.frames, nframesize, workers);
     // With a sink the stream goes out a piece at a time.
     size_t bound = sink ? CT_STAGELEN : ctencodebound(ntotalsize);
-    uint8_t *ring = static_cast<uint8_t *>(malloc(slots * nframesize + 1));
-    uint8_t *scratch = static_cast<uint8_t *>(malloc((size_t(src.width) + 1) * (workers + 1)));
-    uint8_t *codes = static_cast<uint8_t *>(malloc(slots * ctencodebound(nframesize) + 1));
-    uint8_t *stream = ring && scratch && codes ? static_cast<uint8_t *>(ctbigalloc(bound)) : nullptr;
-    if (!stream) {
+    size_t slots;
+    uint8_t *ring, *scratch, *codes, *stream;
+    for (;;) {
+        slots = ctringframes(src.frames, nframesize, workers);
+        ring = static_cast<uint8_t *>(malloc(slots * nframesize + 1));
+        scratch = static_cast<uint8_t *>(malloc((size_t(src.width) + 1) * (workers + 1)));
+        codes = static_cast<uint8_t *>(malloc(slots * ctencodebound(nframesize) + 1));
+        stream = ring && scratch && codes ? static_cast<uint8_t *>(ctbigalloc(bound)) : nullptr;
+        if (stream)
+            break;
         free(ring);
         free(scratch);
         free(codes);
-        return CT_NOMEM;
+        if (workers == 0)
+            return CT_NOMEM;
+        workers = 0; // one frame at a time needs the least
     }
     ctencoder enc;
     enc.out = stream;

@@ -155,8 +155,11 @@ void stitch(const stage &st, const framecodes &fc, const uint8_t *codes)
 
 unsigned ctworkers(uint32_t frames, size_t nframesize)
 {
-    if (frames < 2 || nframesize < 4096)
-        return frames < 2 ? 0 : 1;
+    // Frames too large for a ring of many are done one at a time.
+    if (frames < 2 || nframesize > (size_t(64) << 20))
+        return 0;
+    if (nframesize < 4096)
+        return 1;
     unsigned hw = std::thread::hardware_concurrency();
     return std::clamp<unsigned>(hw > 1 ? hw - 1 : 1, 1, 6);
 }
@@ -164,10 +167,11 @@ unsigned ctworkers(uint32_t frames, size_t nframesize)
 size_t ctringframes(uint32_t frames, size_t nframesize, unsigned workers)
 {
     // A few megabytes, so that the frames are still in the cache when
-    // they are encoded; enough that every thread has work.
+    // they are encoded; enough that every thread has work, and one frame
+    // without threads.
     const size_t want = size_t(workers + 1) << 19;
     size_t k = nframesize > 0 ? want / nframesize : frames;
-    k = std::clamp<size_t>(k, 2 * size_t(workers) + 2, 64);
+    k = std::clamp<size_t>(k, workers ? 2 * size_t(workers) + 2 : 1, 64);
     return std::max<size_t>(std::min<size_t>(k, frames), frames > 0 ? 1 : 0);
 }
 

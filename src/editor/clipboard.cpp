@@ -17,14 +17,11 @@ namespace {
 
 uint8_t* frame() { return cdata + size_t(edframe) * size_t(cfrmsize); }
 
-bool inview() { return ecleft <= mousex && mousex < ecxmax && mousey < ecymax; }
+bool inview() { return onview(mousex, mousey); }
 int pixelx() { return ((mousex - ecleft) >> zoom) + scroffx; }
 int pixely() { return (mousey >> zoom) + scroffy; }
 
-bool onzoombox()
-{
-    return int(sw) - 11 < mousex && mousex < int(sw) - 1 && int(sh) - 11 < mousey && mousey < int(sh) - 1;
-}
+bool onzoombox() { return ::onzoombox(mousex, mousey); }
 
 void readouttext()
 {
@@ -51,21 +48,11 @@ void modezoom()
     cehold();
 }
 
-bool onhthumb()
-{
-    return scrollxon && scrbx1 < mousex && mousex < scrbx2 && int(sh) - 11 < mousey && mousey < int(sh) - 1;
-}
-
-bool onvthumb()
-{
-    return scrollyon && scrby1 < mousey && mousey < scrby2 && int(sw) - 11 < mousex && mousex < int(sw) - 1;
-}
-
-bool onthumb() { return onhthumb() || onvthumb(); }
+bool onthumb() { return onhthumb(mousex, mousey) || onvthumb(mousex, mousey); }
 
 void thumbdrag()
 {
-    if (onhthumb())
+    if (onhthumb(mousex, mousey))
         edhthumb(mousek, mousex, mousey);
     else
         edvthumb(mousek, mousex, mousey);

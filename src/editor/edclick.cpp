@@ -13,6 +13,23 @@
 #include "editor/clip.h"
 #include "editor/filecmds.h"
 
+bool onzoombox(int x, int y)
+{
+    return int(sw) - 11 < x && x < int(sw) - 1 && int(sh) - 11 < y && y < int(sh) - 1;
+}
+
+bool onview(int x, int y) { return ecleft <= x && x < ecxmax && y < ecymax; }
+
+bool onhthumb(int x, int y)
+{
+    return scrollxon != 0 && scrbx1 < x && x < scrbx2 && int(sh) - 11 < y && y < int(sh) - 1;
+}
+
+bool onvthumb(int x, int y)
+{
+    return scrollyon != 0 && scrby1 < y && y < scrby2 && int(sw) - 11 < x && x < int(sw) - 1;
+}
+
 namespace {
 
 // A panel command runs after its button was drawn sunken and all buttons
@@ -136,23 +153,7 @@ struct screenrow {
     void (*cmd)(int k, int x, int y);
 };
 
-bool onzoombox(int x, int y)
-{
-    return int(sw) - 11 < x && x < int(sw) - 1 && int(sh) - 11 < y && y < int(sh) - 1;
-}
-
 bool onpalette(int x, int y) { return x <= 63 && y >= int(sh) - 64; }
-bool onview(int x, int y) { return ecleft <= x && x < ecxmax && y < ecymax; }
-
-bool onhthumb(int x, int y)
-{
-    return scrollxon != 0 && scrbx1 < x && x < scrbx2 && int(sh) - 11 < y && y < int(sh) - 1;
-}
-
-bool onvthumb(int x, int y)
-{
-    return scrollyon != 0 && scrby1 < y && y < scrby2 && int(sw) - 11 < x && x < int(sw) - 1;
-}
 
 bool onpreview(int x, int y) { return edmode == 0 && 89 < x && x < ecleft - 2 && y < cheight; }
 

@@ -7,3 +7,10 @@ void edpixel(int k, int x, int y);       // draw, fill or pick in the zoomed vie
 void edhthumb(int k, int x, int y);      // drag the horizontal scroll thumb
 void edvthumb(int k, int x, int y);      // drag the vertical scroll thumb
 void edprevchoice(int k, int x, int y);  // choose the script the preview plays
+
+// Regions of the screen outside the panel (strict where a box's border
+// does not count).
+bool onzoombox(int x, int y);
+bool onview(int x, int y);
+bool onhthumb(int x, int y);
+bool onvthumb(int x, int y);

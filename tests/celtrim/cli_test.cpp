@@ -195,7 +195,15 @@ TEST_F(Celtrim, ReadOnlyDestinationIsRefused)
     writebytes(td / "ro.chr", bytes(10, 7));
     ASSERT_EQ(chmod((td / "ro.chr").c_str(), 0444), 0);
     runopts o;
-    if (geteuid() == 0) o.uid = 65534;
+    // The build tree may lie where that user cannot reach: it runs a copy.
+    tempdir bin;
+    if (geteuid() == 0) {
+        o.uid = 65534;
+        o.program = bin / "celtrim";
+        writebytes(o.program, readbytes(CELTRIM_BIN));
+        ASSERT_EQ(chmod(o.program.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(bin.path().c_str(), 0755), 0);
+    }
     runresult r = runceltrim(td.path(), {"in.chr", "ro.chr", "+l1"}, o);
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, banner + "Source: in.chr\nUnable to open ro.chr. Aborting.\n");

@@ -19,6 +19,7 @@ runresult runceltrim(const std::string &dir, const std::vector<std::string> &arg
     int fds[2];
     if (pipe(fds) != 0)
         return r;
+    const char *prog = opts.program.empty() ? CELTRIM_BIN : opts.program.c_str();
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -44,11 +45,11 @@ runresult runceltrim(const std::string &dir, const std::vector<std::string> &arg
             }
         }
         std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(CELTRIM_BIN));
+        argv.push_back(const_cast<char *>(prog));
         for (const auto &a : args)
             argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
-        execv(CELTRIM_BIN, argv.data());
+        execv(prog, argv.data());
         _exit(127);
     }
     close(fds[1]);

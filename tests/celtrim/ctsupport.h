@@ -17,6 +17,7 @@ struct runopts {
     std::string stdoutpath;    // send standard output to this file instead
     bool mayfailalloc = false; // a sanitizer build returns null for huge blocks
     int uid = -1;              // run as this user (and group), -1: as we are
+    std::string program;       // the binary to run ("": CELTRIM_BIN)
 };
 
 // Runs CELTRIM_BIN with `args` in directory `dir`.

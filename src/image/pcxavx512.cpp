@@ -171,6 +171,7 @@ K2_AVX512 size_t decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, 
                  : _mm512_cmpgt_epu8_mask(most, _mm512_set1_epi8(4)) ? 3
                  : _mm512_cmpgt_epu8_mask(most, _mm512_set1_epi8(2)) ? 2
                  : _mm512_cmpgt_epu8_mask(most, one)                 ? 1
+                 : size_t(line + n - out) != e                       ? 1  // runs of no pixels among them
                                                                      : 0;
         expand(list, e, sh, out);
     }

@@ -12,7 +12,6 @@
 #include <random>
 #include <string>
 #include <vector>
-#include "ratios.h"
 #include "image/pcx.h"
 #include "save/safesave.h"
 
@@ -134,7 +133,7 @@ void BM_loadpcx(benchmark::State& st, const char* dir, kind k) {
 }
 
 // The floor under a save: the same file's bytes through the safe save, in
-// blocks of the size savepcx writes.
+// blocks of the size savepcx writes, with no buffer between.
 void BM_writeonly(benchmark::State& st, const char* dir, kind k) {
     std::string fn = benchfile(dir);
     const std::vector<uint8_t> file = encoded(k, fn);
@@ -146,6 +145,7 @@ void BM_writeonly(benchmark::State& st, const char* dir, kind k) {
     for (auto _ : st) {
         safefile s;
         if (!safeopen(s, fn.c_str())) st.SkipWithError("cannot create");
+        std::setvbuf(s.f, nullptr, _IONBF, 0);
         for (size_t at = 0; at < file.size(); at += block) safewrite(s, file.data() + at, std::min(block, file.size() - at));
         if (safeclose(s) != 0) st.SkipWithError("write failed");
     }
@@ -153,8 +153,8 @@ void BM_writeonly(benchmark::State& st, const char* dir, kind k) {
     st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(kTotal));
 }
 
-// The floor under a load: the file read through stdio in the blocks
-// loadpcx reads, the palette sought and read at the end.
+// The floor under a load: the file read in the blocks loadpcx reads, with
+// no buffer between, the palette sought and read at the end.
 void BM_readonly(benchmark::State& st, const char* dir, kind k) {
     std::string fn = benchfile(dir);
     if (encoded(k, fn).empty()) {
@@ -168,6 +168,7 @@ void BM_readonly(benchmark::State& st, const char* dir, kind k) {
             st.SkipWithError("cannot open");
             break;
         }
+        std::setvbuf(f, nullptr, _IONBF, 0);
         while (std::fread(buf.data(), 1, buf.size(), f) == buf.size()) {
         }
         std::fseek(f, -769, SEEK_END);
@@ -206,13 +207,40 @@ const std::map<std::string, double> kGoals = {
     {"BM_loadpcx/shm_worst", 20}, {"BM_savepcx/shm_flat", 10},  {"BM_loadpcx/shm_flat", 10},
 };
 
-void printgoals(const Ratios& rep) {
+// Keeps each case's median over its repetitions (the cases run in turns,
+// in a random order, so that the baseline and the cases see the same
+// load on a shared machine), or its one time when there are none.
+class Medians : public benchmark::ConsoleReporter {
+public:
+    static double tons(benchmark::TimeUnit u) {
+        return u == benchmark::kSecond ? 1e9 : u == benchmark::kMillisecond ? 1e6 : u == benchmark::kMicrosecond ? 1e3 : 1;
+    }
+
+    std::map<std::string, double> ns;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (!median && r.run_type != Run::RT_Iteration) continue;
+            std::string n = r.run_name.str();
+            if (median || r.repetitions <= 1) ns[n] = r.GetAdjustedRealTime() * tons(r.time_unit);
+        }
+    }
+};
+
+void printgoals(const Medians& rep) {
     auto base = rep.ns.find("BM_memcpy");
     if (base == rep.ns.end() || base->second <= 0) return;
-    std::printf("\nBaseline: memcpy of the 2048 x 2048 pixels, %.3f ms.\n", base->second / 1e6);
+    std::printf("\nBaseline: memcpy of the 2048 x 2048 pixels, %.3f ms; medians when repeated.\n", base->second / 1e6);
     std::printf("  %-24s %9s %9s %7s\n", "case", "ms", "x memcpy", "goal");
-    for (const auto& n : rep.order) {
-        if (n == "BM_memcpy") continue;
+    // In the order they are declared, whatever order they ran in.
+    std::vector<std::string> names;
+    for (const char* kind : {"tmp", "shm", "shm_flat", "shm_worst"})
+        for (const char* what : {"BM_savepcx/", "BM_loadpcx/", "BM_writeonly/", "BM_readonly/"}) names.push_back(std::string(what) + kind);
+    for (const auto& n : names) {
+        if (!rep.ns.count(n)) continue;
         double ms = rep.ns.at(n) / 1e6, ratio = rep.ns.at(n) / base->second;
         auto g = kGoals.find(n);
         if (g == kGoals.end()) {
@@ -228,9 +256,18 @@ void printgoals(const Ratios& rep) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Unless told otherwise: five turns of every case, in a random order,
+    // the medians reported.
+    std::vector<char*> args(argv, argv + argc);
+    bool reps = false;
+    for (int i = 1; i < argc; ++i) reps = reps || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    static char r[] = "--benchmark_repetitions=5", mix[] = "--benchmark_enable_random_interleaving=true",
+                only[] = "--benchmark_report_aggregates_only=true";
+    if (!reps) args.insert(args.end(), {r, mix, only});
+    int n = int(args.size());
+    benchmark::Initialize(&n, args.data());
     sheet();  // build the sheets before anything is timed
-    Ratios rep;
+    Medians rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     printgoals(rep);
     benchmark::Shutdown();

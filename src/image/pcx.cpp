@@ -127,6 +127,8 @@ const pcxcodec& pcxbestcodec() {
 int loadpcx(const char* filename, uint8_t* bm, int w, int h, uint8_t* pal) {
     std::FILE* f = std::fopen(filename, "rb");
     if (!f) return 1;
+    // Reads go straight into the decoder's block, one call each.
+    std::setvbuf(f, nullptr, _IONBF, 0);
     int r = loadopen(f, bm, w, h, pal);
     std::fclose(f);
     return r;

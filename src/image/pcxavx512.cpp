@@ -1,9 +1,15 @@
 // The PCX inner loops with 512-bit byte shuffles (AVX-512 VBMI2): 64 bytes
-// of codes, or 64 pixels, a step, with no branch on each code.
+// of codes, or 64 or 128 pixels, a step, with no branch on each code.
 #include "image/pcxcodec.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
+
+// GCC 12's own shuffle and extract intrinsics leave an operand they never
+// read uninitialized, and then warn about it where they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #define K2_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt,lzcnt")))
 
@@ -12,11 +18,12 @@ namespace {
 // Bits below n, for n from 0 to 64.
 inline uint64_t below(unsigned n) { return n >= 64 ? ~0ULL : (1ULL << n) - 1; }
 
-// The bytes 0 to 63, and then 64 to 127.
+// Indexes of lanes, for shuffles of one vector or two (a and b).
 struct lanes {
-    alignas(64) uint8_t iota[64];
+    alignas(64) uint8_t iota[64];     // 0 to 63
     alignas(64) uint8_t pairslo[64];  // (a0, b0, a1, b1, ... a31, b31) of two vectors
     alignas(64) uint8_t pairshi[64];  // (a32, b32, ... a63, b63)
+    alignas(64) uint8_t back[64];     // (b0, a0, a1, ... a62)
 };
 constexpr lanes kLanes = [] {
     lanes l{};
@@ -24,16 +31,12 @@ constexpr lanes kLanes = [] {
         l.iota[i] = uint8_t(i);
         l.pairslo[i] = uint8_t((i & 1) * 64 + i / 2);
         l.pairshi[i] = uint8_t((i & 1) * 64 + 32 + i / 2);
+        l.back[i] = uint8_t(i == 0 ? 64 : i - 1);
     }
     return l;
 }();
 
 K2_AVX512 inline __m512i iota() { return _mm512_load_si512(kLanes.iota); }
-
-// Lane i takes lane i - s of v; the first s lanes take fill.
-K2_AVX512 inline __m512i shiftup(__m512i v, int s, __m512i fill) {
-    return _mm512_mask_permutexvar_epi8(fill, ~below(unsigned(s)), _mm512_sub_epi8(iota(), _mm512_set1_epi8(char(s))), v);
-}
 
 // See the plain decoder: the bytes of 64 that are the values of run codes.
 inline uint64_t runvalues(uint64_t rc) {
@@ -52,10 +55,11 @@ inline uint64_t runvalues(uint64_t rc) {
 // more than 16 split into runs of 16 and the rest. The second pass gives
 // every entry of the list a slot of as many bytes as the longest entry
 // (1, 2, 4, 8 or 16) filled with its value, and squeezes out the bytes of
-// each slot past its count, 64 bytes of slots at a time.
+// each slot past its count, 64 bytes of slots at a time. The step in which
+// the line ends takes its codes one at a time.
 
-constexpr size_t kEntries = 4096;  // list entries of one first pass
-constexpr size_t kStepEntries = 160;  // at most: 32 runs split in 4, 32 other codes
+constexpr size_t kEntries = 4096;     // list entries of one first pass
+constexpr size_t kStepEntries = 128;  // at most from a step: 32 runs split in 4
 constexpr unsigned kSplit = 16;
 
 struct entries {
@@ -179,62 +183,100 @@ K2_AVX512 size_t decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, 
     return n;
 }
 
-// A step takes the 64 pixels at x: the places where a run ends, gathered
-// into lanes, give each run's length and value; each run becomes a code
-// and a value, the code dropped for a lone pixel below 64, and the pairs
-// are packed together. A run that reaches into the step from far before
-// it is written on its own.
-K2_AVX512 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
-    const __m512i idx = iota(), pairslo = _mm512_load_si512(kLanes.pairslo), pairshi = _mm512_load_si512(kLanes.pairshi);
+// Writes k runs of lengths len and values val. The first is first pixels
+// long, maybe more than 63, of value v0: its runs of 63 go out first, as
+// the rules have them. Then each run becomes a code and a value,
+// the code dropped for a lone pixel below 64, and the pairs are packed
+// together. Returns the bytes written.
+K2_AVX512 inline size_t putruns(__m512i len, __m512i val, unsigned k, long first, uint8_t v0, uint8_t* out) {
+    const __m512i pairslo = _mm512_load_si512(kLanes.pairslo), pairshi = _mm512_load_si512(kLanes.pairshi);
     const uint64_t evens = 0x5555555555555555ULL, odds = ~evens;
     size_t o = 0;
+    if (first > 63) {
+        for (; first > 63; first -= 63) {
+            out[o++] = 255;
+            out[o++] = v0;
+        }
+        len = _mm512_mask_mov_epi8(len, 1, _mm512_set1_epi8(char(first)));
+    }
+    const uint64_t live = below(k);
+    const uint64_t coded = (_mm512_cmpgt_epu8_mask(len, _mm512_set1_epi8(1)) | _mm512_cmpge_epu8_mask(val, _mm512_set1_epi8(64))) & live;
+    const __m512i code = _mm512_add_epi8(len, _mm512_set1_epi8(char(192)));
+    __m512i lo = _mm512_permutex2var_epi8(code, pairslo, val);
+    uint64_t keeplo = _pdep_u64(coded, evens) | _pdep_u64(live, odds);
+    _mm512_storeu_si512(out + o, _mm512_maskz_compress_epi8(keeplo, lo));
+    o += _mm_popcnt_u64(keeplo);
+    if (k > 32) {
+        __m512i hi = _mm512_permutex2var_epi8(code, pairshi, val);
+        uint64_t keephi = _pdep_u64(coded >> 32, evens) | _pdep_u64(live >> 32, odds);
+        _mm512_storeu_si512(out + o, _mm512_maskz_compress_epi8(keephi, hi));
+        o += _mm_popcnt_u64(keephi);
+    }
+    return o;
+}
+
+// Lengths of the runs ending at the lanes endat, the run before them
+// ending at lane prev (negative for one before the step; only lane 0 is
+// wrong when that is more than 63 before).
+K2_AVX512 inline __m512i lengths(__m512i endat, long prev) {
+    return _mm512_sub_epi8(endat, _mm512_permutex2var_epi8(endat, _mm512_load_si512(kLanes.back), _mm512_set1_epi8(char(prev))));
+}
+
+// Runs are found where a pixel differs from the next. The places where
+// runs end, gathered into lanes, give each run's length and value. Two
+// steps of 64 pixels go together when their runs fit in 64 lanes and none
+// but the first is longer than 63; otherwise 64 pixels a step.
+K2_AVX512 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
+    const __m512i idx = iota(), idx64 = _mm512_add_epi8(idx, _mm512_set1_epi8(64));
+    size_t o = 0;
     long start = 0;  // where the run that is still open began
-    for (long x = 0; x < w; x += 64) {
-        const unsigned have = w - x < 64 ? unsigned(w - x) : 64;
-        __m512i a = _mm512_maskz_loadu_epi8(below(have), p + x);
-        const unsigned after = w - x - 1 < 64 ? unsigned(w - x - 1) : 64;  // pixels behind the first
-        __m512i b = _mm512_maskz_loadu_epi8(below(after), p + x + 1);
-        uint64_t ends = _mm512_cmpneq_epi8_mask(a, b) & below(have);
-        if (x + 64 >= w) ends |= 1ULL << (have - 1);
-        if (!ends) continue;
-        // The last end before the step, as a lane number.
-        long prev = start - x - 1;
-        unsigned e0 = unsigned(_tzcnt_u64(ends));
-        if (long(e0) - prev > 63) {
-            // Split into runs of 63 and a last run, as the plain encoder does.
-            long len = long(e0) - prev;
-            uint8_t v = p[x + e0];
-            for (; len > 63; len -= 63) {
-                out[o++] = 255;
-                out[o++] = v;
-            }
-            if (len > 1 || v >= 64) out[o++] = uint8_t(192 + len);
-            out[o++] = v;
-            prev = e0;
-            ends &= ends - 1;
-            if (!ends) {
-                start = x + e0 + 1;
+    for (long x = 0; x < w;) {
+        if (x + 128 < w) {
+            const __m512i a1 = _mm512_loadu_si512(p + x), a2 = _mm512_loadu_si512(p + x + 64);
+            uint64_t e1 = _mm512_cmpneq_epi8_mask(a1, _mm512_loadu_si512(p + x + 1));
+            uint64_t e2 = _mm512_cmpneq_epi8_mask(a2, _mm512_loadu_si512(p + x + 65));
+            if (!(e1 | e2)) {
+                x += 128;
                 continue;
             }
+            const unsigned k1 = unsigned(_mm_popcnt_u64(e1)), k = k1 + unsigned(_mm_popcnt_u64(e2));
+            if (k <= 64) {
+                const long prev = start - x - 1;
+                // The second step's runs behind the first's.
+                const __m512i join = _mm512_mask_add_epi8(idx, _mm512_cmpge_epu8_mask(idx, _mm512_set1_epi8(char(k1))), idx,
+                                                          _mm512_set1_epi8(char(64 - k1)));
+                const __m512i endat = _mm512_permutex2var_epi8(_mm512_maskz_compress_epi8(e1, idx), join,
+                                                               _mm512_maskz_compress_epi8(e2, idx64));
+                const __m512i len = lengths(endat, prev);
+                if (!(_mm512_cmpgt_epu8_mask(len, _mm512_set1_epi8(63)) & below(k) & ~1ULL)) {
+                    const long e0 = e1 ? long(_tzcnt_u64(e1)) : 64 + long(_tzcnt_u64(e2));
+                    o += putruns(len, _mm512_permutex2var_epi8(a1, endat, a2), k, e0 - prev, p[x + e0], out + o);
+                    start = e2 ? x + 128 - long(_lzcnt_u64(e2)) : x + 64 - long(_lzcnt_u64(e1));
+                    x += 128;
+                    continue;
+                }
+            }
         }
-        unsigned k = unsigned(_mm_popcnt_u64(ends));
-        __m512i endat = _mm512_maskz_compress_epi8(ends, idx);
-        __m512i val = _mm512_maskz_compress_epi8(ends, a);
-        __m512i len = _mm512_sub_epi8(endat, shiftup(endat, 1, _mm512_set1_epi8(char(prev))));
-        uint64_t live = below(k);
-        uint64_t coded = (_mm512_cmpgt_epu8_mask(len, _mm512_set1_epi8(1)) | _mm512_cmpge_epu8_mask(val, _mm512_set1_epi8(64))) & live;
-        __m512i code = _mm512_add_epi8(len, _mm512_set1_epi8(char(192)));
-        __m512i lo = _mm512_permutex2var_epi8(code, pairslo, val);
-        uint64_t keeplo = _pdep_u64(coded, evens) | _pdep_u64(live, odds);
-        _mm512_storeu_si512(out + o, _mm512_maskz_compress_epi8(keeplo, lo));
-        o += _mm_popcnt_u64(keeplo);
-        if (k > 32) {
-            __m512i hi = _mm512_permutex2var_epi8(code, pairshi, val);
-            uint64_t keephi = _pdep_u64(coded >> 32, evens) | _pdep_u64(live >> 32, odds);
-            _mm512_storeu_si512(out + o, _mm512_maskz_compress_epi8(keephi, hi));
-            o += _mm_popcnt_u64(keephi);
+        __m512i a;
+        uint64_t ends;
+        if (x + 64 < w) [[likely]] {
+            a = _mm512_loadu_si512(p + x);
+            ends = _mm512_cmpneq_epi8_mask(a, _mm512_loadu_si512(p + x + 1));
+        } else {
+            // The last pixels of the row, its last pixel the end of a run.
+            const unsigned have = unsigned(w - x);
+            a = _mm512_maskz_loadu_epi8(below(have), p + x);
+            __m512i b = _mm512_maskz_loadu_epi8(below(have - 1), p + x + 1);
+            ends = (_mm512_cmpneq_epi8_mask(a, b) & below(have)) | 1ULL << (have - 1);
         }
-        start = x + 64 - long(_lzcnt_u64(ends));
+        if (ends) {
+            const unsigned k = unsigned(_mm_popcnt_u64(ends));
+            const long prev = start - x - 1, e0 = long(_tzcnt_u64(ends));
+            o += putruns(lengths(_mm512_maskz_compress_epi8(ends, idx), prev), _mm512_maskz_compress_epi8(ends, a), k, e0 - prev,
+                         p[x + e0], out + o);
+            start = x + 64 - long(_lzcnt_u64(ends));
+        }
+        x += 64;
     }
     if (w & 1) out[o++] = 0;
     return o;
@@ -244,7 +286,7 @@ bool usable() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
 
 }  // namespace

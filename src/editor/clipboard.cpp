@@ -27,7 +27,7 @@ void readouttext()
 {
     char t[24];
     std::snprintf(t, sizeof t, "%d,%d", pixelx(), pixely());
-    blitfont(3, 113, t, gcols[0]);
+    blitfont(3, 113, t, gcols[gcol::TEXT]);
 }
 
 void clearreadout() { guidrawbc(1, 111, 82, 120, ""); }

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum { TEXT = 0, FACE = 3, DISB = 4, SHAD = 5, FEAS = 8 };
+using namespace gcol;
 
 enum Style { RAISED, SUNKEN, DIMMED_WHEN_EMPTY };
 

@@ -7,7 +7,7 @@
 #include "display/video.h"
 #include "editor/edview.h"
 
-enum { TEXT = 0, FACE = 3, SHAD = 5, LIGH = 6, FEAS = 8 };
+using namespace gcol;
 
 // Cell (i, j) of the view shows frame pixel (i + offx, j + offy) when
 // that pixel lies inside the frame.

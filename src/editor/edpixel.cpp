@@ -88,8 +88,8 @@ void edpixel(int k, int x, int y)
             const int sx = ecleft + tx * cell, sy = ty * cell;
             box(sx, sy, sx + cell - 1, sy + cell - 1, colour);
             if (cell > 1 && gridon) {
-                vline(sx, sy, sy + cell - 1, gcols[0]);
-                hline(sx, sy, sx + cell - 1, gcols[0]);
+                vline(sx, sy, sy + cell - 1, gcols[gcol::TEXT]);
+                hline(sx, sy, sx + cell - 1, gcols[gcol::TEXT]);
             }
             vesabuffer();
         }

@@ -10,6 +10,7 @@
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
 #include "editor/clip.h"
+#include "editor/edpanel.h"
 #include "editor/edview.h"
 #include "editor/edclick.h"
 
@@ -261,8 +262,8 @@ void finishpaste()
 void clipframekey()
 {
     copyframe();
-    guidrawb(1, 74, 41, 84, "Paste");
-    guidrawb(43, 74, 82, 84, "Mask");
+    panelraised(pbpaste);
+    panelraised(pbmask);
     vesabuffer();
 }
 
@@ -271,9 +272,9 @@ void clipframebutton()
     copyframe();
     vesabuffer();
     cehold();
-    guidrawb(1, 62, 41, 72, "Frame");
-    guidrawb(1, 74, 41, 84, "Paste");
-    guidrawb(43, 74, 82, 84, "Mask");
+    panelraised(pbframe);
+    panelraised(pbpaste);
+    panelraised(pbmask);
     vesabuffer();
 }
 
@@ -304,9 +305,9 @@ void clippastebutton(int mask)
         cehold();
         drawed();
         if (masked)
-            guidrawb(43, 74, 82, 84, "Mask");
+            panelraised(pbmask);
         else
-            guidrawb(1, 74, 41, 84, "Paste");
+            panelraised(pbpaste);
         vesabuffer();
         return;
     }

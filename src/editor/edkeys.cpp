@@ -7,8 +7,8 @@
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/video.h"
-#include "display/vidgui.h"
 #include "editor/editor.h"
+#include "editor/edpanel.h"
 #include "editor/edview.h"
 #include "editor/clip.h"
 #include "editor/filecmds.h"
@@ -80,7 +80,7 @@ char keyinvert()
 char keydrawmode()
 {
     drawmode ^= 1;
-    guidrawb(42, 13, 82, 23, drawmode == 1 ? "Fill" : "Draw");
+    panelraised(pbmode);
     vesabuffer();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "display/vidmouse.h"
 #include "editor/edclick.h"
 #include "editor/editor.h"
+#include "editor/edpanel.h"
 #include "editor/edview.h"
 #include "editor/fill.h"
 
@@ -109,7 +110,7 @@ void edprevchoice(int k, int, int)
     }
     char label[30];
     std::snprintf(label, sizeof label, "Scr: %d", anistr);
-    guidrawb(12, 99, 71, 109, label);
+    panelraised(pbscripts, label);
     anion = 1;
     anirestart();
     // A script without a frame turned the preview off: blank it, and show

@@ -5,7 +5,6 @@
 #include "chr/chr.h"
 #include "dialogs/dlgwait.h"
 #include "display/conkey.h"
-#include "display/font.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
@@ -19,19 +18,10 @@ namespace {
 uint8_t* frame() { return cdata + size_t(edframe) * size_t(cfrmsize); }
 
 bool inview() { return onview(mousex, mousey); }
-int pixelx() { return ((mousex - ecleft) >> zoom) + scroffx; }
-int pixely() { return (mousey >> zoom) + scroffy; }
+int pixelx() { return viewpx(mousex); }
+int pixely() { return viewpy(mousey); }
 
 bool onzoombox() { return ::onzoombox(mousex, mousey); }
-
-void readouttext()
-{
-    char t[24];
-    std::snprintf(t, sizeof t, "%d,%d", pixelx(), pixely());
-    blitfont(3, 113, t, gcols[gcol::TEXT]);
-}
-
-void clearreadout() { guidrawbc(1, 111, 82, 120, ""); }
 
 // The zoom box inside a clipboard mode: left zooms in, right alone out.
 void modezoom()
@@ -90,8 +80,7 @@ void pickredraw(const corners& c)
 
 void pickmove()
 {
-    clearreadout();
-    if (inview()) readouttext();
+    drawreadout(mousex, mousey);
     vesabuffer();
 }
 
@@ -201,7 +190,7 @@ pasteend pasterect(int mask)
         mox = mousex;
         moy = mousey;
         if (inview()) {
-            readouttext();
+            readouttext(mousex, mousey);
             previewrect(mask);
         }
         drawed();
@@ -212,10 +201,10 @@ pasteend pasterect(int mask)
             msepoll();
             if (mousex != mox || mousey != moy) {
                 msebolt(mox, moy);
-                clearreadout();
+                readoutclear();
                 restoreframe();
                 if (inview()) {
-                    readouttext();
+                    readouttext(mousex, mousey);
                     previewrect(mask);
                 }
                 drawed();

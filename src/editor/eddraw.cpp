@@ -6,6 +6,7 @@
 #include "display/font.h"
 #include "display/vidgui.h"
 #include "display/video.h"
+#include "editor/edclick.h"
 #include "editor/edpanel.h"
 #include "editor/edview.h"
 
@@ -41,13 +42,18 @@ void drawani()
     vesabuffer();
 }
 
+void readoutclear() { panelsunken(pbreadout, ""); }
+
+void readouttext(int mx, int my)
+{
+    const panelrect& b = panelbox(pbreadout);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d,%d", viewpx(mx), viewpy(my));
+    blitfont(b.x1 + 2, b.y1 + 2, text, gcols[TEXT]);
+}
+
 void drawreadout(int mx, int my)
 {
-    guidrawbc(1, 111, 82, 120, "");
-    if (mx < ecleft || mx >= ecxmax || my < 0 || my >= ecymax)
-        return;
-    char text[32];
-    std::snprintf(text, sizeof text, "%d,%d", ((mx - ecleft) >> zoom) + scroffx,
-                  (my >> zoom) + scroffy);
-    blitfont(3, 113, text, gcols[TEXT]);
+    readoutclear();
+    if (onview(mx, my)) readouttext(mx, my);
 }

@@ -29,6 +29,9 @@ void viewreset() {
     viewfit();
 }
 
+int viewpx(int x) { return ((x - ecleft) >> zoom) + scroffx; }
+int viewpy(int y) { return (y >> zoom) + scroffy; }
+
 void viewfit() {
     const int w = int(sw), h = int(sh);
     const int cell = 1 << zoom;

@@ -82,7 +82,7 @@ void edpixel(int k, int x, int y)
         return;
     }
     const int cell = 1 << zoom;
-    while (mousek != 0 && ecleft <= mousex && mousex < ecxmax && mousey < ecymax) {
+    while (mousek != 0 && onview(mousex, mousey)) {
         if (viewpixel(mousex, mousey, tx, ty, px, py)) {
             drawreadout(mousex, mousey);
             f[py * cwidth + px] = colour;

@@ -24,9 +24,19 @@ void viewreset();     // edframe 0, edmode, ecleft, automatic zoom, then viewfit
 void viewfit();       // scrolling and extents for the current zoom
 void previewreset();  // preview starts again on script 0
 
+// The frame column and row shown at screen column x and row y of the view.
+int viewpx(int x);
+int viewpy(int y);
+
 // Drawing.
 void eddrwscr();
 void drawed();
 void drawpal();
 void drawani();
-void drawreadout(int mx, int my);  // position read-out for the pointer at (mx, my)
+
+// The position read-out: the empty box, then the frame pixel under (mx, my)
+// when that is in the view. Its two parts: the empty box alone, and the
+// pixel written over what the box holds. None of them flushes.
+void drawreadout(int mx, int my);
+void readoutclear();
+void readouttext(int mx, int my);

@@ -23,22 +23,6 @@ int pixely() { return viewpy(mousey); }
 
 bool onzoombox() { return ::onzoombox(mousex, mousey); }
 
-// The zoom box inside a clipboard mode: left zooms in, right alone out.
-void modezoom()
-{
-    char t[4];
-    std::snprintf(t, sizeof t, "%d", zoom);
-    guidrawbc(int(sw) - 11, int(sh) - 11, int(sw) - 1, int(sh) - 1, t);
-    if (mousek & 1) {
-        if (zoom <= 2) ++zoom;
-    } else if (mousek & 2) {
-        if (zoom > 0) --zoom;
-    }
-    viewfit();
-    vesabuffer();
-    cehold();
-}
-
 bool onthumb() { return onhthumb(mousex, mousey) || onvthumb(mousex, mousey); }
 
 void thumbdrag()
@@ -123,7 +107,7 @@ void copyrect()
         if (inview()) {
             pickcorner(c);
         } else if (onzoombox()) {
-            modezoom();
+            zoompress(mousek);
             pickredraw(c);
         } else if (onthumb()) {
             thumbdrag();
@@ -228,7 +212,7 @@ pasteend pasterect(int mask)
         }
         if (inview()) return pasteend::done;
         if (onzoombox()) {
-            modezoom();
+            zoompress(mousek);
             pasteredraw();
         } else if (onthumb()) {
             thumbdrag();

@@ -47,21 +47,8 @@ char keysaver() { k2cescreensaver(); return 0; }
 char keyprev() { edframestep(-1); return 0; }
 char keynext() { edframestep(1); return 0; }
 
-char keyzoomout()
-{
-    if (zoom > 0) zoom--;
-    viewfit();
-    eddrwscr();
-    return 0;
-}
-
-char keyzoomin()
-{
-    if (zoom <= 2) zoom++;
-    viewfit();
-    eddrwscr();
-    return 0;
-}
+char keyzoomout() { zoomstep(2); eddrwscr(); return 0; }
+char keyzoomin() { zoomstep(1); eddrwscr(); return 0; }
 
 // Black and white change places in the hardware palette only.
 char keyinvert()

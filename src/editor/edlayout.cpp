@@ -51,6 +51,15 @@ void viewfit() {
     if (scrollyon) ecymax -= ecymax % cell;
 }
 
+void zoomstep(int k) {
+    if (k & 1) {
+        if (zoom <= 2) zoom++;
+    } else if (k & 2) {
+        if (zoom > 0) zoom--;
+    }
+    viewfit();
+}
+
 void previewreset() {
     anion = edmode == 0 ? 1 : 0;
     anistr = anifrm = aniprt = anitime = 0;

@@ -12,19 +12,17 @@
 #include "editor/edview.h"
 #include "editor/fill.h"
 
-void edzoombox(int k, int, int)
+void zoompress(int k)
 {
-    char d[4];
-    std::snprintf(d, sizeof d, "%d", int(zoom));
-    guidrawbc(int(sw) - 11, int(sh) - 11, int(sw) - 1, int(sh) - 1, d);
-    if (k & 1) {
-        if (zoom <= 2) zoom++;
-    } else if (k & 2) {
-        if (zoom > 0) zoom--;
-    }
-    viewfit();
+    drawzoombox(true);
+    zoomstep(k);
     vesabuffer();
     cehold();
+}
+
+void edzoombox(int k, int, int)
+{
+    zoompress(k);
     eddrwscr();
 }
 

@@ -22,6 +22,7 @@ extern int anion, anistr, aniprt, anifrm, anitime;
 // Layout (compute only).
 void viewreset();     // edframe 0, edmode, ecleft, automatic zoom, then viewfit
 void viewfit();       // scrolling and extents for the current zoom
+void zoomstep(int k); // zoom in for bit 0 of k, else out for bit 1, within 0..3; then viewfit
 void previewreset();  // preview starts again on script 0
 
 // The frame column and row shown at screen column x and row y of the view.
@@ -31,6 +32,7 @@ int viewpy(int y);
 // Drawing.
 void eddrwscr();
 void drawed();
+void drawzoombox(bool pressed);  // the zoom digit, raised or pressed (sunken)
 void drawpal();
 void drawani();
 

@@ -7,7 +7,7 @@
 
 #include "chr/chr.h"
 #include "chr/chrcodec.h"
-#include "chr/safesave.h"
+#include "save/safesave.h"
 #include "dialogs/dlgwait.h"
 #include "display/conkey.h"
 #include "display/video.h"

@@ -1,8 +1,5 @@
 // The editor loop: waits for a key or a button while it keeps the pointer,
 // the read-out, the preview, the screen saver and the backup going.
-#include <cstdio>
-#include <cstdlib>
-
 #include "app/k2chr.h"
 #include "chr/chr.h"
 #include "dialogs/k2cemod.h"
@@ -59,11 +56,7 @@ char chreditor()
 {
     mousek = 0;
     if (!mseinit()) {
-        setpal(syspal);
-        SDVideo();
-        std::fputs("Sorry, the mouse could not be found.\n", stdout);
-        std::fflush(stdout);
-        std::exit(1);
+        edfatal("Sorry, the mouse could not be found.\n", 1);
     }
     viewreset();
     initctimer();

@@ -9,6 +9,7 @@
 #include "dialogs/dlgfix.h"
 #include "display/conkey.h"
 #include "e2e/edrun.h"
+#include "editor/editor.h"
 #include "editor/fields.h"
 #include "editor/filecmds.h"
 #include "failnew.h"
@@ -299,6 +300,22 @@ TEST_F(Fields, NoMemoryForTheWorkBlockExits2)
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(noroomforblock(), testing::ExitedWithCode(2), "Not enough memory. Aborting program.");
 #endif
+}
+
+// A new frame that would take the block beyond the sizes the editor
+// counts in (run in the death test's child).
+void noroomforframe()
+{
+    dup2(2, 1);
+    cfrmsize = 1 << 20;
+    cframes = 4000;
+    edinsertframe();
+}
+
+TEST_F(Fields, NoMemoryForANewFrameExits2)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(noroomforframe(), testing::ExitedWithCode(2), "(^|\n)Not enough memory\\. Aborting program\\.\n$");
 }
 
 }  // namespace

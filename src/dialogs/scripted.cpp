@@ -119,16 +119,7 @@ void previewop(bool draw)
 
 void previewstep()
 {
-    if (anitime != 0) {
-        int t = ctimer();
-        if (t != anictime) {
-            anitime -= t - anictime;
-            if (anitime < 0) anitime = 0;
-            anictime = t;
-        }
-        return;
-    }
-    previewop(true);
+    if (!anicountdown(anictime)) previewop(true);
 }
 
 void idlepreview()

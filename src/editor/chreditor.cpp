@@ -35,18 +35,7 @@ void idleturn(int& anictime)
         mseblit(mousex, mousey);
         screensavertimer = ctimer();
     }
-    if (anion != 0) {
-        if (anitime != 0) {
-            int now = ctimer();
-            if (now != anictime) {
-                anitime -= now - anictime;
-                if (anitime < 0) anitime = 0;
-                anictime = now;
-            }
-        } else {
-            anistep();
-        }
-    }
+    if (anion != 0 && !anicountdown(anictime)) anistep();
     if (backupon == 1 && ctimer() - backuptime > kBackupDelay) edbackup();
 }
 

@@ -1,4 +1,5 @@
 // The preview's script player.
+#include "app/k2chr.h"
 #include "chr/chr.h"
 #include "display/vidmouse.h"
 #include "editor/editor.h"
@@ -29,6 +30,18 @@ void anistep()
         aniprt = -1;
     }
     aniprt++;
+}
+
+bool anicountdown(int& anictime)
+{
+    if (anitime == 0) return false;
+    const int now = ctimer();
+    if (now != anictime) {
+        anitime -= now - anictime;
+        if (anitime < 0) anitime = 0;
+        anictime = now;
+    }
+    return true;
 }
 
 void anirestart()

@@ -158,6 +158,27 @@ void pasteredraw()
     vesabuffer();
 }
 
+int pastemask;  // the transparent colour of the paste under way; -1 for none
+
+// The preview at the pixel under the pointer, and the read-out, when the
+// pointer is in the view; then the view and a flush.
+void pasteshow()
+{
+    if (inview()) {
+        readouttext(mousex, mousey);
+        previewrect(pastemask);
+    }
+    drawed();
+    vesabuffer();
+}
+
+void pastemove()
+{
+    readoutclear();
+    restoreframe();
+    pasteshow();
+}
+
 enum class pasteend { done, away };
 
 // The interactive rectangle paste. "away" when a click away from the view,
@@ -168,43 +189,13 @@ pasteend pasterect(int mask)
     guisysgrey();
     drawed();
     std::memcpy(undo, frame(), size_t(cfrmsize));
+    pastemask = mask;
     for (;;) {
         restoreframe();
-        msepoll();
-        mox = mousex;
-        moy = mousey;
-        if (inview()) {
-            readouttext(mousex, mousey);
-            previewrect(mask);
-        }
-        drawed();
-        vesabuffer();
-        mseblit(mousex, mousey);
-
-        while (!kbhit() && mousek == 0) {
-            msepoll();
-            if (mousex != mox || mousey != moy) {
-                msebolt(mox, moy);
-                readoutclear();
-                restoreframe();
-                if (inview()) {
-                    readouttext(mousex, mousey);
-                    previewrect(mask);
-                }
-                drawed();
-                vesabuffer();
-                mseblit(mousex, mousey);
-            }
-        }
-        msebolt(mousex, mousey);
-        bool cancel = false;
-        while (kbhit()) {
-            int k = getch();
-            if (k == 0)
-                getch();
-            else if (k == 27)
-                cancel = true;
-        }
+        ptrwait(pastemove, nullptr, pasteshow);
+        bool cancel = false;  // Esc; other keys, extended ones too, are passed over
+        while (kbhit())
+            if (waitkey() == 27) cancel = true;
         if (cancel) {
             restoreframe();
             eddrwscr();

@@ -21,16 +21,19 @@ bool inview() { return onview(mousex, mousey); }
 int pixelx() { return viewpx(mousex); }
 int pixely() { return viewpy(mousey); }
 
-bool onzoombox() { return ::onzoombox(mousex, mousey); }
-
-bool onthumb() { return onhthumb(mousex, mousey) || onvthumb(mousex, mousey); }
-
-void thumbdrag()
+// The zoom box or a scroll thumb under the pointer, inside a clipboard
+// mode: its command, and true; false anywhere else.
+bool viewcontrol()
 {
-    if (onhthumb(mousex, mousey))
+    if (onzoombox(mousex, mousey))
+        zoompress(mousek);
+    else if (onhthumb(mousex, mousey))
         edhthumb(mousek, mousex, mousey);
-    else
+    else if (onvthumb(mousex, mousey))
         edvthumb(mousek, mousex, mousey);
+    else
+        return false;
+    return true;
 }
 
 // ---- copy a frame -------------------------------------------------------
@@ -49,9 +52,9 @@ struct corners {
 
 void cornerbox(int y1, int y2, const char* text) { guidrawbc(3, y1, 80, y2, text); }
 
-void pickredraw(const corners& c)
+// The picking's screen: the editor dimmed, the view not, the corners.
+void pickscreen(const corners& c)
 {
-    eddrwscr();
     guisysgrey();
     drawed();
     guidrawb(1, 1, 82, 34, "Pick Corners");
@@ -60,6 +63,12 @@ void pickredraw(const corners& c)
     cornerbox(10, 20, t);
     cornerbox(22, 32, "");
     vesabuffer();
+}
+
+void pickredraw(const corners& c)
+{
+    eddrwscr();
+    pickscreen(c);
 }
 
 void pickmove()
@@ -96,23 +105,13 @@ void pickcorner(corners& c)
 void copyrect()
 {
     corners c{2, 0, 0, 0, 0};
-    guisysgrey();
-    drawed();
-    guidrawb(1, 1, 82, 34, "Pick Corners");
-    cornerbox(10, 20, "");
-    cornerbox(22, 32, "");
-    vesabuffer();
+    pickscreen(c);
     while (c.csx != 0) {
         pickwait();
-        if (inview()) {
+        if (inview())
             pickcorner(c);
-        } else if (onzoombox()) {
-            zoompress(mousek);
+        else if (viewcontrol())
             pickredraw(c);
-        } else if (onthumb()) {
-            thumbdrag();
-            pickredraw(c);
-        }
     }
     if (c.x1 > c.x2) std::swap(c.x1, c.x2);
     if (c.y1 > c.y2) std::swap(c.y1, c.y2);
@@ -202,16 +201,11 @@ pasteend pasterect(int mask)
             return pasteend::done;
         }
         if (inview()) return pasteend::done;
-        if (onzoombox()) {
-            zoompress(mousek);
-            pasteredraw();
-        } else if (onthumb()) {
-            thumbdrag();
-            pasteredraw();
-        } else {
+        if (!viewcontrol()) {
             eddrwscr();
             return pasteend::away;
         }
+        pasteredraw();
     }
 }
 

@@ -63,12 +63,7 @@ void zoomstep(int k) {
 void previewreset() {
     anion = edmode == 0 ? 1 : 0;
     anistr = anifrm = aniprt = anitime = 0;
-    if (anion) {
-        const uint8_t* l = scrops[0].list;
-        int i = 0;
-        while (i < 200 && l[i] != 'F' && l[i] != 255) i++;
-        if (i == 200 || l[i] == 255) anion = 0;
-    }
+    if (anion && !scripthasframe(0)) anion = 0;
     if (anion) {
         switch (scrops[0].list[0]) {
         case 'F': anifrm = squant[0].quan[0]; break;

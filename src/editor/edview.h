@@ -24,6 +24,9 @@ void viewreset();     // edframe 0, edmode, ecleft, automatic zoom, then viewfit
 void viewfit();       // scrolling and extents for the current zoom
 void zoomstep(int k); // zoom in for bit 0 of k, else out for bit 1, within 0..3; then viewfit
 void previewreset();  // preview starts again on script 0
+// Whether script s holds a frame op before its end mark; the preview does
+// not play one that does not.
+bool scripthasframe(int s);
 // The preview's wait: while anitime runs, counts it down by the clock
 // ticks since anictime (then the clock now) and says true; false when no
 // wait runs and the next op is due.

@@ -1,6 +1,5 @@
 // Mouse commands: a click goes to the panel table when it falls on the
 // button panel and to the screen table everywhere else.
-
 #include "chr/chr.h"
 #include "dialogs/k2cemod.h"
 #include "display/video.h"

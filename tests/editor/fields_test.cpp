@@ -281,7 +281,7 @@ TEST_F(Fields, LoadOfAnotherSizeEmptiesTheClipboard)
 
 // An address space too small for three frames of 1 GB, then the new work
 // block (run in the death test's child).
-void noroomforblock()
+[[maybe_unused]] void noroomforblock()  // not under the sanitizer
 {
     dup2(2, 1);  // the message goes to standard output
     rlimit lim;

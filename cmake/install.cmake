@@ -16,10 +16,13 @@ set(K2_INSTALL_DIRS ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE
     ${K2_APPDIR} ${K2_MIMEDIR} ${K2_ICONDIR}/64x64/apps ${K2_ICONDIR}/256x256/apps
     ${K2_EXAMPLEDIR} ${K2_HELPERDIR})
 set(K2_DIRS_RECORD ${CMAKE_BINARY_DIR}/install_dirs.txt)
+# (A package's staging tree is no install to remember.)
 install(CODE "
-  set(dests \"${K2_INSTALL_DIRS}\")
-  include(\"${CMAKE_SOURCE_DIR}/cmake/installdirs.cmake\")
-  k2_note_new_dirs(\"${K2_DIRS_RECORD}\" \"\$ENV{DESTDIR}\" \"\${CMAKE_INSTALL_PREFIX}\" \"\${dests}\")
+  if(NOT \"\$ENV{DESTDIR}\" MATCHES \"/_CPack_Packages/\")
+    set(dests \"${K2_INSTALL_DIRS}\")
+    include(\"${CMAKE_SOURCE_DIR}/cmake/installdirs.cmake\")
+    k2_note_new_dirs(\"${K2_DIRS_RECORD}\" \"\$ENV{DESTDIR}\" \"\${CMAKE_INSTALL_PREFIX}\" \"\${dests}\")
+  endif()
 ")
 
 # The programs; chrconv once it is part of the build.

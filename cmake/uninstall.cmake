@@ -1,6 +1,7 @@
 # make uninstall: removes the files of the last install (install_manifest.txt)
 # and the directories that install had to create, under the same DESTDIR.
 # cmake -DMANIFEST=... -DRECORD=... -DDATADIR=... -P uninstall.cmake
+cmake_minimum_required(VERSION 3.20)
 set(destdir "$ENV{DESTDIR}")
 if(NOT EXISTS "${MANIFEST}")
   message(STATUS "Nothing to uninstall: ${MANIFEST} is not there")
@@ -38,20 +39,28 @@ if(EXISTS "${RECORD}")
   endforeach()
 endif()
 
-# After a direct install the shared caches knew our types: they are made
-# again without them, or go with their folder when install created it and
-# nothing else is left to describe.
+# After a direct install the shared caches knew our types: they go with
+# their folder when install created it and nothing else is left in it to
+# describe, else they are made again without ours.
 if(destdir STREQUAL "")
-  include("${CMAKE_CURRENT_LIST_DIR}/installdirs.cmake")
   file(GLOB others "${DATADIR}/mime/packages/*.xml")
   if(NOT others AND "${DATADIR}/mime" IN_LIST mine)
     file(REMOVE_RECURSE "${DATADIR}/mime")
+  else()
+    find_program(K2_UPDATE_MIME update-mime-database)
+    if(K2_UPDATE_MIME AND IS_DIRECTORY "${DATADIR}/mime/packages")
+      execute_process(COMMAND ${K2_UPDATE_MIME} "${DATADIR}/mime")
+    endif()
   endif()
   file(GLOB others "${DATADIR}/applications/*.desktop")
   if(NOT others AND "${DATADIR}/applications" IN_LIST mine)
     file(REMOVE "${DATADIR}/applications/mimeinfo.cache")
+  else()
+    find_program(K2_UPDATE_DESKTOP update-desktop-database)
+    if(K2_UPDATE_DESKTOP AND IS_DIRECTORY "${DATADIR}/applications")
+      execute_process(COMMAND ${K2_UPDATE_DESKTOP} -q "${DATADIR}/applications")
+    endif()
   endif()
-  k2_refresh_caches("${DATADIR}")
 endif()
 
 # Deepest first; a directory that holds anything else stays.

@@ -22,8 +22,11 @@ FUZZ      := build-fuzz
 # K2_TESTS=OFF leaves the tests, benchmarks and fuzz targets out.
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all build run install uninstall package test unit asan fuzz bench clean
+.PHONY: all deps build run install uninstall package test unit asan fuzz bench clean
 all: build
+
+deps:
+	@scripts/install-deps test
 
 build:
 	@scripts/install-deps build

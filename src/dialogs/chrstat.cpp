@@ -2,12 +2,12 @@
 #include "app/k2chr.h"
 #include "chr/chr.h"
 #include "dialogs/dlgfield.h"
-#include "dialogs/dlgwait.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "app/k2chr.h"
-#include "dialogs/dlgwait.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/video.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 #include "editor/edview.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "chr/chr.h"
 #include "chr/chrcodec.h"
 #include "chr/safesave.h"
-#include "dialogs/dlgwait.h"
 #include "display/conkey.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 #include "editor/fields.h"
 #include "image/pcx.h"
 

@@ -1,4 +1,4 @@
-#include "dialogs/dlgwait.h"
+#include "display/waits.h"
 
 #include "display/conkey.h"
 #include "display/video.h"

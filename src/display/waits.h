@@ -1,4 +1,4 @@
-// How every dialog waits for input.
+// Waiting for input: the dialogs' wait step, the pointer wait under it, and one key.
 #pragma once
 
 // Present, show the pointer and poll until a key is waiting or a button is

@@ -9,11 +9,11 @@
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "editor/editor.h"
+#include "editor/edshot.h"
 #include "editor/edview.h"
 #include "editor/clip.h"
 #include "editor/filecmds.h"
 #include "image/export.h"
-#include "image/shot.h"
 
 namespace {
 

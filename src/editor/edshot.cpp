@@ -1,4 +1,4 @@
-#include "image/shot.h"
+#include "editor/edshot.h"
 
 #include <vector>
 

@@ -1,5 +1,4 @@
 // "CHR Statistics": the idle frames and the hotspot, edited in place.
-#include "app/k2chr.h"
 #include "chr/chr.h"
 #include "dialogs/dlgfield.h"
 #include "dialogs/k2cemod.h"

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/k2chr.h"
 #include "chr/chr.h"
 #include "dialogs/dlgfield.h"
 #include "dialogs/k2cemod.h"

@@ -2,8 +2,6 @@
 // second code of extended keys.
 #include <cstring>
 
-#include "app/k2chr.h"
-#include "chr/chr.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/video.h"

@@ -1,5 +1,6 @@
 // The timed backup copy of the character.
-#include "app/k2chr.h"
+#include "app/ctimer.h"
+#include "app/k2settings.h"
 #include "chr/chr.h"
 #include "display/video.h"
 #include "display/vidgui.h"

@@ -11,7 +11,6 @@
 #include "editor/edview.h"
 #include "editor/clip.h"
 #include "editor/filecmds.h"
-#include "image/export.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "chr/chr.h"
-#include "image/export.h"
+#include "image/sheet.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // program. Which file was loaded is seen by a quick save (F5): it writes the
 // character in K2 version 2 under the loaded name, while the test's own
 // files are version 1.
-#include "edrun.h"
+#include "support/edrun.h"
 
 using namespace edtest;
 

@@ -1,5 +1,5 @@
 // Keyboard commands of the editor, driven through the real program.
-#include "edrun.h"
+#include "support/edrun.h"
 
 using namespace edtest;
 

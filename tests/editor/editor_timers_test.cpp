@@ -1,6 +1,6 @@
 // The editor's timers on the script host's virtual clock: the preview, the
 // screen saver and the backup.
-#include "edrun.h"
+#include "support/edrun.h"
 
 using namespace edtest;
 

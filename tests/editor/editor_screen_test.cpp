@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "chr/chr.h"
-#include "display/screenfix.h"
+#include "support/screenfix.h"
 #include "editor/edview.h"
 
 using namespace screenfix;

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <random>
 #include "image/pcx.h"
-#include "pcx/pcxfixture.h"
+#include "support/pcxfixture.h"
 
 using namespace pcxt;
 

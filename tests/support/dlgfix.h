@@ -10,7 +10,7 @@
 #include <string>
 
 #include "chr/chr.h"
-#include "display/screenfix.h"
+#include "support/screenfix.h"
 #include "editor/edview.h"
 #include "host/headless/script.h"
 #include "host/headless/scripthost.h"

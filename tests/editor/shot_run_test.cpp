@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "app/k2chr.h"
-#include "exportrun.h"
+#include "support/exportrun.h"
 
 using namespace edtest;
 using namespace exprun;

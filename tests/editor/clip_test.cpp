@@ -1,7 +1,7 @@
 // The clipboard, driven through the real program: a 16 x 32 character of
 // two frames at zoom 2 (the view starts at column 106, cells of 4). Frame 0
 // holds a pattern without 0, frame 1 is blank unless a test says otherwise.
-#include "edrun.h"
+#include "support/edrun.h"
 
 using namespace edtest;
 

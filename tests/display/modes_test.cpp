@@ -2,7 +2,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <cstdio>
-#include "fixture.h"
+#include "videofix.h"
 
 namespace {
 

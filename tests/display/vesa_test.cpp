@@ -1,5 +1,5 @@
 // Mode 3: the back buffer, the banked window, presenting, the direct pixel.
-#include "fixture.h"
+#include "videofix.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include "image/pcx.h"
-#include "pcx/pcxfixture.h"
+#include "support/pcxfixture.h"
 
 using namespace pcxt;
 

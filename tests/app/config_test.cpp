@@ -12,7 +12,7 @@
 #include "display/vidmouse.h"
 #include "editor/edview.h"
 #include "image/pcx.h"
-#include "pcx/pcxfixture.h"
+#include "support/pcxfixture.h"
 
 using namespace pcxt;
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "display/screenfix.h"
-#include "e2e/edrun.h"
+#include "support/screenfix.h"
+#include "support/edrun.h"
 #include "image/pcx.h"
 
 namespace exprun {

@@ -1,7 +1,7 @@
 // The six primitives behave the same in all three modes, seen both
 // through getpix and in the scanned-out picture; off-screen parts are cut.
 #include <tuple>
-#include "fixture.h"
+#include "videofix.h"
 
 namespace {
 

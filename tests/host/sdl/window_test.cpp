@@ -15,7 +15,7 @@ class WindowTest : public ::testing::TestWithParam<const char*> {};
 class EditorWindowTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WindowTest, Scenario) {
-    std::string cmd = std::string("bash '") + K2_SOURCE_DIR + "/tests/window/window_test.sh' " +
+    std::string cmd = std::string("bash '") + K2_SOURCE_DIR + "/tests/host/sdl/window_test.sh' " +
                       GetParam() + " '" + K2DEMO_BIN + "'";
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc)) << cmd;
@@ -24,7 +24,7 @@ TEST_P(WindowTest, Scenario) {
 }
 
 TEST_P(EditorWindowTest, Scenario) {
-    std::string cmd = std::string("bash '") + K2_SOURCE_DIR + "/tests/window/window_test.sh' " +
+    std::string cmd = std::string("bash '") + K2_SOURCE_DIR + "/tests/host/sdl/window_test.sh' " +
                       GetParam() + " '" + K2CHR_BIN + "'";
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc)) << cmd;

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "display/vidgui.h"
-#include "exportrun.h"
+#include "support/exportrun.h"
 
 #if defined(__has_feature)
 #define K2_HAS_ASAN __has_feature(address_sanitizer)

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "chr/chr.h"
-#include "dialogs/dlgfix.h"
-#include "e2e/edrun.h"
+#include "support/dlgfix.h"
+#include "support/edrun.h"
 
 using namespace edtest;
 

@@ -1,6 +1,6 @@
 // Mode 2: the register list, and which planes each primitive writes.
 #include <array>
-#include "fixture.h"
+#include "videofix.h"
 
 namespace {
 

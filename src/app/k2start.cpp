@@ -116,15 +116,12 @@ int k2blank() {
 }
 
 int k2workblock() {
-    clipboard = static_cast<uint8_t*>(std::malloc(3 * size_t(cfrmsize) + 1));
-    if (!clipboard) {
+    if (!chrworkblock()) {
         std::free(cdata);
         cdata = nullptr;
         std::printf("Not enough memory. Aborting program.\n");
         return 2;
     }
-    tempchr = clipboard + cfrmsize;
-    undo = tempchr + cfrmsize;
     std::memcpy(undo, cdata, size_t(cfrmsize));
     return 0;
 }

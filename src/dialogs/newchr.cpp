@@ -139,8 +139,7 @@ void build(newdlg& d)
     if (resized) {
         edworkblock();  // ends the program when there is no memory for it
     } else {
-        tempchr = clipboard + cfrmsize;
-        undo = tempchr + cfrmsize;
+        chrworkpoint();
     }
     cframes = v[kFrames];
     cheight = v[kHeight];

@@ -52,10 +52,8 @@ bool fitsatcfront(const char* name, bool loading)
 
 void edworkblock()
 {
-    std::free(clipboard);
     clipstats = 0;
-    clipboard = static_cast<uint8_t*>(std::malloc(size_t(3) * size_t(cfrmsize) + 1));
-    if (!clipboard) {
+    if (!chrworkblock()) {
         std::free(cdata);
         cdata = nullptr;
         setpal(syspal);
@@ -63,8 +61,6 @@ void edworkblock()
         std::fputs("Not enough memory. Aborting program.\n", stdout);
         std::exit(2);
     }
-    tempchr = clipboard + cfrmsize;
-    undo = tempchr + cfrmsize;
 }
 
 void edload()
@@ -75,6 +71,8 @@ void edload()
     if (fileselect("*.CHR", 1, name) == 0) {
         int w = cwidth, h = cheight;
         if (fitsatcfront(name, true) && loadchr(name) == 0) {
+            viewreset();
+            previewreset();
             std::snprintf(cfront, sizeof cfname - size_t(cfront - cfname), "%s", name);
             if (cwidth != w || cheight != h) edworkblock();
             std::memcpy(undo, cdata, size_t(cfrmsize));

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include "chr/safesave.h"
+#include "save/safesave.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif

@@ -6,8 +6,8 @@
 
 #include "chr/chr.h"
 #include "chr/chrcodec.h"
-#include "chr/safesave.h"
 #include "image/pcx.h"
+#include "save/safesave.h"
 
 namespace {
 

@@ -11,8 +11,6 @@
 #include <vector>
 #include <unistd.h>
 #include "chr/chr.h"
-#include "display/video.h"
-#include "editor/edview.h"
 
 using bytes = std::vector<uint8_t>;
 
@@ -45,6 +43,16 @@ inline bytes k2head(int ver, int w, int h, int hx, int hy, int hw, int hh, int f
     return b;
 }
 
+// A K2 v2 file of one 2x2 frame, pixels 1 2 3 4, after the given head.
+inline bytes smallv2(const bytes& head) {
+    bytes b = head;
+    add32(b, 4);
+    b.insert(b.end(), {1, 2, 3, 4});
+    for (int v : {3, 2, 1, 0}) add32(b, v);
+    for (const char* t : {"F0W5", "", "F1", "W9F0"}) addtext(b, t);
+    return b;
+}
+
 // Script s as text, read back from the globals.
 inline std::string scriptstr(int s) {
     std::string t;
@@ -71,10 +79,6 @@ protected:
         char tmpl[] = "/tmp/chrtestXXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
-        sw = 320;
-        sh = 200;
-        zoomcfg = 0;
-        zoom = 2;
         chrtype = 0;
         std::snprintf(cfname, sizeof cfname, "%s", "DEFAULT.CHR");
         cfront = cfname;

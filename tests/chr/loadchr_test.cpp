@@ -3,20 +3,6 @@
 
 #include "chrfix.h"
 
-namespace {
-
-// A K2 v2 file of one 2x2 frame, pixels 1 2 3 4, with the given tail.
-bytes smallv2(const bytes& head) {
-    bytes b = head;
-    add32(b, 4);
-    b.insert(b.end(), {1, 2, 3, 4});
-    for (int v : {3, 2, 1, 0}) add32(b, v);
-    for (const char* t : {"F0W5", "", "F1", "W9F0"}) addtext(b, t);
-    return b;
-}
-
-}  // namespace
-
 class LoadChr : public ChrTest {
 protected:
     // Everything a refused load must leave alone.
@@ -260,22 +246,3 @@ TEST_F(LoadChr, IdleScriptsSurviveALoad) {
     EXPECT_EQ(scriptstr(4), "F15W100");
 }
 
-TEST_F(LoadChr, ViewAndPreviewAreResetAfterALoad) {
-    edframe = 5;
-    bytes b = k2head(2, 400, 2, 0, 0, 0, 0, 1);
-    add32(b, 0);
-    ASSERT_EQ(load(b), 0);
-    EXPECT_EQ(edframe, 0);
-    EXPECT_EQ(edmode, 1);
-    EXPECT_EQ(ecleft, 89);
-    EXPECT_EQ(anion, 0);
-    EXPECT_EQ(scrollxon, 1);
-
-    // 2x2 with script 0 "F0W5": preview on, showing frame 0, next op 1
-    anifrm = 9;
-    ASSERT_EQ(load(smallv2(k2head(2, 2, 2, 0, 0, 2, 2, 1))), 0);
-    EXPECT_EQ(edmode, 0);
-    EXPECT_EQ(anion, 1);
-    EXPECT_EQ(anifrm, 0);
-    EXPECT_EQ(aniprt, 1);
-}

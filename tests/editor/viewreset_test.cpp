@@ -1,7 +1,22 @@
 // The view reset, the view fit and the preview reset.
-#include "chrfix.h"
+#include "chr/chrfix.h"
+#include "display/video.h"
+#include "editor/edview.h"
 
-class ViewReset : public ChrTest {};
+class ViewReset : public ChrTest {
+protected:
+    void SetUp() override {
+        ChrTest::SetUp();
+        sw = 320;
+        sh = 200;
+        zoomcfg = 0;
+        zoom = 2;
+    }
+    int load(const bytes& b) {
+        writefile(path("t.chr"), b);
+        return loadchr(path("t.chr").c_str());
+    }
+};
 
 TEST_F(ViewReset, Table) {
     struct C {
@@ -94,4 +109,29 @@ TEST_F(ViewReset, Preview) {
     viewreset();
     previewreset();
     EXPECT_EQ(anion, 0);
+}
+
+// What the editor does after a load (F4).
+TEST_F(ViewReset, ViewAndPreviewAreResetAfterALoad) {
+    edframe = 5;
+    bytes b = k2head(2, 400, 2, 0, 0, 0, 0, 1);
+    add32(b, 0);
+    ASSERT_EQ(load(b), 0);
+    viewreset();
+    previewreset();
+    EXPECT_EQ(edframe, 0);
+    EXPECT_EQ(edmode, 1);
+    EXPECT_EQ(ecleft, 89);
+    EXPECT_EQ(anion, 0);
+    EXPECT_EQ(scrollxon, 1);
+
+    // 2x2 with script 0 "F0W5": preview on, showing frame 0, next op 1
+    anifrm = 9;
+    ASSERT_EQ(load(smallv2(k2head(2, 2, 2, 0, 0, 2, 2, 1))), 0);
+    viewreset();
+    previewreset();
+    EXPECT_EQ(edmode, 0);
+    EXPECT_EQ(anion, 1);
+    EXPECT_EQ(anifrm, 0);
+    EXPECT_EQ(aniprt, 1);
 }

@@ -1,4 +1,4 @@
-#include "chr/safesave.h"
+#include "save/safesave.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

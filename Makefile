@@ -1,8 +1,9 @@
 # The two commands a user needs: `make run` and `make test`.
 #   make build   programs at build/k2chr and build/celtrim (Release)
 #   make run     build, then start k2chr in a window (ARGS="..." passes arguments)
-#   make test    build, the test suite, the sanitizer build and its tests,
-#                a short run of every fuzz target
+#   make test    the include guard (scripts/check-layers), build, the test
+#                suite, the sanitizer build and its tests, a short run of
+#                every fuzz target
 #   make bench   the benchmarks, each with its ratio against a baseline
 #   make clean   remove the build trees
 
@@ -14,7 +15,7 @@ BUILD     := build
 ASAN      := build-asan
 FUZZ      := build-fuzz
 
-.PHONY: all deps build run test unit asan fuzz bench clean
+.PHONY: all deps layers build run test unit asan fuzz bench clean
 all: build
 
 deps:
@@ -27,12 +28,16 @@ build: deps
 run: build
 	./$(BUILD)/k2chr $(ARGS)
 
-test: unit asan fuzz
+test: layers unit asan fuzz
 
-unit: build
+# Every #include follows the layers (HACKING.md); runs before any build.
+layers: deps
+	@python3 scripts/check-layers
+
+unit: layers build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-asan: deps
+asan: deps layers
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK2_SANITIZE=ON
 	cmake --build $(ASAN) -j$(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
@@ -40,7 +45,7 @@ asan: deps
 # libFuzzer needs clang: its own tree, only the fuzz binaries. Each target
 # runs for FUZZ_TIME seconds, one after the other; new inputs go to a
 # scratch corpus in the build tree, never into the committed seeds.
-fuzz: deps
+fuzz: deps layers
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DK2_SANITIZE=ON -DK2_FUZZ=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 	cmake --build $(FUZZ) -j$(JOBS) --target fuzz_targets

@@ -380,10 +380,8 @@ TEST(ExportRun, FailedWritesKeepTheOldFiles)
         if (k.tinychar) r.put("tiny.chr", tiny);
         const std::string old = "an earlier file\n";
         ASSERT_TRUE(k2test::write_file(r.dir / k.failing, old));
-        {
-            fsizelimit lim(limit);
-            r.go(script, args);
-        }
+        r.fsize_limit = limit;
+        r.go(script, args);
         quitok(r);
         std::vector<std::string> want = k.files;
         want.push_back("msg.png");

@@ -2,8 +2,6 @@
 // left in the run's directory, the PCX images, the message boxes.
 #pragma once
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -32,13 +30,7 @@ const std::string kErase = [] {
 }();
 
 // The names in the run's directory, sorted.
-inline std::vector<std::string> names(const k2test::TempDir& d)
-{
-    std::vector<std::string> v;
-    for (const auto& e : std::filesystem::directory_iterator(d.path())) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-}
+inline std::vector<std::string> names(const k2test::TempDir& d) { return k2test::list_dir(d.path()); }
 
 struct pcximage {
     int r = -1;
@@ -104,30 +96,5 @@ inline void expectmessage(const k2test::IndexedPng& png, const std::string& text
     expectdrawn(png, 10, 10, 309, 20, [&] { guidrawb(10, 10, 309, 20, text.c_str()); },
                 "message \"" + text + "\"");
 }
-
-// A lower soft limit on the size of files written by programs started
-// while it lives (SIGXFSZ ignored, so writes fail with EFBIG instead).
-class fsizelimit {
-public:
-    explicit fsizelimit(rlim_t n)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldsig_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit r = old_;
-        r.rlim_cur = n;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~fsizelimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldsig_);
-    }
-    fsizelimit(const fsizelimit&) = delete;
-    fsizelimit& operator=(const fsizelimit&) = delete;
-
-private:
-    rlimit old_{};
-    sighandler_t oldsig_{};
-};
 
 }  // namespace exprun

@@ -2,7 +2,6 @@
 // PCX files built byte by byte.
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 #include "support/files.h"
@@ -14,19 +13,11 @@ using bytes = std::vector<uint8_t>;
 // A scratch directory with its file names and its listing.
 struct scratchdir : k2test::TempDir {
     std::string file(const std::string& name) const { return *this / name; }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> v;
-        for (const auto& e : std::filesystem::directory_iterator(path())) v.push_back(e.path().filename().string());
-        return v;
-    }
+    std::vector<std::string> entries() const { return k2test::list_dir(path()); }
 };
 
-inline bytes readfile(const std::string& fn) {
-    std::string s = k2test::read_file(fn);
-    return bytes(s.begin(), s.end());
-}
-
-inline void writefile(const std::string& fn, const bytes& b) { k2test::write_file(fn, std::string(b.begin(), b.end())); }
+inline bytes readfile(const std::string& fn) { return k2test::read_bytes(fn); }
+inline void writefile(const std::string& fn, const bytes& b) { k2test::write_file(fn, b); }
 
 // A 128-byte header with the fields the reader looks at.
 struct pcxhdr {

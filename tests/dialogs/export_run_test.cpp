@@ -402,17 +402,16 @@ TEST(ExportRun, FailedWritesKeepTheOldFiles)
 // A compressed K2 file of w x h x frames pixels of colour 7.
 std::string k2packed(int w, int h, int frames)
 {
-    std::string s(1, char(2));
-    for (int v : {w, h, 0, 0, 0, 0, frames}) put16(s, v);
+    k2test::bytes s = k2test::k2header(2, w, h, 0, 0, 0, 0, frames);
     size_t total = size_t(w) * size_t(h) * size_t(frames);
-    std::string stream;
-    for (; total >= 254; total -= 254) stream += "\xff\xfe\x07";
-    if (total) stream += {char(255), char(total), char(7)};
-    put32(s, int(stream.size()));
-    s += stream;
+    k2test::bytes stream;
+    for (; total >= 254; total -= 254) stream.insert(stream.end(), {255, 254, 7});
+    if (total) stream.insert(stream.end(), {255, uint8_t(total), 7});
+    put32(s, int64_t(stream.size()));
+    s.insert(s.end(), stream.begin(), stream.end());
     for (int i = 0; i < 4; ++i) put32(s, 0);
-    for (int i = 0; i < 4; ++i) s += std::string("\x01\0\0\0\0", 5);
-    return s;
+    for (int i = 0; i < 4; ++i) k2test::puttext(s, "");
+    return std::string(s.begin(), s.end());
 }
 
 // No memory for the sheet: the run is given an address space that holds

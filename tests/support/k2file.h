@@ -73,7 +73,12 @@ inline bytes k2v1(const chrfile& c)
     bytes b = k2header(1, c.w, c.h, c.hx, c.hy, c.hw, c.hh, c.frames);
     b.insert(b.end(), c.px.begin(), c.px.end());
     for (const std::string& t : c.scripts) puttext(b, t);
-    for (int f : c.idle) puttext(b, "F" + std::to_string(f) + "W10");
+    for (int f : c.idle) {
+        std::string t(1, 'F');
+        t += std::to_string(f);
+        t += "W10";
+        puttext(b, t);
+    }
     return b;
 }
 

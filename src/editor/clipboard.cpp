@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "chr/chr.h"
-#include "dialogs/dlgwait.h"
 #include "display/conkey.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 #include "editor/clip.h"
 #include "editor/edpanel.h"
 #include "editor/edview.h"

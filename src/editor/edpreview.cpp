@@ -1,5 +1,5 @@
 // The preview's script player.
-#include "app/k2chr.h"
+#include "app/ctimer.h"
 #include "chr/chr.h"
 #include "display/vidmouse.h"
 #include "editor/editor.h"

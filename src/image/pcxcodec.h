@@ -14,7 +14,7 @@ constexpr size_t pcxwriteslack = 64;
 
 struct pcxcodec {
     const char* name;
-    // Runs this machine can run.
+    // Whether this machine can run it.
     bool (*usable)();
     // Takes whole codes from *in while they begin at or before stop and
     // line holds fewer than bpl bytes, starting with n bytes in line; a run

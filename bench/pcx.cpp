@@ -6,6 +6,7 @@
 // costs alone: the floor under each save and load.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>

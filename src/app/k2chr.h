@@ -15,7 +15,7 @@ uint8_t shiftstats();
 // The editor's own main; host options are already taken off argv.
 int k2main(int argc, char** argv);
 
-// Configuration file k2chr.cfg.
-extern const uint8_t kavetpal[768];
+// Configuration file k2chr.cfg (kavetpal: cfg/palette.h).
+#include "cfg/palette.h"
 void parseconfig();
 uint8_t matchcolour(char r, char g, char b, const uint8_t* pal);

@@ -154,7 +154,7 @@ ccsheetdesc ccreadsheetjson(const std::string& text, const std::string& file) {
     ccjsonv j;
     try {
         j = ccjsonv::parse(text);
-    } catch (const ccjsonv::parse_error& e) {
+    } catch (const ccjsonv::exception& e) {  // a syntax error, or a number out of range
         std::string m = e.what();
         size_t close = m.find("] ");
         ccthrow(ccinput, file, "JSON does not parse: " + (close == std::string::npos ? m : m.substr(close + 2)));

@@ -27,3 +27,29 @@ private:
     const uint8_t* pal;
     std::unordered_map<uint32_t, uint8_t> index;
 };
+
+// RGBA pixels to indices: alpha below 128 is 0, every other pixel its
+// exact colour (or, with nearest, the nearest); -1 when not in the palette.
+// Remembers the last colour found.
+class ccpixmap {
+public:
+    ccpixmap(const uint8_t* rgb, bool nearest) : m(rgb), nearest(nearest) {}
+    int index(const uint8_t* p) {
+        if (p[3] < 128) return 0;
+        uint32_t c = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        if (c == last) return lastidx;
+        int i = m.exact(c);
+        if (i < 0 && nearest) i = m.nearest(c);
+        if (i >= 0) {
+            last = c;
+            lastidx = i;
+        }
+        return i;
+    }
+
+private:
+    ccmatcher m;
+    bool nearest;
+    uint32_t last = 0xFFFFFFFFu;
+    int lastidx = 0;
+};

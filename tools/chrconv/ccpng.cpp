@@ -129,15 +129,25 @@ int readhead(png_structp png, png_infop info, ccimage& img, size_t limit, pngerr
     return 0;
 }
 
-bool readpixels(png_structp png, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_read_image(png, rows);
-    return true;
+// The rows; those of an image that is not interlaced are told as they
+// come, a few at a time. Returns 0, 2 (libpng failed) or -1 (stopped).
+int readpixels(png_structp png, png_infop info, png_bytepp rows, int h, const ccpngwatch* watch) {
+    if (setjmp(png_jmpbuf(png))) return 2;
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || !watch) {
+        png_read_image(png, rows);
+        return watch && !watch->rows(watch->ctx, h) ? -1 : 0;
+    }
+    for (int y = 0; y < h; ++y) {
+        png_read_row(png, rows[y], nullptr);
+        if ((y % 16 == 15 || y == h - 1) && !watch->rows(watch->ctx, y + 1)) return -1;
+    }
+    return 0;
 }
 
 }  // namespace
 
-int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, ccimage& img, size_t limit, std::string& why) {
+int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, ccimage& img, size_t limit, std::string& why,
+              const ccpngwatch* watch) {
     img = ccimage{};
     pngerr err{};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, onerror, onwarning);
@@ -155,17 +165,17 @@ int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, ccimage& img, size_t lim
         try {
             img.px.resize(size_t(img.width) * size_t(img.height) * (img.indexed ? 1 : 4));
             std::vector<png_bytep> rows(size_t(img.height));
-            for (size_t y = 0; y < rows.size(); ++y) rows[y] = img.px.data() + y * (img.px.size() / rows.size());
-            if (!readpixels(png, rows.data())) st = ccinput;
+            const size_t stride = size_t(img.width) * (img.indexed ? 1 : 4);
+            for (size_t y = 0; y < rows.size(); ++y) rows[y] = img.px.data() + y * stride;
+            if (watch && !watch->head(watch->ctx, img)) st = -1;
+            else st = readpixels(png, info, rows.data(), img.height, watch);
         } catch (const std::bad_alloc&) {
             std::snprintf(err.msg, sizeof err.msg, "not enough memory for %d x %d pixels", img.width, img.height);
             st = cccontent;
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    if (st != 0) {
-        why = st == ccinput ? std::string("not a readable PNG: ") + err.msg : std::string(err.msg);
-        img = ccimage{};
-    }
+    if (st > 0) why = st == ccinput ? std::string("not a readable PNG: ") + err.msg : std::string(err.msg);
+
     return st;
 }

@@ -27,8 +27,19 @@ struct ccimage {
     std::vector<uint8_t> px;  // row after row
 };
 
+// Told how a read goes, on the thread that reads: head once the size is
+// known and the pixels are allocated, rows each time rows 0 to n - 1 hold
+// their final pixels. Either stops the read by returning false.
+struct ccpngwatch {
+    bool (*head)(void* ctx, const ccimage& img);
+    bool (*rows)(void* ctx, int n);
+    void* ctx;
+};
+
 // Reads a PNG from the open file f or from the n bytes at p: an indexed
 // PNG of any bit depth as its indices, every other kind as 8-bit RGBA.
 // Returns 0, or a status (2 not a readable PNG, 4 larger than limit
-// pixels) with why set.
-int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, ccimage& img, size_t limit, std::string& why);
+// pixels) with why set; -1 when the watcher stopped it. After a failure
+// img holds nothing of use (but stays allocated for a watcher still at it).
+int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, ccimage& img, size_t limit, std::string& why,
+              const ccpngwatch* watch = nullptr);

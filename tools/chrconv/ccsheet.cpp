@@ -67,72 +67,49 @@ void checkshape(const std::vector<ccframe>& f, const std::string& name, size_t l
         ccthrow(cccontent, name, "larger than any character read");
 }
 
-// Pixel colours to indices, remembering the last colour found.
-struct mapper {
-    ccmatcher m;
-    bool nearest;
-    uint32_t last = 0xFFFFFFFFu;
-    int lastidx = 0;
 
-    int index(const uint8_t* p) {
-        if (p[3] < 128) return 0;
-        uint32_t c = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-        if (c == last) return lastidx;
-        int i = m.exact(c);
-        if (i < 0 && nearest) i = m.nearest(c);
-        if (i >= 0) {
-            last = c;
-            lastidx = i;
-        }
-        return i;
-    }
-};
-
-void fillframes(const ccsheetsrc& src, const chropts& o, const std::vector<ccframe>& f, int s, chrchar& c) {
+// Frame k of f into dst (the frame's pixels, zeros where a trimmed frame
+// leaves them).
+void fillframe(const ccsheetsrc& src, ccpixmap& map, const ccframe& r, int s, int width, uint8_t* dst) {
     const ccimage& img = *src.img;
     const size_t iw = size_t(img.width);
-    mapper map{ccmatcher(src.rgb), o.nearest};
-    for (size_t k = 0; k < f.size(); ++k) {
-        const ccframe& r = f[k];
-        uint8_t* dst = c.pix.get() + k * c.frmsize();
-        const int rw = r.w / s, rh = r.h / s;
-        for (int y = 0; y < rh; ++y) {
-            uint8_t* out = dst + size_t(r.oy + y) * size_t(c.width) + size_t(r.ox);
-            const size_t sy = size_t(r.y) + size_t(y) * size_t(s);
-            if (img.indexed) {
-                const uint8_t* in = img.px.data() + sy * iw + size_t(r.x);
-                if (s == 1) std::memcpy(out, in, size_t(rw));
-                else for (int x = 0; x < rw; ++x) out[x] = in[size_t(x) * size_t(s)];
-                continue;
-            }
-            for (int x = 0; x < rw; ++x) {
-                const size_t sx = size_t(r.x) + size_t(x) * size_t(s);
-                const uint8_t* p = img.px.data() + (sy * iw + sx) * 4;
-                int i = map.index(p);
-                if (i < 0)
-                    ccthrow(cccontent, src.png,
-                            ccfmt("pixel (%zu, %zu) has colour #%02x%02x%02x, which is not in the palette "
-                                  "(--nearest takes the nearest)",
-                                  sx, sy, p[0], p[1], p[2]));
-                out[x] = uint8_t(i);
-            }
+    const int rw = r.w / s, rh = r.h / s;
+    for (int y = 0; y < rh; ++y) {
+        uint8_t* out = dst + size_t(r.oy + y) * size_t(width) + size_t(r.ox);
+        const size_t sy = size_t(r.y) + size_t(y) * size_t(s);
+        if (img.indexed) {
+            const uint8_t* in = img.px.data() + sy * iw + size_t(r.x);
+            if (s == 1) std::memcpy(out, in, size_t(rw));
+            else for (int x = 0; x < rw; ++x) out[x] = in[size_t(x) * size_t(s)];
+            continue;
+        }
+        for (int x = 0; x < rw; ++x) {
+            const size_t sx = size_t(r.x) + size_t(x) * size_t(s);
+            const uint8_t* p = img.px.data() + (sy * iw + sx) * 4;
+            int i = map.index(p);
+            if (i < 0)
+                ccthrow(cccontent, src.png,
+                        ccfmt("pixel (%zu, %zu) has colour #%02x%02x%02x, which is not in the palette "
+                              "(--nearest takes the nearest)",
+                              sx, sy, p[0], p[1], p[2]));
+            out[x] = uint8_t(i);
         }
     }
 }
 
 }  // namespace
 
-void ccsheetchar(const ccsheetsrc& src, const chropts& o, chrchar& c) {
+void ccsheetbuilder::begin() {
     const ccimage& img = *src.img;
-    std::vector<ccframe> f = src.desc ? jsonframes(img, *src.desc, src.json) : gridframes(img, o, src.png);
+    frames = src.desc ? jsonframes(img, *src.desc, src.json) : gridframes(img, o, src.png);
     const std::string& name = src.desc ? src.json : src.png;
-    checkshape(f, name, o.limit);
-    const int s = src.desc ? src.desc->scale : 1;
+    checkshape(frames, name, o.limit);
+    scale = src.desc ? src.desc->scale : 1;
 
-    chrchar r;
-    r.frames = int(f.size());
-    r.width = f[0].fw;
-    r.height = f[0].fh;
+    chrchar& r = c;
+    r.frames = int(frames.size());
+    r.width = frames[0].fw;
+    r.height = frames[0].fh;
     r.pix.reset(static_cast<uint8_t*>(std::calloc(r.total() + r.frmsize() + 1, 1)));
     if (!r.pix) ccthrow(cccontent, name, "not enough memory for the character");
     if (src.base) {
@@ -153,6 +130,17 @@ void ccsheetchar(const ccsheetsrc& src, const chropts& o, chrchar& c) {
     for (int v : hot)
         if (v < -999 || v > 9999)
             ccthrow(cccontent, name, ccfmt("hotspot value %d: outside the -999 to 9999 the editor loads", v));
-    fillframes(src, o, f, s, r);
-    c = std::move(r);
+}
+
+size_t ccsheetbuilder::fill(int rows) {
+    for (; next < frames.size() && frames[next].y + frames[next].h <= rows; ++next)
+        fillframe(src, map, frames[next], scale, c.width, c.pix.get() + next * c.frmsize());
+    return next * c.frmsize();
+}
+
+void ccsheetchar(const ccsheetsrc& src, const chropts& o, chrchar& c) {
+    ccsheetbuilder b(src, o);
+    b.begin();
+    b.fill(src.img->height);
+    c = std::move(b.character());
 }

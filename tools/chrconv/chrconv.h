@@ -73,10 +73,6 @@ void ccrefuseempty(const chrchar& c, const std::string& in);
 // The format of a CHR file as info shows it ("K1", "K2 version 2", ...).
 std::string chrformat(const std::string& path);
 
-struct ccimage;
-// Reads a PNG file for a command; throws ccfail (2, or 4 when too large).
-void ccreadpngfile(const std::string& path, ccimage& img, size_t limit);
-
 // The whole command line; returns the exit status.
 int chrconvmain(int argc, char** argv);
 

@@ -1,5 +1,5 @@
 # The two commands a user needs: `make run` and `make test`.
-#   make build   programs at build/k2chr and build/celtrim (Release)
+#   make build   programs at build/k2chr, build/celtrim and build/chrconv (Release)
 #   make run     build, then start k2chr in a window (ARGS="..." passes arguments)
 #   make test    build, the test suite, the sanitizer build and its tests,
 #                a short run of every fuzz target

@@ -1,12 +1,12 @@
 // The About box and the hidden picture behind it.
-#include "app/k2chr.h"
-#include "dialogs/dlgwait.h"
+#include "app/ctimer.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/font.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 #include "editor/edview.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // "Quit without saving?"
-#include "dialogs/dlgwait.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 
 char gpclosebox()
 {

@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/k2chr.h"
+#include "app/ctimer.h"
 #include "chr/chr.h"
-#include "dialogs/dlgwait.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/font.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 #include "editor/edview.h"
 #include "editor/fields.h"
 

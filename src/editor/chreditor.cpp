@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/k2chr.h"
+#include "app/ctimer.h"
+#include "app/k2settings.h"
 #include "chr/chr.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"

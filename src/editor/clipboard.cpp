@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "chr/chr.h"
-#include "dialogs/dlgwait.h"
 #include "display/conkey.h"
 #include "display/font.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 #include "editor/clip.h"
 #include "editor/edview.h"
 #include "editor/edclick.h"

@@ -2,18 +2,15 @@
 // second code of extended keys.
 #include <cstring>
 
-#include "app/k2chr.h"
-#include "chr/chr.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "editor/editor.h"
+#include "editor/edshot.h"
 #include "editor/edview.h"
 #include "editor/clip.h"
 #include "editor/filecmds.h"
-#include "image/export.h"
-#include "image/shot.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Clicks on the zoomed view, the palette, the zoom box and the preview.
 #include <cstdio>
 
-#include "app/k2chr.h"
+#include "app/ctimer.h"
 #include "chr/chr.h"
 #include "display/video.h"
 #include "display/vidgui.h"

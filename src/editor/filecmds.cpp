@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "chr/chr.h"
-#include "dialogs/dlgwait.h"
 #include "display/video.h"
 #include "display/vidgui.h"
+#include "display/waits.h"
 #include "editor/edview.h"
 #include "editor/fields.h"
 

@@ -103,6 +103,12 @@ inline bytes quicksave(const std::string& p) {
     return b;
 }
 
+inline k2test::RunOptions incwd(const std::string& dir) {
+    k2test::RunOptions o;
+    o.cwd = dir;
+    return o;
+}
+
 inline k2test::RunResult chrconv(const std::string& dir, const std::vector<std::string>& args,
                                  std::vector<std::string> env = {}) {
     k2test::RunOptions o;

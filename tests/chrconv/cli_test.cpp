@@ -116,7 +116,7 @@ TEST(Cli, ProgressLineOnATerminal) {
     for (int i = 0; i < 3; ++i) writev2(d / cn(i, ".chr"), pattern(2, 2, 2, unsigned(i)));
     // script(1) gives the program a terminal; its output is the terminal's.
     auto r = k2test::run("/usr/bin/script", {"-qec", std::string(CHRCONV_BIN) + " png --out-dir o c0.chr c1.chr c2.chr", "/dev/null"},
-                         k2test::RunOptions{d.path(), {}, {}, 60000});
+                         incwd(d.path()));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("\r\033[K3/3 100% c"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\r\033[K0/3   0% c"), std::string::npos) << r.out;

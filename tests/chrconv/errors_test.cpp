@@ -162,7 +162,7 @@ namespace {
 bool inmount(const std::string& dir, const std::string& opts, const std::string& script, k2test::RunResult& r) {
     std::filesystem::create_directory(dir + "/m");
     r = k2test::run("/usr/bin/unshare", {"-m", "sh", "-c", "mount -t tmpfs -o " + opts + " tmpfs m || exit 99; " + script + "; exit 0"},
-                    k2test::RunOptions{dir, {}, {}, 60000});
+                    incwd(dir));
     return r.status == 0;
 }
 
@@ -222,7 +222,7 @@ TEST_F(Errors, FullDiskAndReadOnlyDirectory) {
 }
 
 TEST_F(Errors, StandardOutputFull) {
-    auto r = k2test::run("/bin/sh", {"-c", C() + " info good.chr > /dev/full"}, k2test::RunOptions{d.path(), {}, {}, 60000});
+    auto r = k2test::run("/bin/sh", {"-c", C() + " info good.chr > /dev/full"}, incwd(d.path()));
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "chrconv: standard output: cannot be written\n");
 }

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "dialogs/dlgfix.h"
+#include "support/dlgfix.h"
 #include "display/conkey.h"
-#include "e2e/edrun.h"
+#include "support/edrun.h"
 #include "editor/fields.h"
 #include "editor/filecmds.h"
 #include "failnew.h"

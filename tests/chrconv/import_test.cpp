@@ -228,3 +228,25 @@ TEST(Import, PaletteOfTheDirectoryOrOfAFile) {
     EXPECT_NE(r.err.find("short.pal: not a palette"), std::string::npos) << r.err;
     EXPECT_FALSE(k2test::file_exists(d / "e.png"));
 }
+
+// Indexed sheets of any bit depth, interlaced or not, give their indices
+// as they are (their palette and tRNS play no part).
+TEST(Import, IndexedDepthsAndInterlace) {
+    k2test::TempDir d;
+    const int w = 12, h = 10;
+    for (int depth : {1, 2, 4, 8})
+        for (bool interlace : {false, true}) {
+            SCOPED_TRACE(std::to_string(depth) + (interlace ? " interlaced" : ""));
+            bytes idx(size_t(w) * h);
+            for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint8_t((i * 7 + i / 5) % (1u << depth));
+            writeindexed(d / "i.png", w, h, idx, depth, interlace);
+            auto r = chrconv(d.path(), {"chr", "i.png", "i.chr", "--frame", "3x5"});
+            ASSERT_EQ(r.status, 0) << r.err;
+            chrchar c = readback(d / "i.chr");
+            ASSERT_EQ(c.frames, 8);
+            for (int f = 0; f < 8; ++f)
+                for (int y = 0; y < 5; ++y)
+                    for (int x = 0; x < 3; ++x)
+                        ASSERT_EQ(px(c, f, x, y), idx[size_t(f / 4 * 5 + y) * w + f % 4 * 3 + x]) << f << " " << x << "," << y;
+        }
+}

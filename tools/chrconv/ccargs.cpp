@@ -127,6 +127,14 @@ int chrconvmain(int argc, char** argv) {
     info->add_option("FILES", files, "IN.CHR")->type_name("");
     info->add_flag("--json", infojson, "the JSON's meta.k2chr object, with width, height and frames");
 
+    // Each command's help ends with its usage lines.
+    for (CLI::App* sub : {png, gif, chr, info}) {
+        const command* c = findcommand(sub->get_name().c_str());
+        std::string foot = std::string("usage: ") + c->usage;
+        if (sub != info) foot += std::string("\n       ") + batchusage;
+        sub->footer(foot);
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

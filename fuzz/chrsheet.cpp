@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((st != 2 && st != 4) || why.empty()) __builtin_trap();
         return 0;
     }
-    if (size_t(img.width) * size_t(img.height) > o.limit || img.px.size() != size_t(img.width) * img.height * (img.indexed ? 1 : 4))
+    const size_t pixels = size_t(img.width) * size_t(img.height);
+    if (pixels > o.limit || img.px.size() != pixels * (img.indexed ? 1 : 4))
         __builtin_trap();
     try {
         ccsheetdesc desc;
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         volatile uint8_t spare = c.pix.get()[c.total() + c.frmsize()];  // the spare frame and byte are there
         (void)spare;
     } catch (const ccfail& f) {
-        if ((f.status != 2 && f.status != 4) || f.msg.compare(0, 3, "in.") != 0 || f.msg.find('\n') != std::string::npos)
+        const bool named = f.msg.compare(0, 3, "in.") == 0;
+        if ((f.status != 2 && f.status != 4) || !named || f.msg.find('\n') != std::string::npos)
             __builtin_trap();
     }
     return 0;

@@ -12,7 +12,8 @@ struct command {
 };
 
 const command commands[] = {
-    {"png", "chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] [--palette FILE] [--opaque]"},
+    {"png", "chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] [--palette FILE] "
+            "[--opaque]"},
     {"gif", "chrconv gif IN.CHR OUT.gif [--script left|right|up|down] [--scale N] [--palette FILE] [--opaque]"},
     {"chr", "chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N]] [--base OLD.CHR] [--palette FILE] "
             "[--nearest]"},
@@ -112,9 +113,12 @@ int chrconvmain(int argc, char** argv) {
     chr->add_option("FILES", files, "IN.png OUT.CHR; with --out-dir, the inputs")->type_name("");
     auto* cjson =
         chr->add_option("--json", co.json, "the frames from FILE (default: IN.json beside the PNG)")->type_name("FILE");
-    auto* cframe = chr->add_option("--frame", cell, "the frames from a grid of WxH cells, row by row")->type_name("WxH");
+    auto* cframe =
+        chr->add_option("--frame", cell, "the frames from a grid of WxH cells, row by row")->type_name("WxH");
     auto* cframes =
-        chr->add_option("--frames", co.frames, "the first N cells of the grid")->type_name("N")->check(CLI::Range(1, 1 << 30));
+        chr->add_option("--frames", co.frames, "the first N cells of the grid")
+            ->type_name("N")
+            ->check(CLI::Range(1, 1 << 30));
     cjson->excludes(cframe);
     cframes->needs(cframe);
     chr->add_option("--base", co.base, "hotspot, idle frames and scripts from OLD.CHR when the JSON has none")
@@ -170,14 +174,14 @@ int chrconvmain(int argc, char** argv) {
     if (!outdir.empty()) {
         if (!po.json.empty() || !co.json.empty())
             return usageerror(cmd, "--json FILE names one file: with --out-dir each JSON is beside its input");
-        if (name == "png")
-            return ccbatch(files, outdir, ".png", [&](const std::string& in, const std::string& out) { cmdpng(in, out, po); });
-        if (name == "gif")
-            return ccbatch(files, outdir, ".gif", [&](const std::string& in, const std::string& out) { cmdgif(in, out, go); });
-        return ccbatch(files, outdir, ".CHR", [&](const std::string& in, const std::string& out) { cmdchr(in, out, co); });
+        using io = const std::string&;
+        if (name == "png") return ccbatch(files, outdir, ".png", [&](io in, io out) { cmdpng(in, out, po); });
+        if (name == "gif") return ccbatch(files, outdir, ".gif", [&](io in, io out) { cmdgif(in, out, go); });
+        return ccbatch(files, outdir, ".CHR", [&](io in, io out) { cmdchr(in, out, co); });
     }
     if (files.size() != 2)
-        return usageerror(cmd, name + " takes an input and an output" + (files.size() > 2 ? " (many inputs need --out-dir DIR)" : ""));
+        return usageerror(cmd, name + " takes an input and an output" +
+                                   (files.size() > 2 ? " (many inputs need --out-dir DIR)" : ""));
     const std::string &in = files[0], &out = files[1];
     if (name == "png") {
         if (!po.nojson && (po.json.empty() ? ccwithext(out, ".json") : po.json) == out)

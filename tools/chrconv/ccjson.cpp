@@ -49,7 +49,8 @@ ccjsonv frametags(const chrchar& c) {
         bool run = true;
         for (size_t i = 1; i < f.size() && run; ++i) run = f[i] == f[i - 1] + 1;
         if (run)
-            tags.push_back({{"name", ccscriptnames[s]}, {"from", f.front()}, {"to", f.back()}, {"direction", "forward"}});
+            tags.push_back(
+                {{"name", ccscriptnames[s]}, {"from", f.front()}, {"to", f.back()}, {"direction", "forward"}});
     }
     return tags;
 }
@@ -198,7 +199,8 @@ void ccapplyk2chr(const ccjsonv& k, chrchar& c, const std::string& file) {
         const ccjsonv& sc = objectof(k, "scripts", "meta.k2chr", file);
         for (int s = 0; s < 4; ++s) {
             auto t = sc.find(ccscriptnames[s]);
-            if (t == sc.end() || !t->is_string()) bad(file, std::string("meta.k2chr.scripts has no text \"") + ccscriptnames[s] + "\"");
+            if (t == sc.end() || !t->is_string())
+                bad(file, std::string("meta.k2chr.scripts has no text \"") + ccscriptnames[s] + "\"");
             scriptop op{};
             scriptqn qn{};
             if (!ccparsetext(t->get_ref<const std::string&>(), op, qn))

@@ -13,7 +13,9 @@ std::vector<ccframe> gridframes(const ccimage& img, const chropts& o, const std:
     const int cols = img.width / o.cellw, rows = img.height / o.cellh;
     const int64_t cells = int64_t(cols) * rows;
     if (o.frames > cells)
-        ccthrow(ccinput, png, ccfmt("--frames %d: the sheet holds %lld cells of %dx%d", o.frames, (long long)cells, o.cellw, o.cellh));
+        ccthrow(ccinput, png,
+                ccfmt("--frames %d: the sheet holds %lld cells of %dx%d", o.frames, (long long)cells, o.cellw,
+                      o.cellh));
     if (cells > 1024 && o.frames == 0)
         ccthrow(cccontent, png, ccfmt("%lld frames: more than the 1024 the editor loads", (long long)cells));
     const int n = o.frames ? o.frames : int(cells);

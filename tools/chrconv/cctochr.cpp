@@ -113,7 +113,9 @@ private:
         written = chrwritestream(out.c_str(), chrviewof(b.character()), nextpiece, this);
         writeerr = errno;
     }
-    static bool nextpiece(void* ctx, const uint8_t** data, size_t* n) { return static_cast<pipeline*>(ctx)->piece(data, n); }
+    static bool nextpiece(void* ctx, const uint8_t** data, size_t* n) {
+        return static_cast<pipeline*>(ctx)->piece(data, n);
+    }
 
     // The next piece of the stream: the pixels filled since the last, up
     // to where a pixel last differed from the one before it.

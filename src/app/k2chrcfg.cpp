@@ -89,11 +89,31 @@ struct cfgapply {
 
 // In the order of cfgkey.
 const cfgapply cfgapplies[cfgkeycount] = {
-    {setvideo, 0},    {setbackup, 0},   {setbackupfile, 0}, {setmouse, 0},    {setsimplemouse, 0},
-    {setsimplecol, 0}, {setpalette, 0}, {setcolour, 0},     {setcolour, 1},   {setcolour, 2},
-    {setcolour, 3},   {setcolour, 4},   {setcolour, 5},     {setcolour, 6},   {setcolour, 7},
-    {setcolour, 8},   {settemplate, 0}, {settemplate, 1},   {settemplate, 2}, {settemplate, 3},
-    {settemplate, 4}, {settemplate, 5}, {settemplate, 6},   {setgrid, 0},     {setzoom, 0},
+    {setvideo, 0},
+    {setbackup, 0},
+    {setbackupfile, 0},
+    {setmouse, 0},
+    {setsimplemouse, 0},
+    {setsimplecol, 0},
+    {setpalette, 0},
+    {setcolour, gcol::TEXT},
+    {setcolour, gcol::DTEX},
+    {setcolour, gcol::HIGH},
+    {setcolour, gcol::FACE},
+    {setcolour, gcol::DISB},
+    {setcolour, gcol::SHAD},
+    {setcolour, gcol::LIGH},
+    {setcolour, gcol::FEAL},
+    {setcolour, gcol::FEAS},
+    {settemplate, 0},
+    {settemplate, 1},
+    {settemplate, 2},
+    {settemplate, 3},
+    {settemplate, 4},
+    {settemplate, 5},
+    {settemplate, 6},
+    {setgrid, 0},
+    {setzoom, 0},
 };
 
 void setting(cfgkey key, const cfgvalue& v, void*) { cfgapplies[key].apply(v, cfgapplies[key].arg); }

@@ -1,5 +1,6 @@
 #include "cfg/cfgread.h"
 #include <cstring>
+#include "chr/chrcodec.h"
 
 namespace {
 
@@ -93,20 +94,7 @@ bool cfgvalue::is(const char* word) const {
     return true;
 }
 
-int32_t cfgvalue::number() const {
-    size_t i = 0;
-    while (i < len && std::strchr(" \t\n\v\f\r", tok[i]) && tok[i]) ++i;
-    bool neg = false;
-    if (i < len && (tok[i] == '+' || tok[i] == '-')) neg = tok[i++] == '-';
-    int64_t v = 0;
-    for (; i < len && tok[i] >= '0' && tok[i] <= '9'; ++i) {
-        v = v * 10 + (tok[i] - '0');
-        if (v > 2147483648LL) v = 2147483648LL;
-    }
-    if (neg) v = -v;
-    if (v > INT32_MAX) v = INT32_MAX;
-    return int32_t(v);
-}
+int32_t cfgvalue::number() const { return readdec(tok, len); }
 
 bool cfgvalue::on() const { return is("ON"); }
 

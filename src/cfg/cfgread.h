@@ -24,8 +24,7 @@ struct cfgvalue {
 
     // The token is word, case ignored (word in capitals).
     bool is(const char* word) const;
-    // Decimal: optional sign, digits up to the first non-digit, 0 without
-    // digits, held at the 32-bit limits.
+    // Decimal, read as the CHR script texts read theirs (readdec).
     int32_t number() const;
     // A switch: ON (true) or OFF (false).
     bool on() const;

@@ -4,11 +4,12 @@
 #include "display/video.h"
 #include "display/vidmouse.h"
 
-void ptrwait(void (*onmove)(), void (*idle)())
+void ptrwait(void (*onmove)(), void (*idle)(), void (*onshow)())
 {
     msepoll();
     mox = mousex;
     moy = mousey;
+    if (onshow) onshow();
     mseblit(mousex, mousey);
     while (!kbhit() && mousek == 0) {
         msepoll();

@@ -6,10 +6,11 @@
 void dlgwait();
 
 // The input loop under it: poll, show the pointer, and poll until a key is
-// waiting or a button is down. On every move the pointer comes off its old
+// waiting or a button is down. onshow runs after the first poll, before
+// the pointer is first drawn. On every move the pointer comes off its old
 // place, onmove runs and the pointer is drawn at the new place; idle runs on
 // every turn. Returns with the pointer removed.
-void ptrwait(void (*onmove)() = nullptr, void (*idle)() = nullptr);
+void ptrwait(void (*onmove)() = nullptr, void (*idle)() = nullptr, void (*onshow)() = nullptr);
 
 // Read one key; a first code of 0 announces an extended key whose second
 // code is read too. Returns the first code, and the scan code in *scan.

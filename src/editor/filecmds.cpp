@@ -8,6 +8,7 @@
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/waits.h"
+#include "editor/editor.h"
 #include "editor/edview.h"
 #include "editor/fields.h"
 
@@ -56,10 +57,7 @@ void edworkblock()
     if (!chrworkblock()) {
         std::free(cdata);
         cdata = nullptr;
-        setpal(syspal);
-        SDVideo();
-        std::fputs("Not enough memory. Aborting program.\n", stdout);
-        std::exit(2);
+        ednomemory();
     }
 }
 

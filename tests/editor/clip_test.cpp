@@ -113,6 +113,40 @@ TEST(Clip, LivePreview)
     for (int i = 512; i < 1024; i++) ASSERT_EQ(o.px[size_t(i)], 0) << i;  // Esc: nothing pasted
 }
 
+// The read-out box of a shot, rows 111 to 120 of columns 1 to 82.
+std::vector<uint8_t> readoutbox(const k2test::IndexedPng& p)
+{
+    std::vector<uint8_t> v;
+    for (int y = 111; y <= 120; y++)
+        for (int x = 1; x <= 82; x++) v.push_back(p.at(x, y));
+    return v;
+}
+
+// Each move of the pointer during a paste and during the picking clears the
+// read-out before it writes the new pixel: coming to (8, 8) from (3, 3) or
+// from (5, 5) leaves the same box, and one that differs from (3, 3)'s.
+TEST(Clip, ReadOutFollowsThePointerInTheModes)
+{
+    const std::string copy = "key o\n" + at(0, 0) + at(3, 3) + "key +\n";
+    for (const std::string& mode : {copy + "key p\n", std::string("key o\n")}) {
+        SCOPED_TRACE(mode);
+        std::vector<uint8_t> box[3];
+        int i = 0;
+        for (int from : {3, 5, 3}) {
+            run r;
+            r.put("c.chr", patterned());
+            const bool stay = i == 2;
+            r.go(mode + moveto(from, from) + "wait 1\n" + (stay ? "" : moveto(8, 8) + "wait 1\n") +
+                     "shot s.png\nkey esc\nwait 1\n" + at(0, 0) + at(0, 0) + kQuit,
+                 {"c.chr"});
+            quitok(r);
+            box[i++] = readoutbox(r.shot("s.png"));
+        }
+        EXPECT_EQ(box[0], box[1]);
+        EXPECT_NE(box[0], box[2]);
+    }
+}
+
 // Masked pastes: frame 1 of colour 200 under a clipboard holding 0, the left
 // colour 7 and others. ecoll is 7.
 TEST(Clip, MaskedPasteKeysAndButton)

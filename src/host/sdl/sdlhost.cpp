@@ -41,10 +41,10 @@ void note_exit() { g_exiting = true; }
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 #endif
 
-SdlHost::SdlHost(const HostOptions& opts, Machine& m)
+SdlHost::SdlHost(const HostOptions& opts, host::Machine& m)
     : opts_(opts), m_(m), start_(std::chrono::steady_clock::now()) {}
 
-std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& opts, Machine& m) {
+std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& opts, host::Machine& m) {
     // Our own nearest-neighbour scaling makes the software renderer the
     // cheapest and the quickest to start; a user's choice still wins.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
@@ -167,7 +167,7 @@ void SdlHost::wait_key() {
 
 bool SdlHost::deliver_mouse() {
     MouseState s;
-    if (mice_.empty() || !m_.mouse_ready() || !mice_.take(s)) return false;
+    if (mice_.empty() || !m_.mouse_taken() || !mice_.take(s)) return false;
     m_.mouse(s.cx, s.dy, s.buttons);
     return true;
 }

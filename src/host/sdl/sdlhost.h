@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/hosts.h"
+#include "host/machine.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/mousequeue.h"
 #include "host/sdl/viewmap.h"
@@ -16,26 +17,11 @@
 
 namespace sdlhost {
 
-// What the host feeds and shows; bound to the emulated PC by make_sdl_host,
-// to a recorder in tests.
-class Machine {
-public:
-    virtual ~Machine() = default;
-    virtual void key(int code) = 0;
-    virtual void mouse(int cx, int dy, unsigned buttons) = 0;
-    // False while the program has not yet read the last state handed over.
-    virtual bool mouse_ready() { return true; }
-    virtual void shiftflags(uint8_t flags) = 0;
-    // 0x00RRGGBB rows; false while no graphics mode is shown.
-    virtual bool picture(std::vector<uint32_t>& rgb, int& w, int& h) = 0;
-    virtual uint64_t serial() = 0;
-};
-
 class SdlHost : public pc::Host {
 public:
     // Null (after saying why, with a hint to --headless) when no display
     // opens. The machine must outlive the host.
-    static std::unique_ptr<SdlHost> open(const HostOptions& opts, Machine& m);
+    static std::unique_ptr<SdlHost> open(const HostOptions& opts, host::Machine& m);
     ~SdlHost() override;
 
     void poll() override;
@@ -54,7 +40,7 @@ public:
     DriverPos map(int wx, int wy) const;
 
 private:
-    SdlHost(const HostOptions& opts, Machine& m);
+    SdlHost(const HostOptions& opts, host::Machine& m);
     bool create_window();
     bool pump();                    // handles pending events; true if any input
     void handle(const SDL_Event& e, bool& input);
@@ -73,7 +59,7 @@ private:
     int64_t now_ns() const;
 
     HostOptions opts_;
-    Machine& m_;
+    host::Machine& m_;
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     SDL_Texture* tex_ = nullptr;

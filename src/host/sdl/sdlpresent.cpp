@@ -37,7 +37,7 @@ bool SdlHost::fetch() {
     const int pw = frame_w_, ph = frame_h_;
     const bool had = graphics_;
     int w = 0, h = 0;
-    graphics_ = m_.picture(pic_, w, h) && w > 0 && h > 0 &&
+    graphics_ = m_.picture_rgb(pic_, w, h) && w > 0 && h > 0 &&
                 pic_.size() >= std::size_t(w) * std::size_t(h);
     if (!graphics_) return had;
     frame_w_ = w;

@@ -193,19 +193,21 @@ int main()
     idle_line("the preview playing waits of 10", idle_over(e.pid, 10), "1 %");
 
     // Clicks paint the cells of row 2 of the view (four picture pixels a
-    // cell at 106 + 4x, 4y) in the left colour; the pixel watched is the
-    // cell's top left, clear of the pointer drawn at the click. Keys: s
-    // swaps black and white in the palette, and the picture's empty right
-    // part is black. Baseline: xdotool moving the pointer alone.
+    // cell at 106 + 4x, 4y) in the left colour: the click at a cell's
+    // bottom right, the pixel watched inside it up and to the left, clear
+    // of the grid lines and of the pointer drawn down and right of the
+    // click. Keys: s swaps black and white in the palette, and the
+    // picture's empty right part is black. Baseline: xdotool moving the
+    // pointer alone.
     std::vector<double> clicks, keys, moves;
     const std::string win = std::to_string(e.win);
     for (int i = 0; i < 11; i++) {
         int cx = 106 + 4 * (2 + i), cy = 8;
         auto t0 = Clock::now();
-        run({"xdotool", "mousemove", "--window", win, std::to_string(wx(cx + 2)), std::to_string(wy(cy + 2))});
+        run({"xdotool", "mousemove", "--window", win, std::to_string(wx(cx + 3)), std::to_string(wy(cy + 3))});
         moves.push_back(ms(t0, Clock::now()));
         usleep(50000);
-        clicks.push_back(to_pixel(x, e.win, {"xdotool", "click", "1"}, cx, cy));
+        clicks.push_back(to_pixel(x, e.win, {"xdotool", "click", "1"}, cx + 1, cy + 1));
         usleep(20000);
         keys.push_back(to_pixel(x, e.win, {"xdotool", "key", "s"}, 250, 100));
     }

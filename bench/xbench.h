@@ -86,35 +86,43 @@ inline long pixel(Display* d, Window w, int x, int y) {
     return p;
 }
 
-// Processor seconds (user and system) of a process so far.
+// Calls f with the /proc directory of each thread of a process; false when
+// the process is gone.
+template <class F>
+bool each_thread(pid_t pid, F f) {
+    std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = opendir(dir.c_str());
+    if (!d) return false;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') f(dir + "/" + e->d_name);
+    closedir(d);
+    return true;
+}
+
+// Processor seconds of a process so far, as the scheduler counts them to
+// the nanosecond (the clock-tick counts of /proc/PID/stat are charged at
+// timer ticks, which a program waking at a steady rate can meet or miss).
 inline double cpu_seconds(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    size_t e = s.rfind(')');
-    if (e == std::string::npos) return -1;
-    unsigned long ut = 0, st = 0;
-    // After the name: state, then fields 4 to 13; utime and stime follow.
-    if (std::sscanf(s.c_str() + e + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &ut, &st) != 2)
-        return -1;
-    return double(ut + st) / double(sysconf(_SC_CLK_TCK));
+    double ns = 0;
+    bool ok = each_thread(pid, [&](const std::string& t) {
+        std::ifstream f(t + "/schedstat");
+        double v = 0;
+        if (f >> v) ns += v;
+    });
+    return ok ? ns / 1e9 : -1;
 }
 
 // How often the process went to sleep and was woken again so far: the
 // voluntary context switches of all its threads.
 inline long wakeups(pid_t pid) {
-    std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    DIR* d = opendir(dir.c_str());
-    if (!d) return -1;
     long n = 0;
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        std::ifstream f(dir + "/" + e->d_name + "/status");
+    bool ok = each_thread(pid, [&](const std::string& t) {
+        std::ifstream f(t + "/status");
         std::string line;
         while (std::getline(f, line))
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0) n += std::atol(line.c_str() + 24);
-    }
-    closedir(d);
-    return n;
+    });
+    return ok ? n : -1;
 }
 
 struct Idle {

@@ -177,7 +177,8 @@ size_t ctringframes(uint32_t frames, size_t nframesize, unsigned workers)
 
 bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a,
                     uint8_t *ring, size_t slots, uint8_t *scratch, uint8_t *codes,
-                    unsigned workers, ctencoder *enc, const ctsink *sink, size_t stagelen)
+                    unsigned workers, ctencoder *enc, const ctsink *sink, size_t stagelen,
+                    bool spawn)
 {
     const stage out{enc, sink, stagelen};
     const layout l = makelayout(src, nwidth, nheight, a);
@@ -225,6 +226,13 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
             ready.wait(r, std::memory_order_acquire);
         return (r & known) > f;
     };
+    // Frame f decoded from where it begins and encoded into its slot.
+    auto frame = [&](uint32_t f, uint8_t *row) {
+        ctdecoder d = starts[f];
+        if (!decodeframe(&d, l, slot(f), row))
+            broken.store(true, std::memory_order_relaxed);
+        encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
+    };
     auto work = [&](uint8_t *row) {
         for (;;) {
             uint32_t f = claim.fetch_add(1, std::memory_order_relaxed);
@@ -238,14 +246,21 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
                 stitched.wait(st, std::memory_order_acquire);
             if (st == failed)
                 return;
-            ctdecoder d = starts[f];
-            if (!decodeframe(&d, l, slot(f), row))
-                broken.store(true, std::memory_order_relaxed);
-            encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
+            frame(f, row);
             done[f % slots].store(f + 1, std::memory_order_release);
             done[f % slots].notify_all();
         }
     };
+    if (workers > 0 && !spawn) { // the same work, here, one frame after another
+        scanall();
+        for (uint32_t f = 0; f < src.frames; f++) {
+            if (!waitstart(f))
+                return false;
+            frame(f, scratch + l.width + 1);
+            stitch(out, fcs[f % slots], codeslot(f));
+        }
+        return !broken.load(std::memory_order_relaxed);
+    }
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < workers; i++) {
         try {

@@ -108,23 +108,20 @@ int k2blank() {
     }
     cdata = static_cast<uint8_t*>(std::calloc(size_t(cdtalloc), 1));
     if (!cdata) {
-        std::printf("Not enough memory. Aborting program.\n");
-        return 2;
+        std::fputs(kNoMemoryText, stdout);
+        return kNoMemoryExit;
     }
     cdtalloc = cdtused + cfrmsize;
     return 0;
 }
 
 int k2workblock() {
-    clipboard = static_cast<uint8_t*>(std::malloc(3 * size_t(cfrmsize) + 1));
-    if (!clipboard) {
+    if (!chrworkblock()) {
         std::free(cdata);
         cdata = nullptr;
-        std::printf("Not enough memory. Aborting program.\n");
-        return 2;
+        std::fputs(kNoMemoryText, stdout);
+        return kNoMemoryExit;
     }
-    tempchr = clipboard + cfrmsize;
-    undo = tempchr + cfrmsize;
     std::memcpy(undo, cdata, size_t(cfrmsize));
     return 0;
 }

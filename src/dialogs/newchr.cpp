@@ -3,15 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/k2chr.h"
 #include "chr/chr.h"
 #include "dialogs/dlgfield.h"
-#include "dialogs/dlgwait.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 #include "editor/edview.h"
 #include "editor/filecmds.h"
 
@@ -140,8 +139,7 @@ void build(newdlg& d)
     if (resized) {
         edworkblock();  // ends the program when there is no memory for it
     } else {
-        tempchr = clipboard + cfrmsize;
-        undo = tempchr + cfrmsize;
+        chrworkpoint();
     }
     cframes = v[kFrames];
     cheight = v[kHeight];

@@ -1,29 +1,28 @@
 // Clicks on the zoomed view, the palette, the zoom box and the preview.
 #include <cstdio>
 
-#include "app/k2chr.h"
+#include "app/ctimer.h"
 #include "chr/chr.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
 #include "editor/edclick.h"
 #include "editor/editor.h"
+#include "editor/edpanel.h"
 #include "editor/edview.h"
 #include "editor/fill.h"
 
-void edzoombox(int k, int, int)
+void zoompress(int k)
 {
-    char d[4];
-    std::snprintf(d, sizeof d, "%d", int(zoom));
-    guidrawbc(int(sw) - 11, int(sh) - 11, int(sw) - 1, int(sh) - 1, d);
-    if (k & 1) {
-        if (zoom <= 2) zoom++;
-    } else if (k & 2) {
-        if (zoom > 0) zoom--;
-    }
-    viewfit();
+    drawzoombox(true);
+    zoomstep(k);
     vesabuffer();
     cehold();
+}
+
+void edzoombox(int k, int, int)
+{
+    zoompress(k);
     eddrwscr();
 }
 
@@ -81,15 +80,15 @@ void edpixel(int k, int x, int y)
         return;
     }
     const int cell = 1 << zoom;
-    while (mousek != 0 && ecleft <= mousex && mousex < ecxmax && mousey < ecymax) {
+    while (mousek != 0 && onview(mousex, mousey)) {
         if (viewpixel(mousex, mousey, tx, ty, px, py)) {
             drawreadout(mousex, mousey);
             f[py * cwidth + px] = colour;
             const int sx = ecleft + tx * cell, sy = ty * cell;
             box(sx, sy, sx + cell - 1, sy + cell - 1, colour);
             if (cell > 1 && gridon) {
-                vline(sx, sy, sy + cell - 1, gcols[0]);
-                hline(sx, sy, sx + cell - 1, gcols[0]);
+                vline(sx, sy, sy + cell - 1, gcols[gcol::TEXT]);
+                hline(sx, sy, sx + cell - 1, gcols[gcol::TEXT]);
             }
             vesabuffer();
         }
@@ -109,7 +108,7 @@ void edprevchoice(int k, int, int)
     }
     char label[30];
     std::snprintf(label, sizeof label, "Scr: %d", anistr);
-    guidrawb(12, 99, 71, 109, label);
+    panelraised(pbscripts, label);
     anion = 1;
     anirestart();
     // A script without a frame turned the preview off: blank it, and show

@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "chr/chr.h"
-#include "dialogs/dlgwait.h"
 #include "display/video.h"
 #include "display/vidgui.h"
+#include "display/waits.h"
+#include "editor/editor.h"
 #include "editor/edview.h"
 #include "editor/fields.h"
 
@@ -52,19 +53,12 @@ bool fitsatcfront(const char* name, bool loading)
 
 void edworkblock()
 {
-    std::free(clipboard);
     clipstats = 0;
-    clipboard = static_cast<uint8_t*>(std::malloc(size_t(3) * size_t(cfrmsize) + 1));
-    if (!clipboard) {
+    if (!chrworkblock()) {
         std::free(cdata);
         cdata = nullptr;
-        setpal(syspal);
-        SDVideo();
-        std::fputs("Not enough memory. Aborting program.\n", stdout);
-        std::exit(2);
+        ednomemory();
     }
-    tempchr = clipboard + cfrmsize;
-    undo = tempchr + cfrmsize;
 }
 
 void edload()
@@ -75,6 +69,8 @@ void edload()
     if (fileselect("*.CHR", 1, name) == 0) {
         int w = cwidth, h = cheight;
         if (fitsatcfront(name, true) && loadchr(name) == 0) {
+            viewreset();
+            previewreset();
             std::snprintf(cfront, sizeof cfname - size_t(cfront - cfname), "%s", name);
             if (cwidth != w || cheight != h) edworkblock();
             std::memcpy(undo, cdata, size_t(cfrmsize));

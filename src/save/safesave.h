@@ -1,0 +1,33 @@
+// Saving a file without ever leaving a half-written one where a good one
+// stood: the data goes to a temporary file beside the target, which is
+// flushed, synced and closed, and only then renamed over the target.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+struct safefile {
+    std::FILE* f = nullptr;
+    bool ok = false;          // false after any failed step
+    char tmp[4096] = {};
+    char target[4096] = {};   // the file finally written: a link's own file
+};
+
+// Creates the temporary file for target; false (nothing created) when it
+// cannot be made, or when target exists and may not be written, as opening
+// it for writing would refuse. A symbolic link is written through: the file
+// it points to is replaced, the link stays.
+bool safeopen(safefile& s, const char* target);
+// Writes n bytes; a short write marks the save failed.
+void safewrite(safefile& s, const void* p, size_t n);
+// Flushes, syncs, closes and renames. Returns 0 when the target now holds
+// everything written, 1 otherwise (the temporary file is then removed and
+// the target left as it was).
+int safeclose(safefile& s);
+// safeclose in two steps, for outputs that are made together: safeflush
+// flushes, syncs and closes (0 when all is on disk; 1 otherwise, the
+// temporary file then removed), safecommit renames the temporary file over
+// the target (0 done; 1 failed, the temporary file removed).
+int safeflush(safefile& s);
+int safecommit(safefile& s);
+// Gives up: closes and removes the temporary file.
+void safeabort(safefile& s);

@@ -38,7 +38,7 @@ TEST(Cli, UsageErrorsSayWhatThenTheUsage) {
         {{"png", "a.chr", "b.chr", "c.png"}, "chrconv: png takes an input and an output (many inputs need --out-dir DIR)", png},
         {{"png", "a.chr", "a.json"}, "chrconv: the JSON would be written over the PNG a.json: name it with --json", png},
         {{"png", "--out-dir", "o", "a.chr", "--json", "j"},
-         "chrconv: --json FILE names one file: with --out-dir each JSON is beside its input", png},
+         "chrconv: --json FILE names one file: with --out-dir each JSON is beside its sheet", png},
         {{"gif", "a.chr", "a.gif", "--script", "sideways"}, "chrconv: --script: sideways not in {left,right,up,down}", gif},
         {{"gif"}, "chrconv: gif needs its files", gif},
         {{"chr", "a.png", "a.chr", "--frame", "16"}, "chrconv: --frame takes WxH, two whole numbers from 1 (16x32): 16", chr},

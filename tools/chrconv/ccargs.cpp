@@ -173,7 +173,7 @@ int chrconvmain(int argc, char** argv) {
     if (files.empty()) return usageerror(cmd, name + " needs its files");
     if (!outdir.empty()) {
         if (!po.json.empty() || !co.json.empty())
-            return usageerror(cmd, "--json FILE names one file: with --out-dir each JSON is beside its input");
+            return usageerror(cmd, "--json FILE names one file: with --out-dir each JSON is beside its sheet");
         using io = const std::string&;
         if (name == "png") return ccbatch(files, outdir, ".png", [&](io in, io out) { cmdpng(in, out, po); });
         if (name == "gif") return ccbatch(files, outdir, ".gif", [&](io in, io out) { cmdgif(in, out, go); });

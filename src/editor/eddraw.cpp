@@ -15,9 +15,10 @@ enum { TEXT = 0, FACE = 3, DISB = 4, SHAD = 5, FEAS = 8 };
 enum Style { RAISED, SUNKEN, DIMMED_WHEN_EMPTY };
 
 char counter[32];  // "edframe/cframes", made before the panel is drawn
+char shownname[16];  // as much of cfront as fits the name box
 
 const char* modelabel() { return drawmode ? "Fill" : "Draw"; }
-const char* namelabel() { return cfront ? cfront : ""; }
+const char* namelabel() { return shownname; }
 const char* counterlabel() { return counter; }
 
 struct Button {
@@ -50,9 +51,15 @@ const Button panel[] = {
     {1, 111, 82, 120, "", nullptr, SUNKEN},  // position read-out
 };
 
+// The whole glyphs (5 pixels wide, one every 6) that fit inside the
+// sunken name box (1,37)-(82,47), whose text starts at column 4.
+constexpr int kNameChars = (81 - 4 - 4) / 6 + 1;
+static_assert(kNameChars < int(sizeof shownname));
+
 void drawpanel()
 {
     std::snprintf(counter, sizeof counter, "%d/%d", edframe, cframes);
+    std::snprintf(shownname, size_t(kNameChars) + 1, "%s", cfront ? cfront : "");
     for (const Button& b : panel) {
         const char* label = b.text ? b.text : b.label();
         if (b.style == SUNKEN)

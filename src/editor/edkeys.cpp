@@ -4,6 +4,8 @@
 
 #include "app/k2chr.h"
 #include "chr/chr.h"
+#include "chr/chrfile.h"
+#include "dialogs/dlgwait.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/video.h"
@@ -39,7 +41,22 @@ char keyquit()
 }
 
 char keygrid() { gridon ^= 1; eddrwscr(); return 0; }
-char keyinsert() { edinsertframe(); eddrwscr(); return 0; }
+// A character with more frames than a CHR file holds could not be read
+// again: at the limit the key only says so.
+char keyinsert()
+{
+    if (cframes >= kChrMaxFrames) {
+        guisysgrey();
+        guidrawb(10, 10, int(sw) - 11, 20, "The character has 1024 frames, the most a");
+        guidrawb(10, 22, int(sw) - 11, 32, "CHR file can hold. Press a key...");
+        vesabuffer();
+        waitkey();
+    } else {
+        edinsertframe();
+    }
+    eddrwscr();
+    return 0;
+}
 char keyswap() { edswapcols(); eddrwscr(); return 0; }
 char keyreplace() { edreplacecol(); eddrwscr(); return 0; }
 char keyredraw() { eddrwscr(); return 0; }

@@ -101,9 +101,9 @@ void edsave()
 bool edquicksave()
 {
     chrtype = 0;
-    // A name longer than the buffer (only possible from the command line)
-    // is refused rather than cut.
-    if (std::strlen(cfront) >= kNameBuf || savechr(cfront, 0) != 0) {
+    // Saved under the whole name shown, also one from the command line
+    // too long for the selector's buffer.
+    if (savechr(cfront, 0) != 0) {
         failbox("Unable to save file. Press a key...");
         eddrwscr();
         return false;

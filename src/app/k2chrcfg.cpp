@@ -5,6 +5,7 @@
 #include "chr/chr.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "editor/edhistory.h"
 #include "editor/edview.h"
 #include "image/pcx.h"
 
@@ -251,6 +252,21 @@ bool setzoom(const cfgreader& v, int) {
     return true;
 }
 
+// Extras beyond the original keys.
+bool setundo(const cfgreader& v, int) {
+    int32_t n = v.number();
+    if (n >= 2 && n <= 1000) undodepth = n;  // other values leave it as it was
+    return true;
+}
+
+bool setonion(const cfgreader& v, int) {
+    if (!switchvalue(v, onioncfg)) return false;
+    onionon = onioncfg;
+    return true;
+}
+
+bool setlines(const cfgreader& v, int) { return switchvalue(v, lineson); }
+
 struct cfgkey {
     const char* name;
     applyfn apply;
@@ -283,6 +299,9 @@ const cfgkey cfgkeys[] = {
     {"HOTHEIGHT", settemplate, 6},
     {"GRID", setgrid, 0},
     {"ZOOM", setzoom, 0},
+    {"UNDO", setundo, 0},
+    {"ONION", setonion, 0},
+    {"LINES", setlines, 0},
 };
 
 const cfgkey* findkey(const cfgreader& r) {

@@ -12,6 +12,7 @@
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "editor/edhistory.h"
 #include "editor/edview.h"
 #include "editor/filecmds.h"
 
@@ -156,6 +157,7 @@ void build(newdlg& d)
     viewreset();
     previewreset();
     std::memcpy(undo, cdata, size_t(cfrmsize));
+    histclear();
     vesabuffer();
 }
 

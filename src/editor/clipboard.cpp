@@ -12,6 +12,7 @@
 #include "editor/clip.h"
 #include "editor/edview.h"
 #include "editor/edclick.h"
+#include "editor/edhistory.h"
 
 namespace {
 
@@ -285,11 +286,13 @@ void clippastekey(int mask)
     if (clipstats == 0) return;
     if (clipstats == 1) {
         pasteframe(mask);
+        histpixels();
         drawed();
         vesabuffer();
         return;
     }
     pasterect(mask);
+    histpixels();
     finishpaste();
 }
 
@@ -300,6 +303,7 @@ void clippastebutton(int mask)
     std::memcpy(undo, frame(), size_t(cfrmsize));
     if (clipstats == 1) {
         pasteframe(mask);
+        histpixels();
         vesabuffer();
         cehold();
         drawed();
@@ -311,5 +315,7 @@ void clippastebutton(int mask)
         return;
     }
     cehold();
-    if (pasterect(mask) == pasteend::done) finishpaste();
+    pasteend end = pasterect(mask);
+    histpixels();  // a cancelled paste changed nothing and leaves no entry
+    if (end == pasteend::done) finishpaste();
 }

@@ -8,6 +8,7 @@
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
 #include "editor/edclick.h"
+#include "editor/edhistory.h"
 #include "editor/editor.h"
 #include "editor/edview.h"
 #include "editor/clip.h"
@@ -69,7 +70,17 @@ char cmdquicksave()
 }
 
 char cmdstats() { gpchrstat(); eddrwscr(); return 0; }
-char cmdundo() { edundoswap(); eddrwscr(); return 0; }
+// With UNDO = n the history takes back the latest change; without it the
+// undo frame and the current one change places.
+char cmdundo()
+{
+    if (undodepth > 0)
+        histundo();
+    else
+        edundoswap();
+    eddrwscr();
+    return 0;
+}
 
 char cmdframes()
 {

@@ -10,6 +10,7 @@
 #include "display/conkey.h"
 #include "display/video.h"
 #include "display/vidgui.h"
+#include "editor/edhistory.h"
 #include "editor/editor.h"
 #include "editor/edview.h"
 #include "editor/clip.h"
@@ -140,6 +141,26 @@ char keydown()
     return viewshow();
 }
 
+// The extras of k2chr.cfg; without their keys these keys do nothing.
+char keyhistundo()
+{
+    if (undodepth > 0 && histundo()) eddrwscr();
+    return 0;
+}
+
+char keyhistredo()
+{
+    if (undodepth > 0 && histredo()) eddrwscr();
+    return 0;
+}
+
+char keyonion()
+{
+    if (!onioncfg) return 0;
+    onionon ^= 1;
+    return viewshow();
+}
+
 char keyload() { edload(); return 0; }
 char keyquicksave() { edquicksave(); return 0; }
 char keysaveas() { edsave(); return 0; }
@@ -178,6 +199,10 @@ const keyrow keytable[] = {
     {"pP", keypaste},
     {"m", keymask0},
     {"M", keymaskleft},
+    // Extras (UNDO, ONION).
+    {"\x1a", keyhistundo},  // Ctrl+Z
+    {"\x19", keyhistredo},  // Ctrl+Y
+    {"nN", keyonion},
 };
 
 const extrow exttable[] = {

@@ -8,6 +8,7 @@
 #include "dialogs/dlgwait.h"
 #include "display/video.h"
 #include "display/vidgui.h"
+#include "editor/edhistory.h"
 #include "editor/edview.h"
 #include "editor/fields.h"
 
@@ -76,6 +77,7 @@ void edload()
             std::snprintf(cfront, sizeof cfname - size_t(cfront - cfname), "%s", name);
             if (cwidth != w || cheight != h) edworkblock();
             std::memcpy(undo, cdata, size_t(cfrmsize));
+            histclear();
         } else {
             failbox("Unable to load specified file. Press a key...");
         }

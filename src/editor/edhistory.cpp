@@ -1,0 +1,197 @@
+// The undo history. A pixel change keeps, for each row it touched, the span
+// from its first to its last changed pixel as it was before; taking it back
+// exchanges those bytes with the frame's, so the same entry brings it back.
+#include "editor/edhistory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "chr/chr.h"
+#include "editor/editor.h"
+#include "editor/edview.h"
+
+int undodepth = 0;
+
+namespace {
+
+struct histspan {
+    int y, x0, len;
+};
+
+struct histentry {
+    bool insert = false;  // a frame inserted behind frame `frame`
+    int frame = 0;
+    std::vector<histspan> spans;
+    std::vector<uint8_t> px;      // the spans' other pixels; for an insertion
+                                  // taken back, the frame it removed
+    std::vector<uint16_t> slots;  // insertion: script slots it raised
+
+    size_t bytes() const
+    {
+        return sizeof(histentry) + spans.size() * sizeof(histspan) + px.size() + slots.size() * sizeof(uint16_t);
+    }
+};
+
+std::deque<histentry> hist;
+size_t done = 0;  // entries taken back by undo lie at done and behind
+size_t held = 0;  // bytes of all entries
+
+void dropfront()
+{
+    held -= hist.front().bytes();
+    hist.pop_front();
+    if (done > 0) done--;
+}
+
+void push(histentry&& e)
+{
+    while (hist.size() > done) {
+        held -= hist.back().bytes();
+        hist.pop_back();
+    }
+    held += e.bytes();
+    hist.push_back(std::move(e));
+    done = hist.size();
+    while (hist.size() > 1 && (hist.size() > size_t(undodepth) || held > kHistoryBytes)) dropfront();
+}
+
+// An entry that could not be made: what is left cannot be trusted to lead
+// back to a state the user saw, so all of it goes.
+void forget()
+{
+    hist.clear();
+    done = 0;
+    held = 0;
+}
+
+void swappixels(histentry& e)
+{
+    uint8_t* f = cdata + size_t(e.frame) * size_t(cfrmsize);
+    uint8_t* p = e.px.data();
+    for (const histspan& s : e.spans) {
+        std::swap_ranges(p, p + s.len, f + size_t(s.y) * size_t(cwidth) + size_t(s.x0));
+        p += s.len;
+    }
+}
+
+// The script slots an insertion raised, lowered again (by -1) or raised
+// again (+1), as long as they still show a frame behind the insertion.
+void renumber(const histentry& e, int by)
+{
+    for (uint16_t slot : e.slots) {
+        if (scrops[slot / 200].list[slot % 200] != 'F') continue;
+        uint16_t& q = squant[slot / 200].quan[slot % 200];
+        if (by < 0 && q > e.frame + 1) q--;
+        else if (by > 0 && q > e.frame && q < 0xFFFF) q++;
+    }
+}
+
+// The frame behind e.frame goes; what it held stays with the entry.
+void removeframe(histentry& e)
+{
+    const size_t fs = size_t(cfrmsize);
+    uint8_t* gone = cdata + (size_t(e.frame) + 1) * fs;
+    e.px.clear();
+    if (std::any_of(gone, gone + fs, [](uint8_t b) { return b != 0; })) {
+        held -= e.bytes();
+        e.px.assign(gone, gone + fs);
+        held += e.bytes();
+    }
+    std::memmove(gone, gone + fs, (size_t(cframes) - size_t(e.frame) - 1) * fs);
+    cframes--;
+    cdtused = cframes * cfrmsize;
+    renumber(e, -1);
+}
+
+void restoreframe(histentry& e)
+{
+    edframegrow(e.frame);
+    if (!e.px.empty()) {
+        std::memcpy(cdata + (size_t(e.frame) + 1) * size_t(cfrmsize), e.px.data(), e.px.size());
+        held -= e.bytes();
+        e.px.clear();
+        e.px.shrink_to_fit();
+        held += e.bytes();
+    }
+    renumber(e, 1);
+}
+
+void show(const histentry& e)
+{
+    edframe = e.frame;
+    edundosnap();
+}
+
+}  // namespace
+
+void histpixels()
+{
+    if (undodepth <= 0 || !undo) return;
+    const uint8_t* now = edcur();
+    histentry e;
+    e.frame = edframe;
+    try {
+        for (int y = 0; y < cheight; y++) {
+            const uint8_t* a = undo + size_t(y) * size_t(cwidth);
+            const uint8_t* b = now + size_t(y) * size_t(cwidth);
+            int x0 = 0, x1 = cwidth - 1;
+            while (x0 < cwidth && a[x0] == b[x0]) x0++;
+            if (x0 == cwidth) continue;
+            while (a[x1] == b[x1]) x1--;
+            e.spans.push_back({y, x0, x1 - x0 + 1});
+            e.px.insert(e.px.end(), a + x0, a + x1 + 1);
+        }
+        if (e.spans.empty()) return;
+        e.spans.shrink_to_fit();
+        push(std::move(e));
+    } catch (const std::bad_alloc&) {
+        forget();
+    }
+}
+
+void histinsert(int at, const uint16_t* slots, size_t n)
+{
+    if (undodepth <= 0) return;
+    histentry e;
+    e.insert = true;
+    e.frame = at;
+    try {
+        e.slots.assign(slots, slots + n);
+        push(std::move(e));
+    } catch (const std::bad_alloc&) {
+        forget();
+    }
+}
+
+bool histundo()
+{
+    if (done == 0) return false;
+    histentry& e = hist[--done];
+    if (e.insert)
+        removeframe(e);
+    else
+        swappixels(e);
+    show(e);
+    return true;
+}
+
+bool histredo()
+{
+    if (done >= hist.size()) return false;
+    histentry& e = hist[done++];
+    if (e.insert)
+        restoreframe(e);
+    else
+        swappixels(e);
+    show(e);
+    return true;
+}
+
+void histclear() { forget(); }
+
+size_t histbytes() { return held; }
+size_t histundos() { return done; }

@@ -120,6 +120,32 @@ void restoreframe(histentry& e)
     renumber(e, 1);
 }
 
+// The first and the last place where a and b differ in n bytes, compared
+// eight bytes at a time; n when they do not.
+size_t firstdiff(const uint8_t* a, const uint8_t* b, size_t n)
+{
+    size_t i = 0;
+    for (uint64_t x, y; i + 8 <= n; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) break;
+    }
+    while (i < n && a[i] == b[i]) i++;
+    return i;
+}
+
+size_t lastdiff(const uint8_t* a, const uint8_t* b, size_t n)
+{
+    size_t i = n;
+    for (uint64_t x, y; i >= 8; i -= 8) {
+        std::memcpy(&x, a + i - 8, 8);
+        std::memcpy(&y, b + i - 8, 8);
+        if (x != y) break;
+    }
+    while (i > 0 && a[i - 1] == b[i - 1]) i--;
+    return i - 1;
+}
+
 void show(const histentry& e)
 {
     edframe = e.frame;
@@ -135,14 +161,14 @@ void histpixels()
     histentry e;
     e.frame = edframe;
     try {
+        const size_t w = size_t(cwidth);
         for (int y = 0; y < cheight; y++) {
-            const uint8_t* a = undo + size_t(y) * size_t(cwidth);
-            const uint8_t* b = now + size_t(y) * size_t(cwidth);
-            int x0 = 0, x1 = cwidth - 1;
-            while (x0 < cwidth && a[x0] == b[x0]) x0++;
-            if (x0 == cwidth) continue;
-            while (a[x1] == b[x1]) x1--;
-            e.spans.push_back({y, x0, x1 - x0 + 1});
+            const uint8_t* a = undo + size_t(y) * w;
+            const uint8_t* b = now + size_t(y) * w;
+            const size_t x0 = firstdiff(a, b, w);
+            if (x0 == w) continue;
+            const size_t x1 = lastdiff(a, b, w);
+            e.spans.push_back({y, int(x0), int(x1 - x0 + 1)});
             e.px.insert(e.px.end(), a + x0, a + x1 + 1);
         }
         if (e.spans.empty()) return;

@@ -32,12 +32,13 @@ struct histentry {
 
     size_t bytes() const
     {
-        return sizeof(histentry) + spans.size() * sizeof(histspan) + px.size() + slots.size() * sizeof(uint16_t);
+        return sizeof(histentry) + spans.capacity() * sizeof(histspan) + px.capacity() +
+               slots.capacity() * sizeof(uint16_t);
     }
 };
 
 std::deque<histentry> hist;
-size_t done = 0;  // entries taken back by undo lie at done and behind
+size_t done = 0;  // hist[0, done) can be taken back, hist[done, end) brought again
 size_t held = 0;  // bytes of all entries
 
 void dropfront()
@@ -95,10 +96,14 @@ void removeframe(histentry& e)
 {
     const size_t fs = size_t(cfrmsize);
     uint8_t* gone = cdata + (size_t(e.frame) + 1) * fs;
-    e.px.clear();
+    // Normally blank again, since every later change was taken back first.
     if (std::any_of(gone, gone + fs, [](uint8_t b) { return b != 0; })) {
         held -= e.bytes();
-        e.px.assign(gone, gone + fs);
+        try {
+            e.px.assign(gone, gone + fs);
+        } catch (const std::bad_alloc&) {
+            e.px.clear();  // brought again blank
+        }
         held += e.bytes();
     }
     std::memmove(gone, gone + fs, (size_t(cframes) - size_t(e.frame) - 1) * fs);
@@ -173,6 +178,7 @@ void histpixels()
         }
         if (e.spans.empty()) return;
         e.spans.shrink_to_fit();
+        e.px.shrink_to_fit();
         push(std::move(e));
     } catch (const std::bad_alloc&) {
         forget();

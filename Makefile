@@ -1,47 +1,77 @@
 # The two commands a user needs: `make run` and `make test`.
-#   make build   programs at build/k2chr and build/celtrim (Release)
-#   make run     build, then start k2chr in a window (ARGS="..." passes arguments)
-#   make test    build, the test suite, the sanitizer build and its tests,
-#                a short run of every fuzz target
-#   make bench   the benchmarks, each with its ratio against a baseline
-#   make clean   remove the build trees
+#   make build      the programs only, at build/k2chr and build/celtrim (Release)
+#   make run        build, then start k2chr in a window on a copy of the sample
+#                   character in work/ (ARGS="..." passes arguments)
+#   make install    install under PREFIX (default /usr/local); DESTDIR honoured
+#   make uninstall  remove what the last install put there
+#   make package    a Debian package (build/k2chr_*.deb)
+#   make test       build, the test suite, the sanitizer build and its tests,
+#                   a short run of every fuzz target
+#   make bench      the benchmarks, each with its ratio against a baseline
+#   make clean      remove the build trees
 
 JOBS      ?= $(shell nproc)
 FUZZ_TIME ?= 20
 ARGS      ?=
+PREFIX    ?= /usr/local
 
 BUILD     := build
 ASAN      := build-asan
 FUZZ      := build-fuzz
 
-.PHONY: all deps build run test unit asan fuzz bench clean
+# K2_TESTS=OFF leaves the tests, benchmarks and fuzz targets out.
+CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+.PHONY: all deps build run install uninstall package test unit asan fuzz bench clean
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+build:
+	@scripts/install-deps build
+	$(CONFIGURE) -DK2_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD) -j$(JOBS)
 
+# The editor lists and saves files in its current folder: it runs in work/
+# (ignored by git) on a copy of the sample, which stays there between runs.
 run: build
-	./$(BUILD)/k2chr $(ARGS)
+	@mkdir -p work
+	@[ -e work/walker.chr ] || cp examples/walker.chr work/
+	cd work && ../$(BUILD)/k2chr walker.chr $(ARGS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+
+package:
+	@scripts/install-deps package
+	$(CONFIGURE) -DK2_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(BUILD) -j$(JOBS)
+	cd $(BUILD) && cpack -G DEB
 
 test: unit asan fuzz
 
-unit: build
+unit:
+	@scripts/install-deps test
+	$(CONFIGURE) -DK2_TESTS=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j$(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-asan: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK2_SANITIZE=ON
+asan:
+	@scripts/install-deps test
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK2_SANITIZE=ON -DK2_TESTS=ON
 	cmake --build $(ASAN) -j$(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 
 # libFuzzer needs clang: its own tree, only the fuzz binaries. Each target
 # runs for FUZZ_TIME seconds, one after the other; new inputs go to a
 # scratch corpus in the build tree, never into the committed seeds.
-fuzz: deps
-	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+fuzz:
+	@scripts/install-deps test
+	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK2_TESTS=ON \
 	  -DK2_SANITIZE=ON -DK2_FUZZ=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 	cmake --build $(FUZZ) -j$(JOBS) --target fuzz_targets
 	@set -e; for f in $(FUZZ)/fuzz/fuzz_*; do \
@@ -56,7 +86,10 @@ fuzz: deps
 	         echo "fuzz: $$name failed; the input is in $(FUZZ)/artifacts/$$name/"; exit 1; }; \
 	done
 
-bench: build
+bench:
+	@scripts/install-deps bench
+	$(CONFIGURE) -DK2_TESTS=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j$(JOBS)
 	@set -e; found=0; for b in $(BUILD)/bench/bench_*; do \
 	  [ -x "$$b" ] || continue; found=1; echo "== $$b"; $$b; \
 	done; [ $$found = 1 ] || echo "bench: no benchmarks built"

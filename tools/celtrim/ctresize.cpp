@@ -6,13 +6,47 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
-#include <system_error>
 #include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// A count that threads wait on. A mutex and a condition variable rather
+// than std::atomic wait/notify, whose libstdc++ 12 form can miss a wake-up
+// and leave every thread asleep.
+class ctcount {
+public:
+    uint32_t get()
+    {
+        std::lock_guard<std::mutex> g(m);
+        return v;
+    }
+    void set(uint32_t x)
+    {
+        {
+            std::lock_guard<std::mutex> g(m);
+            v = x;
+        }
+        cv.notify_all();
+    }
+    // Waits until until(value) holds; returns that value.
+    template <class P> uint32_t waituntil(P until)
+    {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return until(v); });
+        return v;
+    }
+
+private:
+    std::mutex m;
+    std::condition_variable cv;
+    uint32_t v = 0;
+};
 
 struct layout {
     size_t width, height;     // source frame
@@ -194,14 +228,12 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
     // begins in the source stream, the workers decode and encode frames,
     // and this thread puts them on the stream in order and writes it.
     std::vector<ctdecoder> starts(src.frames);
-    std::unique_ptr<std::atomic<uint32_t>[]> done(new std::atomic<uint32_t>[slots]);
-    for (size_t i = 0; i < slots; i++)
-        done[i].store(0, std::memory_order_relaxed); // frame + 1 of the slot
+    std::unique_ptr<ctcount[]> done(new ctcount[slots]); // frame + 1 of the slot
     // Frames whose start is known, with `scanfail` once the stream ends
     // before the next one's end.
     constexpr uint32_t scanfail = uint32_t(1) << 31, known = scanfail - 1;
-    std::atomic<uint32_t> ready{0};
-    std::atomic<uint32_t> stitched{0}; // frames on the stream, or `failed`
+    ctcount ready;
+    ctcount stitched; // frames on the stream, or `failed`
     std::atomic<uint32_t> claim{0};    // next frame for a worker to take
     std::atomic<bool> broken{false};
 
@@ -210,19 +242,15 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
         for (uint32_t f = 0; f < src.frames; f++) {
             starts[f] = d;
             if (!ctdecodeskip(&d, l.width * l.height)) {
-                ready.store(f | scanfail, std::memory_order_release);
-                ready.notify_all();
+                ready.set(f | scanfail);
                 return;
             }
-            ready.store(f + 1, std::memory_order_release);
-            ready.notify_all();
+            ready.set(f + 1);
         }
     };
     // Whether the start of frame f is found; false when it never will be.
     auto waitstart = [&](uint32_t f) {
-        uint32_t r;
-        while (((r = ready.load(std::memory_order_acquire)) & known) <= f && !(r & scanfail))
-            ready.wait(r, std::memory_order_acquire);
+        uint32_t r = ready.waituntil([f](uint32_t v) { return (v & known) > f || (v & scanfail); });
         return (r & known) > f;
     };
     auto work = [&](uint8_t *row) {
@@ -230,20 +258,17 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
             uint32_t f = claim.fetch_add(1, std::memory_order_relaxed);
             if (f >= src.frames)
                 return;
-            uint32_t st;
             if (!waitstart(f))
                 return;
             // The slot is free once the frame before in it is on the stream.
-            while ((st = stitched.load(std::memory_order_acquire)) != failed && st + slots <= f)
-                stitched.wait(st, std::memory_order_acquire);
+            uint32_t st = stitched.waituntil([f, slots](uint32_t v) { return v == failed || v + slots > f; });
             if (st == failed)
                 return;
             ctdecoder d = starts[f];
             if (!decodeframe(&d, l, slot(f), row))
                 broken.store(true, std::memory_order_relaxed);
             encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
-            done[f % slots].store(f + 1, std::memory_order_release);
-            done[f % slots].notify_all();
+            done[f % slots].set(f + 1);
         }
     };
     std::vector<std::thread> threads;
@@ -278,16 +303,12 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
             break;
         }
         // A worker is sure to take it.
-        std::atomic<uint32_t> &d = done[f % slots];
-        for (uint32_t v; (v = d.load(std::memory_order_acquire)) != f + 1;)
-            d.wait(v, std::memory_order_acquire);
+        done[f % slots].waituntil([f](uint32_t v) { return v == f + 1; });
         stitch(out, fcs[f % slots], codeslot(f));
-        stitched.store(f + 1, std::memory_order_release);
-        stitched.notify_all();
+        stitched.set(f + 1);
     }
     if (!ok) {
-        stitched.store(failed, std::memory_order_release);
-        stitched.notify_all();
+        stitched.set(failed);
     }
     if (scanner.joinable())
         scanner.join();

@@ -1,0 +1,32 @@
+# Helpers run at install time (see install.cmake).
+
+# Appends to RECORD the directories among DESTS (relative to PREFIX) and
+# their parents that do not exist yet under DESTDIR, one "DESTDIR|dir" a
+# line, so that uninstall with the same DESTDIR removes exactly those.
+function(k2_note_new_dirs record destdir prefix dests)
+  set(new)
+  foreach(d ${dests})
+    set(dir "${prefix}/${d}")
+    while(NOT IS_DIRECTORY "${destdir}${dir}" AND NOT dir STREQUAL "/" AND NOT dir STREQUAL "")
+      list(APPEND new "${destdir}|${dir}")
+      get_filename_component(dir "${dir}" DIRECTORY)
+    endwhile()
+  endforeach()
+  if(new)
+    list(REMOVE_DUPLICATES new)
+    string(REPLACE ";" "\n" lines "${new}")
+    file(APPEND "${record}" "${lines}\n")
+  endif()
+endfunction()
+
+# The shared caches of file types and desktop entries, when their tools are there.
+function(k2_refresh_caches datadir)
+  find_program(K2_UPDATE_MIME update-mime-database)
+  if(K2_UPDATE_MIME AND IS_DIRECTORY "${datadir}/mime/packages")
+    execute_process(COMMAND ${K2_UPDATE_MIME} "${datadir}/mime")
+  endif()
+  find_program(K2_UPDATE_DESKTOP update-desktop-database)
+  if(K2_UPDATE_DESKTOP AND IS_DIRECTORY "${datadir}/applications")
+    execute_process(COMMAND ${K2_UPDATE_DESKTOP} -q "${datadir}/applications")
+  endif()
+endfunction()

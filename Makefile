@@ -5,8 +5,9 @@
 #   make install    install under PREFIX (default /usr/local); DESTDIR honoured
 #   make uninstall  remove what the last install put there
 #   make package    a Debian package (build/k2chr_*.deb)
-#   make test       build, the test suite, the sanitizer build and its tests,
-#                   a short run of every fuzz target
+#   make test       the include guard (scripts/check-layers), build, the test
+#                   suite, the sanitizer build and its tests, a short run of
+#                   every fuzz target
 #   make bench      the benchmarks, each with its ratio against a baseline
 #   make clean      remove the build trees
 
@@ -22,7 +23,7 @@ FUZZ      := build-fuzz
 # K2_TESTS=OFF leaves the tests, benchmarks and fuzz targets out.
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build run install uninstall package test unit asan fuzz bench clean
+.PHONY: all deps layers build run install uninstall package test unit asan fuzz bench clean
 all: build
 
 deps:
@@ -52,16 +53,19 @@ package:
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && cpack -G DEB
 
-test: unit asan fuzz
+test: layers unit asan fuzz
 
-unit:
+# Every #include follows the layers (HACKING.md); runs before any build.
+layers:
 	@scripts/install-deps test
+	@python3 scripts/check-layers
+
+unit: layers
 	$(CONFIGURE) -DK2_TESTS=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD) -j$(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-asan:
-	@scripts/install-deps test
+asan: layers
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK2_SANITIZE=ON -DK2_TESTS=ON
 	cmake --build $(ASAN) -j$(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
@@ -69,8 +73,7 @@ asan:
 # libFuzzer needs clang: its own tree, only the fuzz binaries. Each target
 # runs for FUZZ_TIME seconds, one after the other; new inputs go to a
 # scratch corpus in the build tree, never into the committed seeds.
-fuzz:
-	@scripts/install-deps test
+fuzz: layers
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK2_TESTS=ON \
 	  -DK2_SANITIZE=ON -DK2_FUZZ=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 	cmake --build $(FUZZ) -j$(JOBS) --target fuzz_targets

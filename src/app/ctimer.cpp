@@ -1,5 +1,5 @@
 // The clock in hundredths of a second and the shift-key state.
-#include "app/k2chr.h"
+#include "app/ctimer.h"
 #include "pc/pc.h"
 
 void initctimer() { cheezytimerstart = pc::timer_ticks(); }

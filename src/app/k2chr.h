@@ -1,16 +1,9 @@
-// Start-up settings, the clock and the shift-key state.
+// The application shell: start-up settings, the clock, the editor's main
+// and the configuration file.
 #pragma once
 #include <cstdint>
-
-extern int8_t stpvmd;
-extern int8_t backupon;
-extern char backupfile[76];
-extern uint64_t cheezytimerstart;
-extern int32_t timerinterval;
-
-void initctimer();
-int ctimer();
-uint8_t shiftstats();
+#include "app/ctimer.h"
+#include "app/k2settings.h"
 
 // The editor's own main; host options are already taken off argv.
 int k2main(int argc, char** argv);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "app/k2chr.h"
 #include "chr/chr.h"
+#include "chr/chrcodec.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
 #include "editor/edhistory.h"
@@ -129,22 +130,8 @@ struct cfgreader {
         return true;
     }
 
-    // Decimal value: optional sign, digits up to the first non-digit, 0
-    // without digits, held at the 32-bit limits.
-    int32_t number() const {
-        size_t i = 0;
-        while (i < len && std::strchr(" \t\n\v\f\r", tok[i]) && tok[i]) ++i;
-        bool neg = false;
-        if (i < len && (tok[i] == '+' || tok[i] == '-')) neg = tok[i++] == '-';
-        int64_t v = 0;
-        for (; i < len && tok[i] >= '0' && tok[i] <= '9'; ++i) {
-            v = v * 10 + (tok[i] - '0');
-            if (v > 2147483648LL) v = 2147483648LL;
-        }
-        if (neg) v = -v;
-        if (v > INT32_MAX) v = INT32_MAX;
-        return int32_t(v);
-    }
+    // Decimal value, read as the CHR script texts read theirs.
+    int32_t number() const { return readdec(tok, len); }
 
     // A name is a token that begins with a double quote, without its
     // first and last character; a zero byte in it ends it.
@@ -281,15 +268,15 @@ const cfgkey cfgkeys[] = {
     {"SIMPLEMOUSE", setsimplemouse, 0},
     {"SIMPLEMOUSECOL", setsimplecol, 0},
     {"PALETTE", setpalette, 0},
-    {"COLTEXT", setcolour, 0},
-    {"COLDTEX", setcolour, 1},
-    {"COLHIGH", setcolour, 2},
-    {"COLFACE", setcolour, 3},
-    {"COLDISB", setcolour, 4},
-    {"COLSHAD", setcolour, 5},
-    {"COLLIGH", setcolour, 6},
-    {"COLFEAL", setcolour, 7},
-    {"COLFEAS", setcolour, 8},
+    {"COLTEXT", setcolour, gcol::TEXT},
+    {"COLDTEX", setcolour, gcol::DTEX},
+    {"COLHIGH", setcolour, gcol::HIGH},
+    {"COLFACE", setcolour, gcol::FACE},
+    {"COLDISB", setcolour, gcol::DISB},
+    {"COLSHAD", setcolour, gcol::SHAD},
+    {"COLLIGH", setcolour, gcol::LIGH},
+    {"COLFEAL", setcolour, gcol::FEAL},
+    {"COLFEAS", setcolour, gcol::FEAS},
     {"FRAMES", settemplate, 0},
     {"WIDTH", settemplate, 1},
     {"HEIGHT", settemplate, 2},

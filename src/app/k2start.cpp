@@ -108,8 +108,8 @@ int k2blank() {
     }
     cdata = static_cast<uint8_t*>(std::calloc(size_t(cdtalloc), 1));
     if (!cdata) {
-        std::printf("Not enough memory. Aborting program.\n");
-        return 2;
+        std::fputs(kNoMemoryText, stdout);
+        return kNoMemoryExit;
     }
     cdtalloc = cdtused + cfrmsize;
     return 0;
@@ -119,8 +119,8 @@ int k2workblock() {
     if (!chrworkblock()) {
         std::free(cdata);
         cdata = nullptr;
-        std::printf("Not enough memory. Aborting program.\n");
-        return 2;
+        std::fputs(kNoMemoryText, stdout);
+        return kNoMemoryExit;
     }
     std::memcpy(undo, cdata, size_t(cfrmsize));
     return 0;

@@ -45,3 +45,8 @@ int savechr(const char* fnm, char chrtmtype);
 // points tempchr and undo into the block for the current frame size.
 bool chrworkblock();
 void chrworkpoint();
+
+// What the program says, and its exit status, when there is no memory for
+// the character or its work block.
+constexpr const char* kNoMemoryText = "Not enough memory. Aborting program.\n";
+constexpr int kNoMemoryExit = 2;

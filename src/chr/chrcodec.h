@@ -20,10 +20,10 @@ size_t chrencode(const uint8_t* src, size_t n, uint8_t* dst);
 // s[c - 1] nor writes beyond dst[total - 1]. Returns the pixels filled.
 size_t chrdecode(const uint8_t* s, size_t c, uint8_t* dst, size_t total);
 
-// A decimal number as the CHR texts hold it: leading white space, one
-// optional sign, digits up to the first non-digit; no digits give 0; a
-// number beyond the signed 32-bit range gives the nearest limit. Reads at
-// most len characters of t.
+// A decimal number as the CHR texts and the values of k2chr.cfg hold it:
+// leading white space, one optional sign, digits up to the first
+// non-digit; no digits give 0; a number beyond the signed 32-bit range
+// gives the nearest limit. Reads at most len characters of t.
 int32_t readdec(const char* t, size_t len);
 
 // Parses a script text of len characters (it ends earlier at a zero byte)

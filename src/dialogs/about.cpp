@@ -1,12 +1,12 @@
 // The About box and the hidden picture behind it.
-#include "app/k2chr.h"
-#include "dialogs/dlgwait.h"
+#include "app/ctimer.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/font.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 #include "editor/edview.h"
 
 namespace {
@@ -49,8 +49,8 @@ void gpabout()
     int tx = int(sw / 2) - 71, ty = int(sh / 2) - 25, txc = tx + 70;
     guisysgrey();
     guidrawb(tx, ty, tx + 140, ty + 50, "");
-    for (const aboutline& l : kAbout) gpasbfc(txc + 1, ty + l.y + 1, l.text, gcols[1]);
-    for (const aboutline& l : kAbout) gpasbfc(txc, ty + l.y, l.text, gcols[0]);
+    for (const aboutline& l : kAbout) gpasbfc(txc + 1, ty + l.y + 1, l.text, gcols[gcol::DTEX]);
+    for (const aboutline& l : kAbout) gpasbfc(txc, ty + l.y, l.text, gcols[gcol::TEXT]);
 
     dlgwait();
     if (mousek != 0) {

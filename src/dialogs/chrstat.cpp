@@ -1,13 +1,12 @@
 // "CHR Statistics": the idle frames and the hotspot, edited in place.
-#include "app/k2chr.h"
 #include "chr/chr.h"
 #include "dialogs/dlgfield.h"
-#include "dialogs/dlgwait.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 
 namespace {
 

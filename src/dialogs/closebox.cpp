@@ -1,18 +1,18 @@
 // "Quit without saving?"
-#include "dialogs/dlgwait.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 
 char gpclosebox()
 {
     const int tx = int(sw / 2) - 71, ty = int(sh / 2) - 12, xc = int(sw / 2) - 1;
     guisysgrey();
     guidrawb(tx, ty, tx + 140, ty + 22, "");
-    gpasbfc(xc + 1, ty + 3, "Quit without saving?", gcols[1]);
-    gpasbfc(xc, ty + 2, "Quit without saving?", gcols[0]);
+    gpasbfc(xc + 1, ty + 3, "Quit without saving?", gcols[gcol::DTEX]);
+    gpasbfc(xc, ty + 2, "Quit without saving?", gcols[gcol::TEXT]);
     guidrawb(xc - 19, ty + 10, xc + 2, ty + 20, "Yes");
     guidrawb(xc + 4, ty + 10, xc + 19, ty + 20, "No");
     for (;;) {

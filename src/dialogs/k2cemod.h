@@ -9,6 +9,8 @@ void scrdani();
 void pickframe();
 void gpabout();
 void secret();
+// "Export PCX/MAK": the sprite sheet and its makefile.
+void gpexportpcx();
 
 // "Quit without saving?": 0 when the user says yes, 1 for no.
 char gpclosebox();

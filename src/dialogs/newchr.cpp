@@ -3,16 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/k2chr.h"
 #include "chr/chr.h"
 #include "dialogs/dlgfield.h"
-#include "dialogs/dlgwait.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
-#include "editor/edhistory.h"
+#include "display/waits.h"
 #include "editor/edview.h"
 #include "editor/filecmds.h"
 
@@ -157,7 +155,6 @@ void build(newdlg& d)
     viewreset();
     previewreset();
     std::memcpy(undo, cdata, size_t(cfrmsize));
-    histclear();
     vesabuffer();
 }
 

@@ -2,12 +2,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/k2chr.h"
-#include "dialogs/dlgwait.h"
+#include "app/ctimer.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/video.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 #include "editor/edview.h"
 
 namespace {

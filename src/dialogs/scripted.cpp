@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/k2chr.h"
+#include "app/ctimer.h"
 #include "chr/chr.h"
-#include "dialogs/dlgwait.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/font.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 #include "editor/edview.h"
 #include "editor/fields.h"
 
@@ -62,7 +62,7 @@ void drawquantity(int r)
     if (isop(k)) {
         char t[8];
         std::snprintf(t, sizeof t, "%u", unsigned(quans()[k]));
-        blitfont(40, rowtop(r) + 2, t, gcols[0]);
+        blitfont(40, rowtop(r) + 2, t, gcols[gcol::TEXT]);
     }
 }
 
@@ -76,7 +76,7 @@ void drawlist()
 {
     for (int r = 0; r < scodisp; ++r) {
         guidrawbc(3, rowtop(r), 36, rowtop(r + 1) - 1, "");
-        blitfont(5, rowtop(r) + 2, opname(scoff + r), gcols[0]);
+        blitfont(5, rowtop(r) + 2, opname(scoff + r), gcols[gcol::TEXT]);
         drawquantity(r);
     }
     drawdown();
@@ -119,16 +119,7 @@ void previewop(bool draw)
 
 void previewstep()
 {
-    if (anitime != 0) {
-        int t = ctimer();
-        if (t != anictime) {
-            anitime -= t - anictime;
-            if (anitime < 0) anitime = 0;
-            anictime = t;
-        }
-        return;
-    }
-    previewop(true);
+    if (!anicountdown(anictime)) previewop(true);
 }
 
 void idlepreview()
@@ -278,7 +269,7 @@ void scrdani()
         for (int y = 0; y < cheight; ++y)
             for (int x = 0; x < cwidth; ++x) plot(103 + x, y, f[y * cwidth + x]);
     } else {
-        box(103, 0, 102 + cwidth, cheight - 1, gcols[4]);
+        box(103, 0, 102 + cwidth, cheight - 1, gcols[gcol::DISB]);
     }
     vesabuffer();
 }

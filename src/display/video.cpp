@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include "display/video.h"
 #include "display/vidprims.h"
+#include "pc/pc.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The three video modes behind one set of drawing primitives, and the palette.
 #pragma once
 #include <cstdint>
-#include "pc/pc.h"
+#include "pc/vidptr.h"
 
 extern uint8_t vmd;          // 0 text, 1 320x200, 2 320x240 planar, 3 640x480
 extern pc::VidPtr vid;       // the window at 0xA0000; null in text mode

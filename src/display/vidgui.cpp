@@ -8,7 +8,7 @@
 #include "display/font.h"
 #include "display/video.h"
 
-enum { TEXT, DTEX, HIGH, FACE, DISB, SHAD, LIGH, FEAL, FEAS };
+using namespace gcol;
 
 void guidrawb(int x1, int y1, int x2, int y2, const char* text)
 {

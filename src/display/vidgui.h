@@ -2,7 +2,15 @@
 #pragma once
 #include <cstdint>
 
-extern uint8_t gcols[9];  // TEXT DTEX HIGH FACE DISB SHAD LIGH FEAL FEAS
+// The interface colours (palette indices), set by the configuration.
+extern uint8_t gcols[9];
+
+// Their places in gcols: label text; text shadow, disabled text and the
+// dimming stipple; a highlight no drawing uses; the raised face; the sunken
+// face; the shadow edge; the light edge; the light and the shadow corner.
+namespace gcol {
+enum : int { TEXT, DTEX, HIGH, FACE, DISB, SHAD, LIGH, FEAL, FEAS };
+}
 
 void guidrawb(int x1, int y1, int x2, int y2, const char* text);
 void guidrawbc(int x1, int y1, int x2, int y2, const char* text);

@@ -3,6 +3,7 @@
 // Read Map Select, and the Map Mask is set again before each write.
 #include "display/video.h"
 #include "display/vidprims.h"
+#include "pc/pc.h"
 
 namespace {
 

@@ -1,9 +1,7 @@
 // The editor loop: waits for a key or a button while it keeps the pointer,
 // the read-out, the preview, the screen saver and the backup going.
-#include <cstdio>
-#include <cstdlib>
-
-#include "app/k2chr.h"
+#include "app/ctimer.h"
+#include "app/k2settings.h"
 #include "chr/chr.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
@@ -38,18 +36,7 @@ void idleturn(int& anictime)
         mseblit(mousex, mousey);
         screensavertimer = ctimer();
     }
-    if (anion != 0) {
-        if (anitime != 0) {
-            int now = ctimer();
-            if (now != anictime) {
-                anitime -= now - anictime;
-                if (anitime < 0) anitime = 0;
-                anictime = now;
-            }
-        } else {
-            anistep();
-        }
-    }
+    if (anion != 0 && !anicountdown(anictime)) anistep();
     if (backupon == 1 && ctimer() - backuptime > kBackupDelay) edbackup();
 }
 
@@ -59,11 +46,7 @@ char chreditor()
 {
     mousek = 0;
     if (!mseinit()) {
-        setpal(syspal);
-        SDVideo();
-        std::fputs("Sorry, the mouse could not be found.\n", stdout);
-        std::fflush(stdout);
-        std::exit(1);
+        edfatal("Sorry, the mouse could not be found.\n", 1);
     }
     viewreset();
     initctimer();

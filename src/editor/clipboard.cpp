@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "chr/chr.h"
-#include "dialogs/dlgwait.h"
 #include "display/conkey.h"
-#include "display/font.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 #include "editor/clip.h"
+#include "editor/edpanel.h"
 #include "editor/edview.h"
 #include "editor/edclick.h"
 #include "editor/edhistory.h"
@@ -19,44 +19,22 @@ namespace {
 uint8_t* frame() { return cdata + size_t(edframe) * size_t(cfrmsize); }
 
 bool inview() { return onview(mousex, mousey); }
-int pixelx() { return ((mousex - ecleft) >> zoom) + scroffx; }
-int pixely() { return (mousey >> zoom) + scroffy; }
+int pixelx() { return viewpx(mousex); }
+int pixely() { return viewpy(mousey); }
 
-bool onzoombox() { return ::onzoombox(mousex, mousey); }
-
-void readouttext()
+// The zoom box or a scroll thumb under the pointer, inside a clipboard
+// mode: its command, and true; false anywhere else.
+bool viewcontrol()
 {
-    char t[24];
-    std::snprintf(t, sizeof t, "%d,%d", pixelx(), pixely());
-    blitfont(3, 113, t, gcols[0]);
-}
-
-void clearreadout() { guidrawbc(1, 111, 82, 120, ""); }
-
-// The zoom box inside a clipboard mode: left zooms in, right alone out.
-void modezoom()
-{
-    char t[4];
-    std::snprintf(t, sizeof t, "%d", zoom);
-    guidrawbc(int(sw) - 11, int(sh) - 11, int(sw) - 1, int(sh) - 1, t);
-    if (mousek & 1) {
-        if (zoom <= 2) ++zoom;
-    } else if (mousek & 2) {
-        if (zoom > 0) --zoom;
-    }
-    viewfit();
-    vesabuffer();
-    cehold();
-}
-
-bool onthumb() { return onhthumb(mousex, mousey) || onvthumb(mousex, mousey); }
-
-void thumbdrag()
-{
-    if (onhthumb(mousex, mousey))
+    if (onzoombox(mousex, mousey))
+        zoompress(mousek);
+    else if (onhthumb(mousex, mousey))
         edhthumb(mousek, mousex, mousey);
-    else
+    else if (onvthumb(mousex, mousey))
         edvthumb(mousek, mousex, mousey);
+    else
+        return false;
+    return true;
 }
 
 // ---- copy a frame -------------------------------------------------------
@@ -75,9 +53,9 @@ struct corners {
 
 void cornerbox(int y1, int y2, const char* text) { guidrawbc(3, y1, 80, y2, text); }
 
-void pickredraw(const corners& c)
+// The picking's screen: the editor dimmed, the view not, the corners.
+void pickscreen(const corners& c)
 {
-    eddrwscr();
     guisysgrey();
     drawed();
     guidrawb(1, 1, 82, 34, "Pick Corners");
@@ -88,10 +66,15 @@ void pickredraw(const corners& c)
     vesabuffer();
 }
 
+void pickredraw(const corners& c)
+{
+    eddrwscr();
+    pickscreen(c);
+}
+
 void pickmove()
 {
-    clearreadout();
-    if (inview()) readouttext();
+    drawreadout(mousex, mousey);
     vesabuffer();
 }
 
@@ -123,23 +106,13 @@ void pickcorner(corners& c)
 void copyrect()
 {
     corners c{2, 0, 0, 0, 0};
-    guisysgrey();
-    drawed();
-    guidrawb(1, 1, 82, 34, "Pick Corners");
-    cornerbox(10, 20, "");
-    cornerbox(22, 32, "");
-    vesabuffer();
+    pickscreen(c);
     while (c.csx != 0) {
         pickwait();
-        if (inview()) {
+        if (inview())
             pickcorner(c);
-        } else if (onzoombox()) {
-            modezoom();
+        else if (viewcontrol())
             pickredraw(c);
-        } else if (onthumb()) {
-            thumbdrag();
-            pickredraw(c);
-        }
     }
     if (c.x1 > c.x2) std::swap(c.x1, c.x2);
     if (c.y1 > c.y2) std::swap(c.y1, c.y2);
@@ -185,6 +158,27 @@ void pasteredraw()
     vesabuffer();
 }
 
+int pastemask;  // the transparent colour of the paste under way; -1 for none
+
+// The preview at the pixel under the pointer, and the read-out, when the
+// pointer is in the view; then the view and a flush.
+void pasteshow()
+{
+    if (inview()) {
+        readouttext(mousex, mousey);
+        previewrect(pastemask);
+    }
+    drawed();
+    vesabuffer();
+}
+
+void pastemove()
+{
+    readoutclear();
+    restoreframe();
+    pasteshow();
+}
+
 enum class pasteend { done, away };
 
 // The interactive rectangle paste. "away" when a click away from the view,
@@ -195,59 +189,24 @@ pasteend pasterect(int mask)
     guisysgrey();
     drawed();
     std::memcpy(undo, frame(), size_t(cfrmsize));
+    pastemask = mask;
     for (;;) {
         restoreframe();
-        msepoll();
-        mox = mousex;
-        moy = mousey;
-        if (inview()) {
-            readouttext();
-            previewrect(mask);
-        }
-        drawed();
-        vesabuffer();
-        mseblit(mousex, mousey);
-
-        while (!kbhit() && mousek == 0) {
-            msepoll();
-            if (mousex != mox || mousey != moy) {
-                msebolt(mox, moy);
-                clearreadout();
-                restoreframe();
-                if (inview()) {
-                    readouttext();
-                    previewrect(mask);
-                }
-                drawed();
-                vesabuffer();
-                mseblit(mousex, mousey);
-            }
-        }
-        msebolt(mousex, mousey);
-        bool cancel = false;
-        while (kbhit()) {
-            int k = getch();
-            if (k == 0)
-                getch();
-            else if (k == 27)
-                cancel = true;
-        }
+        ptrwait(pastemove, nullptr, pasteshow);
+        bool cancel = false;  // Esc; other keys, extended ones too, are passed over
+        while (kbhit())
+            if (waitkey() == 27) cancel = true;
         if (cancel) {
             restoreframe();
             eddrwscr();
             return pasteend::done;
         }
         if (inview()) return pasteend::done;
-        if (onzoombox()) {
-            modezoom();
-            pasteredraw();
-        } else if (onthumb()) {
-            thumbdrag();
-            pasteredraw();
-        } else {
+        if (!viewcontrol()) {
             eddrwscr();
             return pasteend::away;
         }
+        pasteredraw();
     }
 }
 
@@ -262,8 +221,8 @@ void finishpaste()
 void clipframekey()
 {
     copyframe();
-    guidrawb(1, 74, 41, 84, "Paste");
-    guidrawb(43, 74, 82, 84, "Mask");
+    panelraised(pbpaste);
+    panelraised(pbmask);
     vesabuffer();
 }
 
@@ -272,9 +231,9 @@ void clipframebutton()
     copyframe();
     vesabuffer();
     cehold();
-    guidrawb(1, 62, 41, 72, "Frame");
-    guidrawb(1, 74, 41, 84, "Paste");
-    guidrawb(43, 74, 82, 84, "Mask");
+    panelraised(pbframe);
+    panelraised(pbpaste);
+    panelraised(pbmask);
     vesabuffer();
 }
 
@@ -308,9 +267,9 @@ void clippastebutton(int mask)
         cehold();
         drawed();
         if (masked)
-            guidrawb(43, 74, 82, 84, "Mask");
+            panelraised(pbmask);
         else
-            guidrawb(1, 74, 41, 84, "Paste");
+            panelraised(pbpaste);
         vesabuffer();
         return;
     }

@@ -1,10 +1,11 @@
 // The timed backup copy of the character.
-#include "app/k2chr.h"
+#include "app/ctimer.h"
+#include "app/k2settings.h"
 #include "chr/chr.h"
-#include "dialogs/dlgwait.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 #include "editor/editor.h"
 #include "editor/edview.h"
 

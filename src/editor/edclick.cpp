@@ -1,15 +1,13 @@
 // Mouse commands: a click goes to the panel table when it falls on the
 // button panel and to the screen table everywhere else.
-#include <cstdio>
-
 #include "chr/chr.h"
 #include "dialogs/k2cemod.h"
 #include "display/video.h"
-#include "display/vidgui.h"
 #include "display/vidmouse.h"
 #include "editor/edclick.h"
 #include "editor/edhistory.h"
 #include "editor/editor.h"
+#include "editor/edpanel.h"
 #include "editor/edview.h"
 #include "editor/clip.h"
 #include "editor/filecmds.h"
@@ -38,12 +36,9 @@ namespace {
 using panelcmd = char (*)();
 
 struct panelrow {
-    int hx1, hy1, hx2, hy2;  // hit area, inclusive
-    int bx1, by1, bx2, by2;  // the button's box
-    const char* label;       // null: made by the command's own label routine
-    char needclip;           // only while the clipboard holds something
-    panelcmd cmd;            // null: a command not built yet, only the release wait
-    char early;              // runs at once, before the release wait (the clipboard's)
+    panelbutton button;
+    panelcmd cmd;  // null: a command not built yet, only the release wait
+    char early;    // runs at once, before the release wait (the clipboard's)
 };
 
 char cmdclose()
@@ -56,7 +51,17 @@ char cmdclose()
 }
 
 char cmdabout() { gpabout(); return 0; }
-char cmdnew() { gpnewchr(); eddrwscr(); return 0; }
+// A new character comes in a block of its own, taken while the old one
+// still stood: a changed cdata means a character was made, and the undo
+// history of the old one goes.
+char cmdnew()
+{
+    const uint8_t* old = cdata;
+    gpnewchr();
+    if (cdata != old) histclear();
+    eddrwscr();
+    return 0;
+}
 char cmddrawmode() { drawmode = char(1 - drawmode); eddrwscr(); return 0; }
 char cmdload() { edload(); return 0; }
 char cmdsave() { edsave(); return 0; }
@@ -64,7 +69,7 @@ char cmdsave() { edsave(); return 0; }
 char cmdquicksave()
 {
     edquicksave();
-    guidrawb(30, 25, 53, 35, "QSv");
+    panelraised(pbqsv);
     vesabuffer();
     return 0;
 }
@@ -109,47 +114,33 @@ char cmdpaste() { clippastebutton(-1); return 0; }
 char cmdmask() { clippastebutton((mousek & 2) ? ecoll : 0); return 0; }
 
 const panelrow paneltable[] = {
-    {2, 2, 39, 10, 1, 1, 40, 11, "Close", 0, cmdclose, 0},
-    {43, 2, 81, 10, 42, 1, 82, 11, "About", 0, cmdabout, 0},
-    {2, 14, 39, 22, 1, 13, 40, 23, "New", 0, cmdnew, 0},
-    {43, 14, 81, 22, 42, 13, 82, 23, nullptr, 0, cmddrawmode, 0},
-    {2, 27, 27, 34, 1, 25, 28, 35, "Load", 0, cmdload, 0},
-    {31, 26, 52, 34, 30, 25, 53, 35, "QSv", 0, cmdquicksave, 0},
-    {56, 26, 81, 34, 55, 25, 82, 35, "Save", 0, cmdsave, 0},
-    {2, 50, 40, 58, 1, 49, 41, 59, "Stats", 0, cmdstats, 0},
-    {44, 50, 81, 58, 43, 49, 82, 59, "Undo", 0, cmdundo, 0},
-    {2, 63, 40, 71, 1, 62, 41, 72, "Frame", 0, cmdclipframe, 1},
-    {44, 63, 81, 71, 43, 62, 82, 72, "Shape", 0, cmdclipshape, 1},
-    {2, 75, 40, 83, 1, 74, 41, 84, "Paste", 1, cmdpaste, 1},
-    {44, 75, 81, 83, 43, 74, 82, 84, "Mask", 1, cmdmask, 1},
-    {2, 88, 81, 96, 1, 87, 82, 97, nullptr, 0, cmdframes, 0},
-    {2, 100, 9, 108, 1, 99, 10, 109, "<", 0, cmdprev, 0},
-    {74, 100, 81, 108, 73, 99, 82, 109, ">", 0, cmdnext, 0},
-    {13, 100, 70, 108, 12, 99, 71, 109, "Scripts", 0, cmdscripts, 0},
+    {pbclose, cmdclose, 0},
+    {pbabout, cmdabout, 0},
+    {pbnew, cmdnew, 0},
+    {pbmode, cmddrawmode, 0},
+    {pbload, cmdload, 0},
+    {pbqsv, cmdquicksave, 0},
+    {pbsave, cmdsave, 0},
+    {pbstats, cmdstats, 0},
+    {pbundo, cmdundo, 0},
+    {pbframe, cmdclipframe, 1},
+    {pbshape, cmdclipshape, 1},
+    {pbpaste, cmdpaste, 1},
+    {pbmask, cmdmask, 1},
+    {pbcounter, cmdframes, 0},
+    {pbprev, cmdprev, 0},
+    {pbnext, cmdnext, 0},
+    {pbscripts, cmdscripts, 0},
 };
 
-// Labels that show state: the draw mode, the frame counter.
-void panellabel(const panelrow& r, char* buf, int n)
-{
-    if (r.cmd == cmddrawmode)
-        std::snprintf(buf, size_t(n), "%s", drawmode != 0 ? "Fill" : "Draw");
-    else
-        std::snprintf(buf, size_t(n), "%d/%d", edframe, cframes);
-}
-
+// The pressed button is drawn sunken with its label as it stands.
 char panelclick(int x, int y)
 {
+    const panelbutton b = panelhit(x, y);
     for (const panelrow& r : paneltable) {
-        if (x < r.hx1 || x > r.hx2 || y < r.hy1 || y > r.hy2) continue;
-        if (r.needclip && clipstats == 0) continue;
+        if (r.button != b) continue;
         if (!r.cmd) break;
-        char buf[32];
-        const char* label = r.label;
-        if (!label) {
-            panellabel(r, buf, int(sizeof buf));
-            label = buf;
-        }
-        guidrawbc(r.bx1, r.by1, r.bx2, r.by2, label);
+        panelsunken(b);
         vesabuffer();
         if (!r.early) cehold();
         return r.cmd();
@@ -181,7 +172,7 @@ const screenrow screentable[] = {
 
 char handleclick(int k, int x, int y)
 {
-    if (2 <= x && x <= 81 && 2 <= y && y <= 110) return panelclick(x, y);
+    if (onpanel(x, y)) return panelclick(x, y);
     for (const screenrow& r : screentable)
         if (r.hit(x, y)) {
             r.cmd(k, x, y);

@@ -7,7 +7,7 @@
 #include "display/video.h"
 #include "editor/edview.h"
 
-enum { TEXT = 0, FACE = 3, SHAD = 5, LIGH = 6, FEAS = 8 };
+using namespace gcol;
 
 // Cell (i, j) of the view shows frame pixel (i + offx, j + offy) when
 // that pixel lies inside the frame.
@@ -116,7 +116,16 @@ void drawed()
     if (scrollyon)
         drawvscroll(yfw);
 
+    drawzoombox(false);
+}
+
+void drawzoombox(bool pressed)
+{
     char z[8];
     std::snprintf(z, sizeof z, "%d", zoom);
-    guidrawb(int(sw) - 11, int(sh) - 11, int(sw) - 1, int(sh) - 1, z);
+    const int w = int(sw), h = int(sh);
+    if (pressed)
+        guidrawbc(w - 11, h - 11, w - 1, h - 1, z);
+    else
+        guidrawb(w - 11, h - 11, w - 1, h - 1, z);
 }

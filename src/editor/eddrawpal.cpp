@@ -7,7 +7,7 @@
 #include "display/video.h"
 #include "editor/edview.h"
 
-enum { FACE = 3, SHAD = 5, LIGH = 6 };
+using namespace gcol;
 
 void drawpal()
 {

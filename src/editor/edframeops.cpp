@@ -1,11 +1,9 @@
 // Commands that change the frames: insertion, stepping, undo, colours, mirrors.
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "chr/chr.h"
-#include "display/video.h"
 #include "editor/edhistory.h"
 #include "editor/editor.h"
 #include "editor/edview.h"
@@ -31,10 +29,7 @@ void edframegrow(int at)
     if (!nb) {
         std::free(clipboard);
         clipboard = tempchr = undo = nullptr;
-        setpal(syspal);
-        SDVideo();
-        std::fputs("Not enough memory. Aborting program.\n", stdout);
-        std::exit(2);
+        ednomemory();
     }
     cdata = nb;
     cframes++;

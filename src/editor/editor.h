@@ -20,6 +20,12 @@ char edkey(int k);
 void anistep();
 void anirestart();
 
+// Ends the program from the editor: the system palette and text mode
+// back, msg on standard output, exit status. ednomemory: the message and
+// status for memory that ran out.
+[[noreturn]] void edfatal(const char* msg, int status);
+[[noreturn]] void ednomemory();
+
 // Writes the timed backup; on failure says so, waits for a key and turns
 // the backup off.
 void edbackup();

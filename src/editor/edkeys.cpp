@@ -2,21 +2,20 @@
 // second code of extended keys.
 #include <cstring>
 
-#include "app/k2chr.h"
 #include "chr/chr.h"
 #include "chr/chrfile.h"
-#include "dialogs/dlgwait.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/video.h"
 #include "display/vidgui.h"
+#include "display/waits.h"
 #include "editor/edhistory.h"
 #include "editor/editor.h"
+#include "editor/edpanel.h"
+#include "editor/edshot.h"
 #include "editor/edview.h"
 #include "editor/clip.h"
 #include "editor/filecmds.h"
-#include "image/export.h"
-#include "image/shot.h"
 
 namespace {
 
@@ -65,21 +64,8 @@ char keysaver() { k2cescreensaver(); return 0; }
 char keyprev() { edframestep(-1); return 0; }
 char keynext() { edframestep(1); return 0; }
 
-char keyzoomout()
-{
-    if (zoom > 0) zoom--;
-    viewfit();
-    eddrwscr();
-    return 0;
-}
-
-char keyzoomin()
-{
-    if (zoom <= 2) zoom++;
-    viewfit();
-    eddrwscr();
-    return 0;
-}
+char keyzoomout() { zoomstep(2); eddrwscr(); return 0; }
+char keyzoomin() { zoomstep(1); eddrwscr(); return 0; }
 
 // Black and white change places in the hardware palette only.
 char keyinvert()
@@ -98,7 +84,7 @@ char keyinvert()
 char keydrawmode()
 {
     drawmode ^= 1;
-    guidrawb(42, 13, 82, 23, drawmode == 1 ? "Fill" : "Draw");
+    panelraised(pbmode);
     vesabuffer();
     return 0;
 }

@@ -29,6 +29,9 @@ void viewreset() {
     viewfit();
 }
 
+int viewpx(int x) { return ((x - ecleft) >> zoom) + scroffx; }
+int viewpy(int y) { return (y >> zoom) + scroffy; }
+
 void viewfit() {
     const int w = int(sw), h = int(sh);
     const int cell = 1 << zoom;
@@ -48,15 +51,19 @@ void viewfit() {
     if (scrollyon) ecymax -= ecymax % cell;
 }
 
+void zoomstep(int k) {
+    if (k & 1) {
+        if (zoom <= 2) zoom++;
+    } else if (k & 2) {
+        if (zoom > 0) zoom--;
+    }
+    viewfit();
+}
+
 void previewreset() {
     anion = edmode == 0 ? 1 : 0;
     anistr = anifrm = aniprt = anitime = 0;
-    if (anion) {
-        const uint8_t* l = scrops[0].list;
-        int i = 0;
-        while (i < 200 && l[i] != 'F' && l[i] != 255) i++;
-        if (i == 200 || l[i] == 255) anion = 0;
-    }
+    if (anion && !scripthasframe(0)) anion = 0;
     if (anion) {
         switch (scrops[0].list[0]) {
         case 'F': anifrm = squant[0].quan[0]; break;

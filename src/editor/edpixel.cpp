@@ -1,7 +1,7 @@
 // Clicks on the zoomed view, the palette, the zoom box and the preview.
 #include <cstdio>
 
-#include "app/k2chr.h"
+#include "app/ctimer.h"
 #include "chr/chr.h"
 #include "display/video.h"
 #include "display/vidgui.h"
@@ -9,22 +9,21 @@
 #include "editor/edclick.h"
 #include "editor/edhistory.h"
 #include "editor/editor.h"
+#include "editor/edpanel.h"
 #include "editor/edview.h"
 #include "editor/fill.h"
 
-void edzoombox(int k, int, int)
+void zoompress(int k)
 {
-    char d[4];
-    std::snprintf(d, sizeof d, "%d", int(zoom));
-    guidrawbc(int(sw) - 11, int(sh) - 11, int(sw) - 1, int(sh) - 1, d);
-    if (k & 1) {
-        if (zoom <= 2) zoom++;
-    } else if (k & 2) {
-        if (zoom > 0) zoom--;
-    }
-    viewfit();
+    drawzoombox(true);
+    zoomstep(k);
     vesabuffer();
     cehold();
+}
+
+void edzoombox(int k, int, int)
+{
+    zoompress(k);
     eddrwscr();
 }
 
@@ -65,8 +64,8 @@ void paint(uint8_t* f, int px, int py, uint8_t colour)
     box(sx, sy, sx + cell - 1, sy + cell - 1, colour);
     if (colour == 0 && onionshown()) onioncell(sx, sy, cell, px, py);
     if (cell > 1 && gridon) {
-        vline(sx, sy, sy + cell - 1, gcols[0]);
-        hline(sx, sy, sx + cell - 1, gcols[0]);
+        vline(sx, sy, sy + cell - 1, gcols[gcol::TEXT]);
+        hline(sx, sy, sx + cell - 1, gcols[gcol::TEXT]);
     }
 }
 
@@ -121,7 +120,7 @@ void edpixel(int k, int x, int y)
     }
     // With LINES each position is joined to the last one painted.
     int lx = -1, ly = -1;
-    while (mousek != 0 && ecleft <= mousex && mousex < ecxmax && mousey < ecymax) {
+    while (mousek != 0 && onview(mousex, mousey)) {
         if (viewpixel(mousex, mousey, tx, ty, px, py)) {
             drawreadout(mousex, mousey);
             if (lineson && lx >= 0)
@@ -149,7 +148,7 @@ void edprevchoice(int k, int, int)
     }
     char label[30];
     std::snprintf(label, sizeof label, "Scr: %d", anistr);
-    guidrawb(12, 99, 71, 109, label);
+    panelraised(pbscripts, label);
     anion = 1;
     anirestart();
     // A script without a frame turned the preview off: blank it, and show

@@ -1,4 +1,5 @@
 // The preview's script player.
+#include "app/ctimer.h"
 #include "chr/chr.h"
 #include "display/vidmouse.h"
 #include "editor/editor.h"
@@ -31,15 +32,33 @@ void anistep()
     aniprt++;
 }
 
+bool scripthasframe(int s)
+{
+    const uint8_t* l = scrops[s].list;
+    int i = 0;
+    while (i < kOps && l[i] != 'F' && l[i] != kEnd) i++;
+    return i < kOps && l[i] == 'F';
+}
+
+bool anicountdown(int& anictime)
+{
+    if (anitime == 0) return false;
+    const int now = ctimer();
+    if (now != anictime) {
+        anitime -= now - anictime;
+        if (anitime < 0) anitime = 0;
+        anictime = now;
+    }
+    return true;
+}
+
 void anirestart()
 {
     const int s = anistr & 7;
     anifrm = cframes;
     aniprt = 0;
     anitime = 0;
-    int i = 0;
-    while (i < kOps && scrops[s].list[i] != 'F' && scrops[s].list[i] != kEnd) i++;
-    if (i == kOps || scrops[s].list[i] == kEnd) anion = 0;
+    if (!scripthasframe(s)) anion = 0;
     if (anion == 0) return;
     if (scrops[s].list[0] == 'F') anifrm = squant[s].quan[0];
     if (scrops[s].list[0] == 'W') anitime = squant[s].quan[0];

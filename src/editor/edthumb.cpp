@@ -57,9 +57,9 @@ void edhthumb(int, int x, int)
     while (mousek != 0) {
         msepoll();
         if (mousex == mox) continue;
-        hline(ecleft + 9, h - 11, w - 23, gcols[5]);
-        hline(ecleft + 9, h - 1, w - 23, gcols[6]);
-        box(ecleft + 9, h - 10, w - 23, h - 2, gcols[4]);
+        hline(ecleft + 9, h - 11, w - 23, gcols[gcol::SHAD]);
+        hline(ecleft + 9, h - 1, w - 23, gcols[gcol::LIGH]);
+        box(ecleft + 9, h - 10, w - 23, h - 2, gcols[gcol::DISB]);
         follow(d, mousex);
         guidrawbc(d.pos, h - 11, d.pos + d.len, h - 1, "");
         vesabuffer();
@@ -88,9 +88,9 @@ void edvthumb(int, int, int y)
     while (mousek != 0) {
         msepoll();
         if (mousey == moy) continue;
-        vline(w - 11, 11, h - 23, gcols[5]);
-        vline(w - 1, 11, h - 23, gcols[6]);
-        box(w - 10, 11, w - 2, h - 23, gcols[4]);
+        vline(w - 11, 11, h - 23, gcols[gcol::SHAD]);
+        vline(w - 1, 11, h - 23, gcols[gcol::LIGH]);
+        box(w - 10, 11, w - 2, h - 23, gcols[gcol::DISB]);
         follow(d, mousey);
         guidrawbc(w - 11, d.pos, w - 1, d.pos + d.len, "");
         vesabuffer();

@@ -27,14 +27,33 @@ extern char lineson;   // LINES = ON: a stroke joins its positions with lines
 // Layout (compute only).
 void viewreset();     // edframe 0, edmode, ecleft, automatic zoom, then viewfit
 void viewfit();       // scrolling and extents for the current zoom
+void zoomstep(int k); // zoom in for bit 0 of k, else out for bit 1, within 0..3; then viewfit
 void previewreset();  // preview starts again on script 0
+// Whether script s holds a frame op before its end mark; the preview does
+// not play one that does not.
+bool scripthasframe(int s);
+// The preview's wait: while anitime runs, counts it down by the clock
+// ticks since anictime (then the clock now) and says true; false when no
+// wait runs and the next op is due.
+bool anicountdown(int& anictime);
+
+// The frame column and row shown at screen column x and row y of the view.
+int viewpx(int x);
+int viewpy(int y);
 
 // Drawing.
 void eddrwscr();
 void drawed();
+void drawzoombox(bool pressed);  // the zoom digit, raised or pressed (sunken)
 void drawpal();
 void drawani();
-void drawreadout(int mx, int my);  // position read-out for the pointer at (mx, my)
+
+// The position read-out: the empty box, then the frame pixel under (mx, my)
+// when that is in the view. Its two parts: the empty box alone, and the
+// pixel written over what the box holds. None of them flushes.
+void drawreadout(int mx, int my);
+void readoutclear();
+void readouttext(int mx, int my);
 
 // The onion skin: where the current frame has colour 0, the previous
 // frame's pixel as a mark that cannot pass for the frame's own (a centred

@@ -17,7 +17,7 @@ constexpr int kEditBuf = 80;
 void drawfield(int x1, int y1, int x2, int y2, const char* text)
 {
     guidrawbc(x1, y1, x2, y2, "");
-    blitfont(x1 + 2, y1 + 2, text, gcols[0]);
+    blitfont(x1 + 2, y1 + 2, text, gcols[gcol::TEXT]);
     vesabuffer();
 }
 

@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "chr/chr.h"
-#include "dialogs/dlgwait.h"
 #include "display/video.h"
 #include "display/vidgui.h"
+#include "display/waits.h"
 #include "editor/edhistory.h"
+#include "editor/editor.h"
 #include "editor/edview.h"
 #include "editor/fields.h"
 
@@ -57,10 +58,7 @@ void edworkblock()
     if (!chrworkblock()) {
         std::free(cdata);
         cdata = nullptr;
-        setpal(syspal);
-        SDVideo();
-        std::fputs("Not enough memory. Aborting program.\n", stdout);
-        std::exit(2);
+        ednomemory();
     }
 }
 

@@ -3,12 +3,12 @@
 #include <new>
 
 #include "chr/chr.h"
-#include "dialogs/dlgwait.h"
 #include "display/conkey.h"
 #include "display/font.h"
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "display/waits.h"
 #include "editor/fields.h"
 #include "pc/pc.h"
 
@@ -45,7 +45,7 @@ void drawnames(const Selector& s)
     for (int i = 0; i < kShown; ++i) {
         int e = s.first + i;
         if (e >= s.count) break;
-        blitfont(s.tx + 5 + 80 * (i / 6), s.ty + 27 + 10 * (i % 6), s.names + kEntryLen * e, gcols[0]);
+        blitfont(s.tx + 5 + 80 * (i / 6), s.ty + 27 + 10 * (i % 6), s.names + kEntryLen * e, gcols[gcol::TEXT]);
     }
 }
 

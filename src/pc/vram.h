@@ -1,5 +1,5 @@
 // The video memory store and the fast path of window loads and stores.
-// Included by pc.h; the rest of the VGA model lives in vga.cpp.
+// Included by vidptr.h; the rest of the VGA model lives in vga.cpp.
 #pragma once
 #include <bit>
 #include <cstdint>

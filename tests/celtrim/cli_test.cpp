@@ -32,10 +32,10 @@ static bytes canonical(const bytes &pixels)
 
 class Celtrim : public ::testing::Test {
   protected:
-    tempdir td;
-    testchr source = patternchr(16, 32, 3);
-    void SetUp() override { writebytes(td / "in.chr", k2file(source)); }
-    runresult run(std::vector<std::string> extra, const runopts &o = {})
+    k2test::TempDir td;
+    chrfile source = patternchr(16, 32, 3);
+    void SetUp() override { k2test::write_file(td / "in.chr", k2test::k2v2(source)); }
+    k2test::RunResult run(std::vector<std::string> extra, const runopts &o = {})
     {
         std::vector<std::string> args{"in.chr", "out.chr"};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -52,16 +52,16 @@ TEST_F(Celtrim, UsageWithFewerThanTwoNames)
                                        " (adds 8 lines to the top, takes 5 away\n"
                                        " from the left)\n";
     for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"in.chr"}}) {
-        runresult r = runceltrim(td.path(), args);
+        k2test::RunResult r = runceltrim(td.path(), args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, usage);
     }
-    EXPECT_EQ(listdir(td.path()), onlysource());
+    EXPECT_EQ(k2test::list_dir(td.path()), onlysource());
 }
 
 TEST_F(Celtrim, ExactOutputOfASuccessfulRun)
 {
-    runresult r = run({"+l3", "+q1", "-b2"});
+    k2test::RunResult r = run({"+l3", "+q1", "-b2"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, banner + "Source: in.chr\n"
                               "Destination: out.chr\n"
@@ -71,15 +71,12 @@ TEST_F(Celtrim, ExactOutputOfASuccessfulRun)
 
 TEST_F(Celtrim, NoArgumentsRewritesTheSameCharacter)
 {
-    testchr c;
-    c.width = 4;
-    c.height = 2;
-    c.frames = 2;
-    c.pixels = {7, 7, 7, 7, 7, 1, 2, 255, 7, 7, 7, 7, 7, 1, 2, 255};
-    bytes in = k2file(c);
-    writebytes(td / "in.chr", in);
+    chrfile c = edgechr(4, 2, 2);
+    c.px = {7, 7, 7, 7, 7, 1, 2, 255, 7, 7, 7, 7, 7, 1, 2, 255};
+    bytes in = k2test::k2v2(c);
+    k2test::write_file(td / "in.chr", in);
     ASSERT_EQ(run({}).status, 0);
-    bytes out = readbytes(td / "out.chr");
+    bytes out = k2test::read_bytes(td / "out.chr");
     const bytes stream{255, 5, 7, 1, 2, 255, 1, 255, 255, 5, 7, 1, 2, 255, 1, 255};
     size_t oldlen = in[15];
     ASSERT_EQ(out.size(), in.size() - oldlen + stream.size());
@@ -126,38 +123,38 @@ class CeltrimEdges : public Celtrim, public ::testing::WithParamInterface<edgeca
 TEST_P(CeltrimEdges, ResizesEveryFrame)
 {
     const edgecase &e = GetParam();
-    runresult r = run(e.args);
+    k2test::RunResult r = run(e.args);
     EXPECT_EQ(r.status, e.status) << r.out;
     EXPECT_NE(r.out.find(e.line), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(adding(e.l, e.r, e.t, e.b) + "Processing...\n"), std::string::npos)
         << r.out;
     if (e.status != 0) {
-        EXPECT_EQ(listdir(td.path()), onlysource()) << "left a file behind";
+        EXPECT_EQ(k2test::list_dir(td.path()), onlysource()) << "left a file behind";
         EXPECT_EQ(r.out.find("Done."), std::string::npos);
         return;
     }
     EXPECT_TRUE(endswith(r.out, "Done.\n"));
-    bytes in = k2file(source);
-    k2parts out = readk2(readbytes(td / "out.chr"));
+    bytes in = k2test::k2v2(source);
+    k2parts out = readk2(k2test::read_bytes(td / "out.chr"));
     ASSERT_TRUE(out.ok);
-    const testchr &n = out.chr;
-    ASSERT_EQ(n.width, 16 + e.l + e.r);
-    ASSERT_EQ(n.height, 32 + e.t + e.b);
+    const chrfile &n = out.chr;
+    ASSERT_EQ(n.w, 16 + e.l + e.r);
+    ASSERT_EQ(n.h, 32 + e.t + e.b);
     EXPECT_EQ(bytes(out.header.begin() + 5, out.header.end()), bytes(in.begin() + 5, in.begin() + 15))
         << "hotspot and frame count pass through";
     EXPECT_EQ(out.tail, bytes(in.end() - long(out.tail.size()), in.end()));
     EXPECT_EQ(out.tail.size(), 16 + 4 * 4 + 13 + 1 + 5 + 3);
     int bad = 0;
     for (int f = 0; f < n.frames; f++)
-        for (int y = 0; y < n.height; y++)
-            for (int x = 0; x < n.width; x++) {
+        for (int y = 0; y < n.h; y++)
+            for (int x = 0; x < n.w; x++) {
                 long long sx = x - e.l, sy = y - e.t;
                 bool kept = sx >= 0 && sx < 16 && sy >= 0 && sy < 32;
                 uint8_t want = kept ? source.at(f, int(sx), int(sy)) : 0;
                 if (n.at(f, x, y) != want && bad++ < 5)
                     ADD_FAILURE() << "frame " << f << " (" << x << ", " << y << ")";
             }
-    EXPECT_EQ(out.stream, canonical(n.pixels)) << "stream not encoded by the run rules";
+    EXPECT_EQ(out.stream, canonical(n.px)) << "stream not encoded by the run rules";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CeltrimEdges, ::testing::ValuesIn(edgecases),
@@ -167,10 +164,10 @@ TEST_F(Celtrim, SourceCannotBeOpened)
 {
     mkdir((td / "dir.chr").c_str(), 0755);
     for (const char *name : {"missing.chr", "dir.chr"}) {
-        runresult r = runceltrim(td.path(), {name, "out.chr", "+l1"});
+        k2test::RunResult r = runceltrim(td.path(), {name, "out.chr", "+l1"});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, banner + "Unable to open " + name + ". Aborting.\n");
-        EXPECT_FALSE(exists(td / "out.chr"));
+        EXPECT_FALSE(k2test::file_exists(td / "out.chr"));
     }
 }
 
@@ -178,11 +175,11 @@ TEST_F(Celtrim, DestinationCannotBeCreated)
 {
     mkdir((td / "dir.chr").c_str(), 0755);
     for (const char *name : {"nodir/out.chr", "dir.chr", ""}) {
-        runresult r = runceltrim(td.path(), {"in.chr", name, "+l1"});
+        k2test::RunResult r = runceltrim(td.path(), {"in.chr", name, "+l1"});
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.out, banner + "Source: in.chr\nUnable to open " + name + ". Aborting.\n");
     }
-    EXPECT_EQ(listdir(td.path()), (std::vector<std::string>{"dir.chr", "in.chr"}));
+    EXPECT_EQ(k2test::list_dir(td.path()), (std::vector<std::string>{"dir.chr", "in.chr"}));
 }
 
 // A destination its owner made read-only is refused like one that cannot
@@ -192,70 +189,70 @@ TEST_F(Celtrim, ReadOnlyDestinationIsRefused)
 {
     ASSERT_EQ(chmod(td.path().c_str(), 0777), 0);
     ASSERT_EQ(chmod((td / "in.chr").c_str(), 0644), 0);
-    writebytes(td / "ro.chr", bytes(10, 7));
+    k2test::write_file(td / "ro.chr", bytes(10, 7));
     ASSERT_EQ(chmod((td / "ro.chr").c_str(), 0444), 0);
     runopts o;
     // The build tree may lie where that user cannot reach: it runs a copy.
-    tempdir bin;
+    k2test::TempDir bin;
     if (geteuid() == 0) {
         o.uid = 65534;
         o.program = bin / "celtrim";
-        writebytes(o.program, readbytes(CELTRIM_BIN));
+        k2test::write_file(o.program, k2test::read_bytes(CELTRIM_BIN));
         ASSERT_EQ(chmod(o.program.c_str(), 0755), 0);
         ASSERT_EQ(chmod(bin.path().c_str(), 0755), 0);
     }
-    runresult r = runceltrim(td.path(), {"in.chr", "ro.chr", "+l1"}, o);
+    k2test::RunResult r = runceltrim(td.path(), {"in.chr", "ro.chr", "+l1"}, o);
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, banner + "Source: in.chr\nUnable to open ro.chr. Aborting.\n");
-    EXPECT_EQ(readbytes(td / "ro.chr"), bytes(10, 7));
-    EXPECT_EQ(listdir(td.path()), (std::vector<std::string>{"in.chr", "ro.chr"}));
+    EXPECT_EQ(k2test::read_bytes(td / "ro.chr"), bytes(10, 7));
+    EXPECT_EQ(k2test::list_dir(td.path()), (std::vector<std::string>{"in.chr", "ro.chr"}));
 }
 
 TEST_F(Celtrim, OnlyK2Version2IsTaken)
 {
-    bytes v1 = k2file(source);
+    bytes v1 = k2test::k2v2(source);
     v1[0] = 1;
     bytes k1a(15360, 0), k1b(15360, 3);
     k1b[0] = 1;
     for (const bytes &file : {v1, k1a, k1b, bytes{}}) {
-        writebytes(td / "in.chr", file);
-        runresult r = run({"+l1"});
+        k2test::write_file(td / "in.chr", file);
+        k2test::RunResult r = run({"+l1"});
         EXPECT_EQ(r.status, 6);
         EXPECT_TRUE(endswith(r.out, "Processing...\nin.chr is not a valid K2 CHR file.\n")) << r.out;
-        EXPECT_EQ(listdir(td.path()), onlysource());
+        EXPECT_EQ(k2test::list_dir(td.path()), onlysource());
     }
 }
 
 TEST_F(Celtrim, SourceEndingEarlyIsRefused)
 {
-    testchr c = patternchr(5, 3, 2);
-    bytes full = k2file(c);
+    chrfile c = patternchr(5, 3, 2);
+    bytes full = k2test::k2v2(c);
     for (size_t cut = 0; cut < full.size(); cut++) {
-        writebytes(td / "in.chr", bytes(full.begin(), full.begin() + long(cut)));
-        runresult r = run({});
+        k2test::write_file(td / "in.chr", bytes(full.begin(), full.begin() + long(cut)));
+        k2test::RunResult r = run({});
         EXPECT_EQ(r.status, 6) << "cut at " << cut;
         EXPECT_TRUE(endswith(r.out, "in.chr is not a valid K2 CHR file.\n")) << cut;
-        EXPECT_EQ(listdir(td.path()), onlysource()) << cut;
+        EXPECT_EQ(k2test::list_dir(td.path()), onlysource()) << cut;
     }
-    writebytes(td / "in.chr", full);
+    k2test::write_file(td / "in.chr", full);
     EXPECT_EQ(run({}).status, 0);
 }
 
 TEST_F(Celtrim, StreamWithTooFewPixelsIsRefused)
 {
-    bytes file = k2file(source);
+    bytes file = k2test::k2v2(source);
     file[13] = 4; // the stream holds three frames
-    writebytes(td / "in.chr", file);
+    k2test::write_file(td / "in.chr", file);
     EXPECT_EQ(run({}).status, 6);
 
     // A stream holding more pixels than the header says fills the frames
     // and drops the rest.
     file[13] = 2;
-    writebytes(td / "in.chr", file);
+    k2test::write_file(td / "in.chr", file);
     ASSERT_EQ(run({}).status, 0);
-    k2parts out = readk2(readbytes(td / "out.chr"));
+    k2parts out = readk2(k2test::read_bytes(td / "out.chr"));
     ASSERT_TRUE(out.ok);
-    EXPECT_EQ(out.chr.pixels, bytes(source.pixels.begin(), source.pixels.begin() + 2 * 16 * 32));
+    EXPECT_EQ(out.chr.px, bytes(source.px.begin(), source.px.begin() + 2 * 16 * 32));
     EXPECT_EQ(out.tail, bytes(file.end() - long(out.tail.size()), file.end()));
 }
 
@@ -263,73 +260,67 @@ TEST_F(Celtrim, ScriptRecordsPassThroughWhole)
 {
     // A record longer than 16 bits can count, and one of negative length.
     source.scripts[2] = std::string(70000, 'W');
-    bytes file = k2file(source);
-    writebytes(td / "in.chr", file);
+    bytes file = k2test::k2v2(source);
+    k2test::write_file(td / "in.chr", file);
     ASSERT_EQ(run({"+t1"}).status, 0);
-    k2parts out = readk2(readbytes(td / "out.chr"));
+    k2parts out = readk2(k2test::read_bytes(td / "out.chr"));
     EXPECT_EQ(out.tail, bytes(file.end() - long(out.tail.size()), file.end()));
     EXPECT_EQ(out.tail.size(), 16 + 4 * 4 + 13 + 1 + 70001 + 3);
 
     source.scripts[2] = "";
-    file = k2file(source);
+    file = k2test::k2v2(source);
     size_t rec3 = file.size() - 4 - 3; // the length of the last record
     file[rec3 + 3] = 0x80;
-    writebytes(td / "in.chr", file);
+    k2test::write_file(td / "in.chr", file);
     EXPECT_EQ(run({}).status, 6);
 }
 
 TEST_F(Celtrim, CharacterTooLargeIsOutOfMemory)
 {
-    testchr c;
-    c.width = 1;
-    c.height = 1;
-    c.frames = 65535;
-    c.pixels.assign(65535, 4);
-    writebytes(td / "in.chr", k2file(c));
+    chrfile c = edgechr(1, 1, 65535);
+    c.px.assign(65535, 4);
+    k2test::write_file(td / "in.chr", k2test::k2v2(c));
     runopts o;
     o.mayfailalloc = true;
-    runresult r = run({"+r65534", "+b65534"}, o);
+    k2test::RunResult r = run({"+r65534", "+b65534"}, o);
     EXPECT_EQ(r.status, 5);
     EXPECT_TRUE(endswith(r.out, adding(0, 65534, 0, 65534) + "Processing...\nOut of memory.\n"));
-    EXPECT_EQ(listdir(td.path()), onlysource());
+    EXPECT_EQ(k2test::list_dir(td.path()), onlysource());
 }
 
 TEST_F(Celtrim, EmptyCharacterGetsItsOneCode)
 {
-    testchr c;
-    c.width = 0;
-    c.height = 5;
-    c.frames = 2;
-    bytes file = k2file(c);
-    writebytes(td / "in.chr", file);
+    chrfile c = edgechr(0, 5, 2);
+    bytes file = k2test::k2v2(c);
+    k2test::write_file(td / "in.chr", file);
     ASSERT_EQ(run({"+r2"}).status, 0);
-    k2parts out = readk2(readbytes(td / "out.chr"));
+    k2parts out = readk2(k2test::read_bytes(td / "out.chr"));
     ASSERT_TRUE(out.ok);
-    EXPECT_EQ(out.chr.width, 2);
-    EXPECT_EQ(out.chr.pixels, bytes(20, 0));
+    EXPECT_EQ(out.chr.w, 2);
+    EXPECT_EQ(out.chr.px, bytes(20, 0));
 
     c.frames = 0;
-    writebytes(td / "in.chr", k2file(c));
+    k2test::write_file(td / "in.chr", k2test::k2v2(c));
     ASSERT_EQ(run({"+r2"}).status, 0);
-    out = readk2(readbytes(td / "out.chr"));
+    out = readk2(k2test::read_bytes(td / "out.chr"));
     EXPECT_EQ(out.stream, bytes{0});
 }
 
 TEST_F(Celtrim, SourceMayBeTheDestination)
 {
-    runresult r = runceltrim(td.path(), {"in.chr", "in.chr", "+l1", "-t2"});
+    k2test::RunResult r = runceltrim(td.path(), {"in.chr", "in.chr", "+l1", "-t2"});
     ASSERT_EQ(r.status, 0);
-    k2parts out = readk2(readbytes(td / "in.chr"));
+    k2parts out = readk2(k2test::read_bytes(td / "in.chr"));
     ASSERT_TRUE(out.ok);
-    EXPECT_EQ(out.chr.width, 17);
-    EXPECT_EQ(out.chr.height, 30);
+    EXPECT_EQ(out.chr.w, 17);
+    EXPECT_EQ(out.chr.h, 30);
     EXPECT_EQ(out.chr.at(2, 1, 0), source.at(2, 0, 2));
-    EXPECT_EQ(listdir(td.path()), onlysource());
+    EXPECT_EQ(k2test::list_dir(td.path()), onlysource());
 }
 
 TEST_F(Celtrim, WritesThroughALinkAndKeepsTheMode)
 {
-    writebytes(td / "real.chr", bytes{1, 2, 3});
+    k2test::write_file(td / "real.chr", bytes{1, 2, 3});
     chmod((td / "real.chr").c_str(), 0640);
     symlink("real.chr", (td / "out.chr").c_str());
     ASSERT_EQ(run({"+l1"}).status, 0);
@@ -338,7 +329,7 @@ TEST_F(Celtrim, WritesThroughALinkAndKeepsTheMode)
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(stat((td / "real.chr").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(readk2(readbytes(td / "real.chr")).chr.width, 17);
+    EXPECT_EQ(readk2(k2test::read_bytes(td / "real.chr")).chr.w, 17);
 }
 
 // Writes cut off at points of the output: the old destination stays as it
@@ -346,9 +337,9 @@ TEST_F(Celtrim, WritesThroughALinkAndKeepsTheMode)
 TEST_F(Celtrim, FailedWritesAreReported)
 {
     source = noisychr(64, 64, 3, 7);
-    writebytes(td / "in.chr", k2file(source));
+    k2test::write_file(td / "in.chr", k2test::k2v2(source));
     ASSERT_EQ(run({"+l1"}).status, 0);
-    const long long size = (long long)readbytes(td / "out.chr").size();
+    const long long size = (long long)k2test::read_bytes(td / "out.chr").size();
     ASSERT_GT(size, 8192);
     const bytes old{9, 9, 9};
     const std::vector<std::string> both{"in.chr", "out.chr"};
@@ -356,29 +347,29 @@ TEST_F(Celtrim, FailedWritesAreReported)
         for (bool existed : {false, true}) {
             unlink((td / "out.chr").c_str());
             if (existed)
-                writebytes(td / "out.chr", old);
+                k2test::write_file(td / "out.chr", old);
             runopts o;
             o.fsizelimit = limit;
-            runresult r = run({"+l1"}, o);
+            k2test::RunResult r = run({"+l1"}, o);
             EXPECT_EQ(r.status, 7) << "limit " << limit;
             EXPECT_TRUE(endswith(r.out, "Processing...\nUnable to write out.chr. Aborting.\n")) << r.out;
             if (existed) {
-                EXPECT_EQ(readbytes(td / "out.chr"), old) << limit;
-                EXPECT_EQ(listdir(td.path()), both) << limit;
+                EXPECT_EQ(k2test::read_bytes(td / "out.chr"), old) << limit;
+                EXPECT_EQ(k2test::list_dir(td.path()), both) << limit;
             } else {
-                EXPECT_EQ(listdir(td.path()), onlysource()) << limit;
+                EXPECT_EQ(k2test::list_dir(td.path()), onlysource()) << limit;
             }
         }
     }
     runopts fits;
     fits.fsizelimit = size;
     EXPECT_EQ(run({"+l1"}, fits).status, 0);
-    EXPECT_EQ((long long)readbytes(td / "out.chr").size(), size);
+    EXPECT_EQ((long long)k2test::read_bytes(td / "out.chr").size(), size);
 }
 
 TEST_F(Celtrim, FullDeviceIsAFailedWrite)
 {
-    runresult r = runceltrim(td.path(), {"in.chr", "/dev/full"});
+    k2test::RunResult r = runceltrim(td.path(), {"in.chr", "/dev/full"});
     EXPECT_EQ(r.status, 7);
     EXPECT_TRUE(endswith(r.out, "Unable to write /dev/full. Aborting.\n"));
 }
@@ -388,7 +379,7 @@ TEST_F(Celtrim, LostMessagesAreAFailure)
     runopts o;
     o.stdoutpath = "/dev/full";
     EXPECT_EQ(run({"+l1"}, o).status, 8);
-    EXPECT_EQ(readk2(readbytes(td / "out.chr")).chr.width, 17);
+    EXPECT_EQ(readk2(k2test::read_bytes(td / "out.chr")).chr.w, 17);
 }
 
 // Frames go through a ring of a few frames between decoding and encoding:
@@ -396,30 +387,30 @@ TEST_F(Celtrim, LostMessagesAreAFailure)
 TEST_F(Celtrim, FramesComeBackInOrderThroughTheRing)
 {
     struct {
-        int width, height, frames;
+        int w, h, frames;
     } shapes[] = {{8, 8, 200}, {1100, 1000, 3}};
     for (const auto &sh : shapes) {
-        source = noisychr(sh.width, sh.height, sh.frames, 11);
+        source = noisychr(sh.w, sh.h, sh.frames, 11);
         for (int f = 0; f < sh.frames; f++) // a mark that tells the frames apart
-            source.pixels[size_t(f) * sh.width * sh.height + sh.width + 1] = uint8_t(f);
-        writebytes(td / "in.chr", k2file(source));
+            source.px[size_t(f) * sh.w * sh.h + sh.w + 1] = uint8_t(f);
+        k2test::write_file(td / "in.chr", k2test::k2v2(source));
         ASSERT_EQ(run({"+l1", "-t1", "-r2", "+b1"}).status, 0);
-        k2parts out = readk2(readbytes(td / "out.chr"));
+        k2parts out = readk2(k2test::read_bytes(td / "out.chr"));
         ASSERT_TRUE(out.ok);
-        const testchr &n = out.chr;
-        ASSERT_EQ(n.width, sh.width - 1);
-        ASSERT_EQ(n.height, sh.height);
+        const chrfile &n = out.chr;
+        ASSERT_EQ(n.w, sh.w - 1);
+        ASSERT_EQ(n.h, sh.h);
         int bad = 0;
         for (int f = 0; f < n.frames; f++)
-            for (int y = 0; y < n.height; y++)
-                for (int x = 0; x < n.width; x++) {
+            for (int y = 0; y < n.h; y++)
+                for (int x = 0; x < n.w; x++) {
                     int sx = x - 1, sy = y + 1;
-                    bool kept = sx >= 0 && sy < sh.height;
+                    bool kept = sx >= 0 && sy < sh.h;
                     uint8_t want = kept ? source.at(f, sx, sy) : 0;
                     if (n.at(f, x, y) != want && bad++ < 5)
-                        ADD_FAILURE() << sh.width << "x" << sh.height << " frame " << f << " ("
+                        ADD_FAILURE() << sh.w << "x" << sh.h << " frame " << f << " ("
                                       << x << ", " << y << ")";
                 }
-        EXPECT_EQ(out.stream, canonical(n.pixels));
+        EXPECT_EQ(out.stream, canonical(n.px));
     }
 }

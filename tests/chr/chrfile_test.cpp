@@ -9,8 +9,8 @@ TEST_F(ChrFile, BytesAndFilesReadAlike) {
     bytes k1(15360);
     for (size_t i = 0; i < k1.size(); i++) k1[i] = uint8_t(i * 7 + 3);
     k1[0] = 9;
-    for (const bytes& b : {smallv2(k2head(2, 2, 2, -5, 7, 8, 9, 1)), k1}) {
-        writefile(path("t.chr"), b);
+    for (const bytes& b : {smallv2(k2header(2, 2, 2, -5, 7, 8, 9, 1)), k1}) {
+        write_file(path("t.chr"), b);
         chrchar f, m;
         ASSERT_EQ(chrreadfile(path("t.chr").c_str(), f).fault, chrfault::none);
         ASSERT_EQ(chrreadbytes(b.data(), b.size(), m).fault, chrfault::none);
@@ -25,11 +25,11 @@ TEST_F(ChrFile, BytesAndFilesReadAlike) {
 }
 
 TEST_F(ChrFile, FaultsSayWhatWasRefused) {
-    bytes neg = k2head(2, 2, 2, 0, 0, 2, 2, 1);
-    add32(neg, -4);
-    bytes rec = k2head(1, 1, 1, 0, 0, 1, 1, 1);
+    bytes neg = k2header(2, 2, 2, 0, 0, 2, 2, 1);
+    put32(neg, -4);
+    bytes rec = k2header(1, 1, 1, 0, 0, 1, 1, 1);
     rec.push_back(5);
-    add32(rec, 3000);
+    put32(rec, 3000);
     bytes png(20000, 0x50);
     png[0] = 0x89;
     struct C {
@@ -39,15 +39,15 @@ TEST_F(ChrFile, FaultsSayWhatWasRefused) {
         long value;
         const char* reason;
     } cases[] = {
-        {"width", k2head(2, 512, 2, 0, 0, 0, 0, 1), chrfault::width, 512,
+        {"width", k2header(2, 512, 2, 0, 0, 0, 0, 1), chrfault::width, 512,
          "frames 512 pixels wide (the editor takes at most 500)."},
-        {"width below", k2head(2, -3, 2, 0, 0, 0, 0, 1), chrfault::width, -3,
+        {"width below", k2header(2, -3, 2, 0, 0, 0, 0, 1), chrfault::width, -3,
          "frames -3 pixels wide (the editor takes 0 to 500)."},
-        {"height", k2head(2, 2, 501, 0, 0, 0, 0, 1), chrfault::height, 501,
+        {"height", k2header(2, 2, 501, 0, 0, 0, 0, 1), chrfault::height, 501,
          "frames 501 pixels high (the editor takes at most 500)."},
-        {"frames", k2head(2, 2, 2, 0, 0, 0, 0, 1025), chrfault::frames, 1025,
+        {"frames", k2header(2, 2, 2, 0, 0, 0, 0, 1025), chrfault::frames, 1025,
          "1025 frames (a CHR file holds at most 1024)."},
-        {"hotspot", k2head(2, 2, 2, 0, -1000, 0, 0, 1), chrfault::hotspot, -1000,
+        {"hotspot", k2header(2, 2, 2, 0, -1000, 0, 0, 1), chrfault::hotspot, -1000,
          "a hotspot value of -1000 (the editor takes -999 to 9999)."},
         {"stream", neg, chrfault::stream, -4, "a pixel stream of -4 bytes (a length cannot be negative)."},
         {"record", rec, chrfault::record, 3000, "a script record of 3000 bytes (the editor takes 0 to 2048)."},
@@ -66,7 +66,7 @@ TEST_F(ChrFile, FaultsSayWhatWasRefused) {
         chrfaultreason(e, why, sizeof why);
         EXPECT_STREQ(why, c.reason) << c.name;
         // a file gives the same fault and value as its bytes
-        writefile(path("f.chr"), c.b);
+        write_file(path("f.chr"), c.b);
         chrresult fe = chrreadfile(path("f.chr").c_str(), r);
         EXPECT_EQ(fe.fault, c.fault) << c.name;
         EXPECT_EQ(fe.value, c.value) << c.name;
@@ -86,7 +86,7 @@ TEST_F(ChrFile, NoK1BeyondItsLength) {
         bytes b(n);
         for (size_t i = 0; i < n; i++) b[i] = uint8_t(i * 11 + 5);
         b[0] = 0;
-        writefile(path("k.chr"), b);
+        write_file(path("k.chr"), b);
         chrchar c;
         chrresult e = chrreadfile(path("k.chr").c_str(), c);
         if (n <= 15360) {
@@ -105,18 +105,18 @@ TEST_F(ChrFile, NoK1BeyondItsLength) {
 }
 
 TEST_F(ChrFile, WrittenCharacterReadsBackWhole) {
-    bytes src = smallv2(k2head(2, 2, 2, -5, 7, 8, 9, 1));
+    bytes src = smallv2(k2header(2, 2, 2, -5, 7, 8, 9, 1));
     chrchar c;
     ASSERT_EQ(chrreadbytes(src.data(), src.size(), c).fault, chrfault::none);
     ASSERT_EQ(chrwritefile(path("o.chr").c_str(), chrviewof(c)), 0);
-    EXPECT_EQ(readfile(path("o.chr")), src);  // the writer's own layout comes back byte for byte
+    EXPECT_EQ(read_bytes(path("o.chr")), src);  // the writer's own layout comes back byte for byte
     // K1 holds only 16 x 32 frames: a 2 x 2 character is refused, nothing written
     EXPECT_EQ(chrwritefile(path("k1.chr").c_str(), chrviewof(c), true), 1);
-    EXPECT_TRUE(readfile(path("k1.chr")).empty());
+    EXPECT_TRUE(read_bytes(path("k1.chr")).empty());
     bytes k1(15360);
     for (size_t i = 0; i < k1.size(); i++) k1[i] = uint8_t(i * 5 + 3);
     ASSERT_EQ(chrreadbytes(k1.data(), k1.size(), c).fault, chrfault::none);
     ASSERT_EQ(chrwritefile(path("k1.chr").c_str(), chrviewof(c), true), 0);
-    EXPECT_EQ(readfile(path("k1.chr")), k1);
+    EXPECT_EQ(read_bytes(path("k1.chr")), k1);
     EXPECT_EQ(chrwritefile(path("no/such/dir.chr").c_str(), chrviewof(c)), 1);
 }

@@ -5,51 +5,27 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-#include <unistd.h>
 #include "chr/chr.h"
+#include "support/files.h"
+#include "support/k2file.h"
 
-using bytes = std::vector<uint8_t>;
-
-inline bytes readfile(const std::string& p) {
-    std::ifstream f(p, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(f), {});
-}
-
-inline void writefile(const std::string& p, const bytes& b) {
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-
-// Little-endian pieces of a file.
-inline void add16(bytes& b, int v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(unsigned(v) >> 8));
-}
-inline void add32(bytes& b, int64_t v) {
-    for (int k = 0; k < 4; k++) b.push_back(uint8_t(uint64_t(v) >> (8 * k)));
-}
-inline void addtext(bytes& b, const std::string& t) {
-    add32(b, int64_t(t.size()) + 1);
-    b.insert(b.end(), t.begin(), t.end());
-    b.push_back(0);
-}
-inline bytes k2head(int ver, int w, int h, int hx, int hy, int hw, int hh, int frames) {
-    bytes b{uint8_t(ver)};
-    for (int v : {w, h, hx, hy, hw, hh, frames}) add16(b, v);
-    return b;
-}
+using k2test::bytes;
+using k2test::k2header;
+using k2test::put16;
+using k2test::put32;
+using k2test::puttext;
+using k2test::read_bytes;
+using k2test::write_file;
 
 // A K2 v2 file of one 2x2 frame, pixels 1 2 3 4, after the given head.
 inline bytes smallv2(const bytes& head) {
     bytes b = head;
-    add32(b, 4);
+    put32(b, 4);
     b.insert(b.end(), {1, 2, 3, 4});
-    for (int v : {3, 2, 1, 0}) add32(b, v);
-    for (const char* t : {"F0W5", "", "F1", "W9F0"}) addtext(b, t);
+    for (int v : {3, 2, 1, 0}) put32(b, v);
+    for (const char* t : {"F0W5", "", "F1", "W9F0"}) puttext(b, t);
     return b;
 }
 
@@ -74,11 +50,10 @@ inline void setscript(int s, const std::string& ops) {  // "F1W10" style, one di
 
 class ChrTest : public ::testing::Test {
 protected:
-    std::string dir;
+    k2test::TempDir scratch;
+    std::string dir = scratch.path();
     void SetUp() override {
-        char tmpl[] = "/tmp/chrtestXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(dir.empty());
         chrtype = 0;
         std::snprintf(cfname, sizeof cfname, "%s", "DEFAULT.CHR");
         cfront = cfname;
@@ -88,8 +63,6 @@ protected:
     void TearDown() override {
         std::free(cdata);
         cdata = nullptr;
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
     std::string path(const std::string& n) const { return dir + "/" + n; }
     // A character of the given shape with pixel i of the block = fill(i).

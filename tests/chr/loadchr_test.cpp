@@ -25,14 +25,14 @@ protected:
         for (int s = 0; s < 4; s++) EXPECT_EQ(a.s[s], b.s[s]) << why;
     }
     int load(const bytes& b) {
-        writefile(path("t.chr"), b);
+        write_file(path("t.chr"), b);
         return loadchr(path("t.chr").c_str());
     }
 };
 
 TEST_F(LoadChr, Version2) {
     std::snprintf(cfname, sizeof cfname, "%s", "dir/sub\\hero.chr");
-    ASSERT_EQ(load(smallv2(k2head(2, 2, 2, -5, 7, 8, 9, 1))), 0);
+    ASSERT_EQ(load(smallv2(k2header(2, 2, 2, -5, 7, 8, 9, 1))), 0);
     EXPECT_EQ(std::tie(cframes, cwidth, cheight, cfrmsize), std::make_tuple(1, 2, 2, 4));
     EXPECT_EQ(std::tie(chotx, choty, chotw, choth), std::make_tuple(-5, 7, 8, 9));
     EXPECT_EQ(std::tie(cfleft, cfright, cfup, cfdown), std::make_tuple(3, 2, 1, 0));
@@ -48,10 +48,10 @@ TEST_F(LoadChr, Version2) {
 }
 
 TEST_F(LoadChr, Version1) {
-    bytes b = k2head(1, 3, 1, 0, 0, 3, 1, 2);
+    bytes b = k2header(1, 3, 1, 0, 0, 3, 1, 2);
     b.insert(b.end(), {1, 2, 3, 4, 5, 6});
-    for (const char* t : {"F16W10F17W10", "F1X2W3", "F70000", ""}) addtext(b, t);
-    for (const char* t : {"F15W100", "F7", "W3", "F"}) addtext(b, t);
+    for (const char* t : {"F16W10F17W10", "F1X2W3", "F70000", ""}) puttext(b, t);
+    for (const char* t : {"F15W100", "F7", "W3", "F"}) puttext(b, t);
     ASSERT_EQ(load(b), 0);
     EXPECT_EQ(pixels(), (bytes{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(scriptstr(0), "F16W10F17W10");
@@ -62,14 +62,14 @@ TEST_F(LoadChr, Version1) {
 }
 
 TEST_F(LoadChr, RecordLengthZeroAndOneAreEmptyAndTheLastByteIsDropped) {
-    bytes b = k2head(2, 1, 1, 0, 0, 0, 0, 1);
-    add32(b, 1);
+    bytes b = k2header(2, 1, 1, 0, 0, 0, 0, 1);
+    put32(b, 1);
     b.push_back(5);
-    for (int k = 0; k < 4; k++) add32(b, 0);
-    add32(b, 0);                                   // L = 0
-    add32(b, 1), b.push_back(0);                   // L = 1
-    add32(b, 3), b.insert(b.end(), {'F', '1', '2'}); // no zero byte: "F1"
-    addtext(b, "W4");
+    for (int k = 0; k < 4; k++) put32(b, 0);
+    put32(b, 0);                                   // L = 0
+    put32(b, 1), b.push_back(0);                   // L = 1
+    put32(b, 3), b.insert(b.end(), {'F', '1', '2'}); // no zero byte: "F1"
+    puttext(b, "W4");
     setscript(0, "F9");
     ASSERT_EQ(load(b), 0);
     EXPECT_EQ(scriptstr(0), "");
@@ -95,7 +95,7 @@ TEST_F(LoadChr, K1RecognitionAndForcing) {
     EXPECT_EQ(cdtalloc, 15873);
 
     // a K2 file read as K1 when forced: its header bytes become pixels
-    bytes k2 = smallv2(k2head(2, 2, 2, 0, 0, 2, 2, 1));
+    bytes k2 = smallv2(k2header(2, 2, 2, 0, 0, 2, 2, 1));
     chrtype = 1;
     ASSERT_EQ(load(k2), 0);
     EXPECT_EQ(cwidth, 16);
@@ -141,8 +141,8 @@ TEST_F(LoadChr, RangeLimitsOnBothSides) {
         make(3, 4, 2);
         setscript(0, "F1W2");
         snapshot before = snap();
-        bytes b = k2head(2, c.w, c.h, c.hx, c.hy, c.hw, c.hh, c.f);
-        add32(b, 0);
+        bytes b = k2header(2, c.w, c.h, c.hx, c.hy, c.hw, c.hh, c.f);
+        put32(b, 0);
         int rc = load(b);
         char why[96];
         std::snprintf(why, sizeof why, "w%d h%d f%d hot %d,%d,%d,%d", c.w, c.h, c.f, c.hx, c.hy, c.hw, c.hh);
@@ -167,11 +167,11 @@ TEST_F(LoadChr, MissingFileGives2AndChangesNothing) {
 
 TEST_F(LoadChr, BadRecordsAreRefused) {
     auto withscript = [](int64_t len, size_t body) {
-        bytes b = k2head(2, 1, 1, 0, 0, 0, 0, 1);
-        add32(b, 1);
+        bytes b = k2header(2, 1, 1, 0, 0, 0, 0, 1);
+        put32(b, 1);
         b.push_back(5);
-        for (int k = 0; k < 4; k++) add32(b, 0);
-        add32(b, len);
+        for (int k = 0; k < 4; k++) put32(b, 0);
+        put32(b, len);
         b.insert(b.end(), body, 'W');
         return b;
     };
@@ -180,12 +180,12 @@ TEST_F(LoadChr, BadRecordsAreRefused) {
         {"script length 2049", withscript(2049, 2049), 1},
         {"script length 2048", withscript(2048, 2048), 0},
         {"script length beyond the file", withscript(2000, 5), 0},
-        {"stream length negative", [] { bytes b = k2head(2, 1, 1, 0, 0, 0, 0, 1); add32(b, -5); return b; }(), 1},
+        {"stream length negative", [] { bytes b = k2header(2, 1, 1, 0, 0, 0, 0, 1); put32(b, -5); return b; }(), 1},
         {"version 1 idle record -7", [] {
-             bytes b = k2head(1, 1, 1, 0, 0, 0, 0, 1);
+             bytes b = k2header(1, 1, 1, 0, 0, 0, 0, 1);
              b.push_back(1);
-             for (int k = 0; k < 4; k++) addtext(b, "");
-             add32(b, -7);
+             for (int k = 0; k < 4; k++) puttext(b, "");
+             put32(b, -7);
              return b;
          }(), 1},
     };
@@ -203,7 +203,7 @@ TEST_F(LoadChr, BadRecordsAreRefused) {
 }
 
 TEST_F(LoadChr, TruncatedFilesLoadWhatTheyHold) {
-    bytes full = smallv2(k2head(2, 2, 2, 0, 0, 2, 2, 1));
+    bytes full = smallv2(k2header(2, 2, 2, 0, 0, 2, 2, 1));
     // cut at every length: each either loads or is refused, and never reads
     // past what is there (the sanitizer build checks the reads)
     for (size_t n = 1; n < full.size(); n++) {
@@ -215,8 +215,8 @@ TEST_F(LoadChr, TruncatedFilesLoadWhatTheyHold) {
         EXPECT_EQ(rc, 0) << n;
     }
     // stream cut inside: the pixels it has, zeros after
-    bytes b = k2head(2, 2, 2, 0, 0, 2, 2, 1);
-    add32(b, 100);
+    bytes b = k2header(2, 2, 2, 0, 0, 2, 2, 1);
+    put32(b, 100);
     b.insert(b.end(), {8, 255, 2});
     ASSERT_EQ(load(b), 0);
     EXPECT_EQ(pixels(), (bytes{8, 0, 0, 0}));
@@ -225,11 +225,11 @@ TEST_F(LoadChr, TruncatedFilesLoadWhatTheyHold) {
 }
 
 TEST_F(LoadChr, StreamLongerThanThePixelsIsDroppedAndTheRestReadInPlace) {
-    bytes b = k2head(2, 2, 1, 0, 0, 0, 0, 1);
-    add32(b, 9);
+    bytes b = k2header(2, 2, 1, 0, 0, 0, 0, 1);
+    put32(b, 9);
     b.insert(b.end(), {255, 200, 7, 1, 2, 3, 255, 255, 4});
-    for (int v : {11, 12, 13, 14}) add32(b, v);
-    for (const char* t : {"F1", "F2", "F3", "F4"}) addtext(b, t);
+    for (int v : {11, 12, 13, 14}) put32(b, v);
+    for (const char* t : {"F1", "F2", "F3", "F4"}) puttext(b, t);
     ASSERT_EQ(load(b), 0);
     EXPECT_EQ(pixels(), (bytes{7, 7}));
     EXPECT_EQ(std::tie(cfleft, cfright, cfup, cfdown), std::make_tuple(11, 12, 13, 14));
@@ -239,7 +239,7 @@ TEST_F(LoadChr, StreamLongerThanThePixelsIsDroppedAndTheRestReadInPlace) {
 TEST_F(LoadChr, IdleScriptsSurviveALoad) {
     setscript(4, "F15W100");
     setscript(7, "W3");
-    ASSERT_EQ(load(smallv2(k2head(2, 2, 2, 0, 0, 2, 2, 1))), 0);
+    ASSERT_EQ(load(smallv2(k2header(2, 2, 2, 0, 0, 2, 2, 1))), 0);
     EXPECT_EQ(scriptstr(4), "F15W100");
     EXPECT_EQ(scriptstr(7), "W3");
     ASSERT_EQ(load(bytes(20, 0)), 0);  // K1

@@ -9,7 +9,7 @@ class SaveChr : public ChrTest {
 protected:
     bytes save(char type = 0) {
         EXPECT_EQ(savechr(path("s.chr").c_str(), type), 0);
-        return readfile(path("s.chr"));
+        return read_bytes(path("s.chr"));
     }
     int entries() const {  // files in the scratch directory
         int n = 0;
@@ -92,9 +92,9 @@ TEST_F(SaveChr, K1OnlyOfWhatK1CanHold) {
     for (const C& c : cases) {
         make(c.frames, c.w, c.h, [](size_t i) -> uint8_t { return uint8_t(i % 251 + 3); });
         bytes px = pixels();
-        writefile(path("s.chr"), old);
+        write_file(path("s.chr"), old);
         EXPECT_EQ(savechr(path("s.chr").c_str(), 1), c.ok ? 0 : 1) << c.frames << " x " << c.w << " x " << c.h;
-        EXPECT_EQ(readfile(path("s.chr")), c.ok ? px : old) << c.frames << " x " << c.w << " x " << c.h;
+        EXPECT_EQ(read_bytes(path("s.chr")), c.ok ? px : old) << c.frames << " x " << c.w << " x " << c.h;
         EXPECT_EQ(savechr(path("n.chr").c_str(), 1), c.ok ? 0 : 1);
         EXPECT_EQ(access(path("n.chr").c_str(), F_OK) == 0, c.ok) << "a refused save creates nothing";
         unlink(path("n.chr").c_str());
@@ -109,11 +109,11 @@ TEST_F(SaveChr, K1OnlyOfWhatK1CanHold) {
 }
 
 TEST_F(SaveChr, Version1ComesBackAsVersion2) {
-    bytes v1 = k2head(1, 3, 2, -4, 5, 6, 7, 2);
+    bytes v1 = k2header(1, 3, 2, -4, 5, 6, 7, 2);
     for (int i = 0; i < 12; i++) v1.push_back(uint8_t(i < 6 ? 255 : 9));
-    for (const char* t : {"F16W10F17W10", "", "W5", "F1W2F3"}) addtext(v1, t);
-    for (const char* t : {"F15W100", "F7", "F3", "F0"}) addtext(v1, t);
-    writefile(path("v1.chr"), v1);
+    for (const char* t : {"F16W10F17W10", "", "W5", "F1W2F3"}) puttext(v1, t);
+    for (const char* t : {"F15W100", "F7", "F3", "F0"}) puttext(v1, t);
+    write_file(path("v1.chr"), v1);
     ASSERT_EQ(loadchr(path("v1.chr").c_str()), 0);
     bytes v2 = save();
     EXPECT_EQ(v2[0], 2);
@@ -166,7 +166,7 @@ TEST_F(SaveChr, CannotCreate) {
 }
 
 TEST_F(SaveChr, ReplacesTheFileAndKeepsItsPermissions) {
-    writefile(path("s.chr"), bytes(100000, 1));
+    write_file(path("s.chr"), bytes(100000, 1));
     ASSERT_EQ(chmod(path("s.chr").c_str(), 0640), 0);
     bytes b = save();
     EXPECT_LT(b.size(), 100u);
@@ -180,14 +180,14 @@ TEST_F(SaveChr, ReplacesTheFileAndKeepsItsPermissions) {
 // the link stays a link.
 TEST_F(SaveChr, WritesThroughASymbolicLink) {
     ASSERT_EQ(mkdir(path("real").c_str(), 0755), 0);
-    writefile(path("real/hero.chr"), bytes(100, 1));
+    write_file(path("real/hero.chr"), bytes(100, 1));
     ASSERT_EQ(symlink("real/hero.chr", path("link.chr").c_str()), 0);
     make(1, 2, 1);
     ASSERT_EQ(savechr(path("link.chr").c_str(), 0), 0);
     struct stat st;
     ASSERT_EQ(lstat(path("link.chr").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    bytes b = readfile(path("real/hero.chr"));
+    bytes b = read_bytes(path("real/hero.chr"));
     ASSERT_FALSE(b.empty());
     EXPECT_EQ(b[0], 2);  // now a K2 file
 }
@@ -197,7 +197,7 @@ TEST_F(SaveChr, WritesThroughASymbolicLink) {
 // as another user.
 TEST_F(SaveChr, ReadOnlyFileIsRefused) {
     ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
-    writefile(path("ro.chr"), bytes(100, 1));
+    write_file(path("ro.chr"), bytes(100, 1));
     ASSERT_EQ(chmod(path("ro.chr").c_str(), 0444), 0);
     make(1, 2, 1);
     EXPECT_EXIT(
@@ -206,7 +206,7 @@ TEST_F(SaveChr, ReadOnlyFileIsRefused) {
             std::_Exit(savechr(path("ro.chr").c_str(), 0) == 1 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(readfile(path("ro.chr")), bytes(100, 1));
+    EXPECT_EQ(read_bytes(path("ro.chr")), bytes(100, 1));
     EXPECT_EQ(entries(), 1);
 }
 
@@ -226,7 +226,7 @@ TEST_F(SaveChr, FailedWritesLeaveTheOldFile) {
         bytes full = save(type);
         size_t n = full.size();
         for (size_t limit : {size_t(0), size_t(10), size_t(15), size_t(4095), size_t(4096), size_t(4097), n - 1, n}) {
-            writefile(path("s.chr"), old);
+            write_file(path("s.chr"), old);
             std::string target = path("s.chr");
             EXPECT_EXIT(
                 {
@@ -239,7 +239,7 @@ TEST_F(SaveChr, FailedWritesLeaveTheOldFile) {
                 },
                 ::testing::ExitedWithCode(limit >= n ? 0 : 1), "")
                 << "type " << int(type) << " limit " << limit;
-            EXPECT_EQ(readfile(path("s.chr")), limit >= n ? full : old) << "type " << int(type) << " limit " << limit;
+            EXPECT_EQ(read_bytes(path("s.chr")), limit >= n ? full : old) << "type " << int(type) << " limit " << limit;
             EXPECT_EQ(entries(), 1) << "type " << int(type) << " limit " << limit;
         }
     }

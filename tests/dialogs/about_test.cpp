@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dialogs/k2cemod.h"
-#include "dlgfix.h"
+#include "support/dlgfix.h"
 
 using namespace dlgfix;
 

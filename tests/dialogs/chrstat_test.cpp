@@ -1,7 +1,7 @@
 // "CHR Statistics" in mode 1 (origin (60, 45)): clamps, the four-character
 // limit, edits kept on every way out, strict click regions.
 #include "dialogs/k2cemod.h"
-#include "dlgfix.h"
+#include "support/dlgfix.h"
 
 using namespace dlgfix;
 

@@ -1,7 +1,7 @@
 // "Quit without saving?" in mode 1: xc = 159, ty = 88; "Yes" is the box
 // (140, 98)-(161, 108), "No" (163, 98)-(178, 108), both hit strictly inside.
 #include "dialogs/k2cemod.h"
-#include "dlgfix.h"
+#include "support/dlgfix.h"
 
 using namespace dlgfix;
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "dialogs/k2cemod.h"
-#include "dlgfix.h"
+#include "support/dlgfix.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define K2_NO_AS_LIMIT 1

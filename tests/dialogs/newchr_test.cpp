@@ -1,7 +1,7 @@
 // "Create New CHR" in mode 1 (its origin at (50, 60)): field clamps, hit
 // regions, the K1 values, the size limit and the clipboard.
 #include "dialogs/k2cemod.h"
-#include "dlgfix.h"
+#include "support/dlgfix.h"
 
 using namespace dlgfix;
 

@@ -1,7 +1,7 @@
 // The frame picker with 16 x 32 frames on the 320 x 200 screen: cells of
 // 17 x 33, 18 columns of 5 rows, filled column by column.
 #include "dialogs/k2cemod.h"
-#include "dlgfix.h"
+#include "support/dlgfix.h"
 
 using namespace dlgfix;
 

@@ -3,7 +3,7 @@
 #include "dialogs/k2cemod.h"
 #include <vector>
 
-#include "dlgfix.h"
+#include "support/dlgfix.h"
 
 using namespace dlgfix;
 

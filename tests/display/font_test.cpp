@@ -3,7 +3,7 @@
 #include <cstring>
 #include <set>
 
-#include "screenfix.h"
+#include "support/screenfix.h"
 
 using namespace screenfix;
 

@@ -2,7 +2,7 @@
 // screen, in each video mode and at the screen edges.
 #include <cstring>
 
-#include "screenfix.h"
+#include "support/screenfix.h"
 
 using namespace screenfix;
 

@@ -1,7 +1,7 @@
 // Bevelled boxes, the dimming stipple, centred and shadowed text.
 #include <cstring>
 
-#include "screenfix.h"
+#include "support/screenfix.h"
 
 using namespace screenfix;
 

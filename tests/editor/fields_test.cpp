@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "dialogs/dlgfix.h"
+#include "support/dlgfix.h"
 #include "display/conkey.h"
-#include "e2e/edrun.h"
+#include "support/edrun.h"
+#include "editor/editor.h"
 #include "editor/fields.h"
 #include "editor/filecmds.h"
 #include "failnew.h"
@@ -280,7 +281,7 @@ TEST_F(Fields, LoadOfAnotherSizeEmptiesTheClipboard)
 
 // An address space too small for three frames of 1 GB, then the new work
 // block (run in the death test's child).
-void noroomforblock()
+[[maybe_unused]] void noroomforblock()  // not under the sanitizer
 {
     dup2(2, 1);  // the message goes to standard output
     rlimit lim;
@@ -299,6 +300,22 @@ TEST_F(Fields, NoMemoryForTheWorkBlockExits2)
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(noroomforblock(), testing::ExitedWithCode(2), "Not enough memory. Aborting program.");
 #endif
+}
+
+// A new frame that would take the block beyond the sizes the editor
+// counts in (run in the death test's child).
+void noroomforframe()
+{
+    dup2(2, 1);
+    cfrmsize = 1 << 20;
+    cframes = 4000;
+    edinsertframe();
+}
+
+TEST_F(Fields, NoMemoryForANewFrameExits2)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(noroomforframe(), testing::ExitedWithCode(2), "(^|\n)Not enough memory\\. Aborting program\\.\n$");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ protected:
         zoom = 2;
     }
     int load(const bytes& b) {
-        writefile(path("t.chr"), b);
+        write_file(path("t.chr"), b);
         return loadchr(path("t.chr").c_str());
     }
 };
@@ -114,8 +114,8 @@ TEST_F(ViewReset, Preview) {
 // What the editor does after a load (F4).
 TEST_F(ViewReset, ViewAndPreviewAreResetAfterALoad) {
     edframe = 5;
-    bytes b = k2head(2, 400, 2, 0, 0, 0, 0, 1);
-    add32(b, 0);
+    bytes b = k2header(2, 400, 2, 0, 0, 0, 0, 1);
+    put32(b, 0);
     ASSERT_EQ(load(b), 0);
     viewreset();
     previewreset();
@@ -127,7 +127,7 @@ TEST_F(ViewReset, ViewAndPreviewAreResetAfterALoad) {
 
     // 2x2 with script 0 "F0W5": preview on, showing frame 0, next op 1
     anifrm = 9;
-    ASSERT_EQ(load(smallv2(k2head(2, 2, 2, 0, 0, 2, 2, 1))), 0);
+    ASSERT_EQ(load(smallv2(k2header(2, 2, 2, 0, 0, 2, 2, 1))), 0);
     viewreset();
     previewreset();
     EXPECT_EQ(edmode, 0);

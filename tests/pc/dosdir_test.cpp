@@ -4,21 +4,19 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 #include "pc/pc.h"
+#include "support/files.h"
 
 namespace {
 
 class DosDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/k2dosdirXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_FALSE(dir_.path().empty());
         ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
         for (const char* f : {"b.CHR", "A.chr", "c.txt", "LONGERNAME1.CHR", "x.chrx", "noext", "Z1234567.CHR"}) {
             FILE* fp = std::fopen(f, "w");
             ASSERT_NE(fp, nullptr);
@@ -28,7 +26,6 @@ protected:
     }
     void TearDown() override {
         ASSERT_EQ(chdir(old_), 0);
-        std::filesystem::remove_all(dir_);
     }
     static std::vector<std::string> list(const char* mask, unsigned attrib) {
         std::vector<std::string> out;
@@ -38,7 +35,7 @@ protected:
         pc::dos_findclose(&rec);
         return out;
     }
-    std::string dir_;
+    k2test::TempDir dir_;
     char old_[4096] = {};
 };
 

@@ -1,10 +1,14 @@
-// Temporary directories and whole-file reads and writes for tests.
+// Temporary directories, whole-file reads and writes, and directory
+// listings for tests.
 #pragma once
 #include <stdlib.h>
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace k2test {
 
@@ -35,14 +39,34 @@ inline bool write_file(const std::string& path, const std::string& data) {
     return !f.fail();
 }
 
+inline bool write_file(const std::string& path, const std::vector<uint8_t>& data) {
+    return write_file(path, std::string(data.begin(), data.end()));
+}
+
 inline std::string read_file(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+inline std::vector<uint8_t> read_bytes(const std::string& path) {
+    std::string s = read_file(path);
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+// Whether anything is there under that name; a link counts itself, even
+// one that leads nowhere.
 inline bool file_exists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// The names in a directory, sorted.
+inline std::vector<std::string> list_dir(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace k2test

@@ -1,7 +1,9 @@
 // Runs a program and captures what it prints and how it ends.
 #pragma once
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,6 +25,10 @@ struct RunOptions {
     std::optional<std::string> input;     // standard input (none: /dev/null)
     std::vector<std::string> env;         // extra NAME=VALUE entries
     int timeout_ms = 60000;
+    std::string stdout_path;              // standard output into this file ("" = captured in out)
+    long long fsize_limit = -1;           // soft limit on the size of files written (-1: none);
+                                          // SIGXFSZ ignored, so writes fail with EFBIG
+    int uid = -1;                         // run as this user and group (-1: as we are)
 };
 
 namespace detail {
@@ -48,11 +54,23 @@ inline RunResult run(const std::string& path, const std::vector<std::string>& ar
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
+        int outfd = pout[1];
+        if (!o.stdout_path.empty()) outfd = open(o.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (outfd < 0) _exit(126);
         dup2(pin[0], 0);
-        dup2(pout[1], 1);
+        dup2(outfd, 1);
         dup2(perr[1], 2);
+        if (outfd != pout[1]) close(outfd);
         for (int fd : {pin[0], pin[1], pout[0], pout[1], perr[0], perr[1]}) close(fd);
         if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
+        if (o.uid >= 0 && (setgid(gid_t(o.uid)) != 0 || setuid(uid_t(o.uid)) != 0)) _exit(126);
+        if (o.fsize_limit >= 0) {
+            rlimit rl;
+            getrlimit(RLIMIT_FSIZE, &rl);
+            rl.rlim_cur = rlim_t(o.fsize_limit);
+            setrlimit(RLIMIT_FSIZE, &rl);
+            signal(SIGXFSZ, SIG_IGN);
+        }
         for (const auto& e : o.env) putenv(const_cast<char*>(e.c_str()));
         execv(path.c_str(), argv.data());
         _exit(127);

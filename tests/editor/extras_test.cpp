@@ -102,6 +102,40 @@ TEST(Extras, UndoTakesBackEveryKindOfChange)
     EXPECT_EQ(o.at(0, 15, 0), 1);
 }
 
+// Loading a character or making a new one empties the history: Ctrl+Z and
+// Undo then take back nothing of the old character's stroke.
+TEST(Extras, LoadAndNewEmptyTheHistory)
+{
+    std::string backspaces;
+    for (int i = 0; i < 11; i++) backspaces += "key backspace\n";
+    struct tcase {
+        const char* what;
+        std::string steps, saved;
+        int frames;
+    } const cases[] = {
+        {"new", "click 10 18\nkey enter\n", "u.chr", 30},
+        {"load", "key f4\nclick 80 67\n" + backspaces + "type B.CHR\nkey enter\nkey enter\n", "B.CHR", 3},
+    };
+    for (const tcase& t : cases) {
+        SCOPED_TRACE(t.what);
+        run r;
+        config(r, "UNDO = 10\n");
+        r.put("u.chr", numbered(2));
+        chrfile b = numbered(3);
+        for (uint8_t& p : b.px) p = uint8_t(p + 4);
+        r.put("B.CHR", b);
+        r.go("click " + palpt(40) + " left\nclick " + cellpt(1, 1) + " left\n" + t.steps + kUndo + kUndoButton +
+                 "key f5\n" + kQuit,
+             {"u.chr"});
+        quitok(r);
+        chrfile o = r.saved(t.saved);
+        ASSERT_EQ(o.frames, t.frames);
+        const int blank = t.frames == 30 ? 0 : 5;  // the new character, or B's frame 0
+        EXPECT_EQ(o.at(0, 0, 0), blank);
+        EXPECT_EQ(o.at(0, 1, 1), blank) << "nothing of the old character's stroke";
+    }
+}
+
 // At most 64 MB: a 500 x 500 character, a stroke, then whole-frame colour
 // swaps of 250000 bytes each. With 300 swaps the history drops the oldest
 // changes (the stroke among them), so no Undo takes the stroke back; with

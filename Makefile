@@ -1,5 +1,6 @@
 # The two commands a user needs: `make run` and `make test`.
-#   make build      the programs only, at build/k2chr and build/celtrim (Release)
+#   make build      the programs only, at build/k2chr, build/celtrim and build/chrconv
+#                   (Release)
 #   make run        build, then start k2chr in a window on a copy of the sample
 #                   character in work/ (ARGS="..." passes arguments)
 #   make install    install under PREFIX (default /usr/local); DESTDIR honoured

@@ -8,7 +8,7 @@
 // The editor's own main; host options are already taken off argv.
 int k2main(int argc, char** argv);
 
-// Configuration file k2chr.cfg.
-extern const uint8_t kavetpal[768];
+// Configuration file k2chr.cfg (kavetpal: cfg/palette.h).
+#include "cfg/palette.h"
 void parseconfig();
 uint8_t matchcolour(char r, char g, char b, const uint8_t* pal);

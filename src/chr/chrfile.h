@@ -85,3 +85,14 @@ chrresult chrreadbytes(const uint8_t* p, size_t n, chrchar& c, bool forcek1 = fa
 // existing file is then left as it was. A K1 write of anything but 16 x 32
 // frames, at most 30 of them, is refused (1) and writes nothing.
 int chrwritefile(const char* path, const chrview& c, bool k1 = false);
+
+// The pixel stream of a K2 version-2 file in pieces, for writers that make
+// it while the pixels come in: next gives the next piece (n = 0 after the
+// last) and false when the stream cannot be finished. The pieces together
+// must be chrencode of the character's pixels; chrencode of consecutive
+// parts of them is that, when each part ends between two pixels that
+// differ.
+using chrstreampiece = bool (*)(void* ctx, const uint8_t** p, size_t* n);
+// Writes c as a K2 version-2 file with the stream from next instead of
+// c.pix, through the safe save, as chrwritefile does.
+int chrwritestream(const char* path, const chrview& c, chrstreampiece next, void* ctx);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include "cfg/palette.h"
 #include "save/safesave.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -155,14 +156,6 @@ size_t decodeline(pcxin& in, uint8_t* line, size_t bpl) {
     return n;
 }
 
-int readpalette(std::FILE* f, uint8_t* pal) {
-    uint8_t t[1 + palsize];
-    if (std::fseek(f, -long(sizeof t), SEEK_END) != 0) return 5;
-    if (std::fread(t, 1, sizeof t, f) != sizeof t || t[0] != 12) return 5;
-    for (int i = 0; i < palsize; ++i) pal[i] = t[1 + i] >> 2;
-    return 0;
-}
-
 int loadopen(std::FILE* f, uint8_t* bm, int w, int h, uint8_t* pal) {
     uint8_t hdr[hdrsize] = {};
     size_t got = std::fread(hdr, 1, hdrsize, f);
@@ -193,7 +186,7 @@ int loadopen(std::FILE* f, uint8_t* bm, int w, int h, uint8_t* pal) {
     }
     mem.reset();
     if (!pal) return 0;
-    return readpalette(f, pal);
+    return pcxpalette(f, pal);
 }
 
 // Writes a run of len pixels of v: runs of 63 while it is longer, then

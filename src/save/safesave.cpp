@@ -51,16 +51,28 @@ void safewrite(safefile& s, const void* p, size_t n) {
     if (std::fwrite(p, 1, n, s.f) != n) s.ok = false;
 }
 
-int safeclose(safefile& s) {
+int safeflush(safefile& s) {
     if (!s.f) return 1;
     bool ok = s.ok && std::fflush(s.f) == 0 && !std::ferror(s.f);
     ok = ok && fsync(fileno(s.f)) == 0;
     if (std::fclose(s.f) != 0) ok = false;
     s.f = nullptr;
-    if (ok && std::rename(s.tmp, s.target) != 0) ok = false;
+    s.ok = ok;
     if (!ok) unlink(s.tmp);
-    s.ok = false;
     return ok ? 0 : 1;
+}
+
+int safecommit(safefile& s) {
+    if (s.f || !s.ok) return 1;
+    s.ok = false;
+    if (std::rename(s.tmp, s.target) == 0) return 0;
+    unlink(s.tmp);
+    return 1;
+}
+
+int safeclose(safefile& s) {
+    if (safeflush(s) != 0) return 1;
+    return safecommit(s);
 }
 
 void safeabort(safefile& s) {
@@ -68,6 +80,8 @@ void safeabort(safefile& s) {
         std::fclose(s.f);
         s.f = nullptr;
         unlink(s.tmp);
+    } else if (s.ok) {
+        unlink(s.tmp);  // flushed but not committed
     }
     s.ok = false;
 }

@@ -23,5 +23,11 @@ void safewrite(safefile& s, const void* p, size_t n);
 // everything written, 1 otherwise (the temporary file is then removed and
 // the target left as it was).
 int safeclose(safefile& s);
+// safeclose in two steps, for outputs that are made together: safeflush
+// flushes, syncs and closes (0 when all is on disk; 1 otherwise, the
+// temporary file then removed), safecommit renames the temporary file over
+// the target (0 done; 1 failed, the temporary file removed).
+int safeflush(safefile& s);
+int safecommit(safefile& s);
 // Gives up: closes and removes the temporary file.
 void safeabort(safefile& s);

@@ -1,0 +1,106 @@
+// png then chr gives back exactly the file the editor's quick save writes.
+#include "ccfix.h"
+
+using namespace cct;
+
+namespace {
+
+struct source {
+    const char* name;
+    int kind;  // 0 K1, 1 K2 version 1, 2 K2 version 2
+    testchr c;
+    std::vector<std::string> pngargs;
+};
+
+testchr withscripts(testchr t, std::vector<std::string> s) {
+    for (size_t i = 0; i < 4 && i < s.size(); ++i) t.scripts[i] = s[i];
+    t.idle[0] = 3;
+    t.idle[1] = -2;
+    t.idle[2] = 70000;
+    t.idle[3] = t.frames - 1;
+    return t;
+}
+
+// 199 operations, the most a script holds.
+std::string longscript() {
+    std::string s;
+    for (int i = 0; i < 199; ++i) {
+        s += i % 2 ? 'W' : 'F';
+        s += std::to_string(65535 - i);
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(RoundTrip, PngThenChrIsTheQuickSave) {
+    k2test::TempDir d;
+    testchr k1 = pattern(30, 16, 32, 7);
+    k1.pix[0] = 9;  // not a K2 version byte
+    const source sources[] = {
+        {"k1", 0, k1, {}},
+        {"k1short", 0, [] { testchr t = pattern(1, 1, 100, 3); t.pix[0] = 0; return t; }(), {}},
+        {"v1", 1, withscripts(pattern(30, 16, 32, 2), {"F0W10F1W10F2W10", "F3W5", "", "F29W1"}), {}},
+        {"v2one", 2, pattern(1, 1, 1, 4), {}},
+        {"v2many", 2, withscripts(pattern(1024, 3, 2, 5), {"F1023W1F0W2", "F5F4W3", "W7", "F1W10F3W10"}), {}},
+        {"v2big", 2, withscripts(pattern(2, 500, 500, 6), {"F0W10F1W10"}), {}},
+        {"v2odd", 2, withscripts(pattern(30, 7, 5, 8), {"X5F1W2", "\xe9" "12F2", longscript(), "F2000W10"}), {}},
+        {"v2scale", 2, withscripts(pattern(30, 16, 32, 9), {"F0W10F1W10"}), {"--scale", "3"}},
+        {"v2columns", 2, pattern(11, 5, 4, 10), {"--columns", "3", "--opaque"}},
+    };
+    for (const source& s : sources) {
+        SCOPED_TRACE(s.name);
+        std::string in = d / (std::string(s.name) + ".chr");
+        if (s.kind == 0) writebytes(in, s.c.pix);
+        else if (s.kind == 1) writebytes(in, v1bytes(s.c));
+        else writev2(in, s.c);
+        std::vector<std::string> args{"png", in, d / "sheet.png"};
+        args.insert(args.end(), s.pngargs.begin(), s.pngargs.end());
+        auto r = chrconv(d.path(), args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = chrconv(d.path(), {"chr", d / "sheet.png", d / "back.chr"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(readbytes(d / "back.chr") == quicksave(in));
+        EXPECT_TRUE(r.out.empty() && r.err.empty()) << r.out << r.err;
+    }
+}
+
+// The sheet itself: 8-bit indexed, 256 colours of the palette, index 0
+// transparent, frames left to right and top to bottom, scaled pixels.
+TEST(RoundTrip, SheetLayoutAndPalette) {
+    k2test::TempDir d;
+    testchr t = pattern(5, 3, 2, 11);
+    writev2(d / "a.chr", t);
+    auto r = chrconv(d.path(), {"png", "a.chr", "a.png", "--columns", "2", "--scale", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    k2test::IndexedPng img;
+    ASSERT_TRUE(k2test::read_indexed_png(d / "a.png", img));
+    ASSERT_EQ(img.width, 2 * 3 * 2);
+    ASSERT_EQ(img.height, 3 * 2 * 2);
+    EXPECT_EQ(img.palette, defaultrgb());
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            int col = x / 6, row = y / 4, f = row * 2 + col, fx = x % 6 / 2, fy = y % 4 / 2;
+            int want = f < 5 ? t.pix[size_t(f) * 6 + fy * 3 + fx] : 0;
+            ASSERT_EQ(img.at(x, y), want) << x << "," << y;
+        }
+    // tRNS: one entry, alpha 0 for index 0; --opaque leaves it out.
+    auto trns = [&](const std::string& p) {
+        FILE* f = std::fopen(p.c_str(), "rb");
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_init_io(png, f);
+        png_read_info(png, info);
+        png_bytep a = nullptr;
+        int n = 0;
+        png_get_tRNS(png, info, &a, &n, nullptr);
+        std::string s = n ? std::to_string(n) + ":" + std::to_string(a[0]) : "none";
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return s;
+    };
+    EXPECT_EQ(trns(d / "a.png"), "1:0");
+    ASSERT_EQ(chrconv(d.path(), {"png", "a.chr", "b.png", "--opaque", "--no-json"}).status, 0);
+    EXPECT_EQ(trns(d / "b.png"), "none");
+    EXPECT_FALSE(k2test::file_exists(d / "b.json"));
+}

@@ -1,0 +1,193 @@
+// The command line of chrconv, through CLI11.
+#include <CLI/CLI.hpp>
+#include <cstring>
+#include "ccbatch.h"
+#include "chrconv.h"
+
+namespace {
+
+struct command {
+    const char* name;
+    const char* usage;
+};
+
+const command commands[] = {
+    {"png", "chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] [--palette FILE] "
+            "[--opaque]"},
+    {"gif", "chrconv gif IN.CHR OUT.gif [--script left|right|up|down] [--scale N] [--palette FILE] [--opaque]"},
+    {"chr", "chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N]] [--base OLD.CHR] [--palette FILE] "
+            "[--nearest]"},
+    {"info", "chrconv info IN.CHR [--json]"},
+};
+const char batchusage[] = "chrconv png|gif|chr [OPTIONS] --out-dir DIR IN...";
+
+const command* findcommand(const char* name) {
+    for (const command& c : commands)
+        if (std::strcmp(c.name, name) == 0) return &c;
+    return nullptr;
+}
+
+void usage(const command* c) {
+    if (c) {
+        std::fprintf(stderr, "usage: %s\n", c->usage);
+        if (std::strcmp(c->name, "info") != 0) std::fprintf(stderr, "       %s\n", batchusage);
+    } else {
+        std::fprintf(stderr, "usage: chrconv png|gif|chr|info ARGS... (chrconv --help; chrconv COMMAND --help)\n");
+    }
+}
+
+int usageerror(const command* c, const std::string& what) {
+    std::fprintf(stderr, "chrconv: %s\n", what.c_str());
+    usage(c);
+    return ccusage;
+}
+
+// --frame WxH: two whole numbers from 1.
+std::string parsecell(const std::string& v, int& w, int& h) {
+    unsigned a = 0, b = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(v.c_str(), "%u%c%u%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X') || a < 1 || b < 1 ||
+        a > 65535 || b > 65535 || !std::isdigit(uint8_t(v[0])))
+        return "--frame takes WxH, two whole numbers from 1 (16x32): " + v;
+    w = int(a);
+    h = int(b);
+    return "";
+}
+
+int runone(const std::function<void()>& job, const std::string& in) {
+    std::string msg;
+    int st = ccrunone(job, in, msg);
+    if (st) std::fprintf(stderr, "chrconv: %s\n", msg.c_str());
+    return st;
+}
+
+}  // namespace
+
+int chrconvmain(int argc, char** argv) {
+    const command* cmd = argc > 1 ? findcommand(argv[1]) : nullptr;
+    if (argc < 2) return usageerror(nullptr, "no command");
+    if (argc > 1 && argv[1][0] != '-' && !cmd) return usageerror(nullptr, std::string("unknown command ") + argv[1]);
+
+    CLI::App app{"Moves a character between CHR files and PNG sprite sheets with JSON, and makes animated GIFs of "
+                 "its movement scripts.",
+                 "chrconv"};
+    app.set_version_flag("--version", ccversion);
+    app.require_subcommand(1, 1);
+    app.footer("Statuses: 0 done, 1 usage, 2 an input cannot be read or is not valid, 3 an output cannot be "
+               "written, 4 the content is refused.");
+
+    std::vector<std::string> files;
+    std::string outdir;
+    pngopts po;
+    gifopts go;
+    chropts co;
+    std::string script, cell;
+    bool infojson = false;
+
+    auto* png = app.add_subcommand("png", "CHR to an 8-bit indexed PNG sheet and, beside it, OUT.json");
+    png->add_option("FILES", files, "IN.CHR OUT.png; with --out-dir, the inputs")->type_name("");
+    auto* pjson = png->add_option("--json", po.json, "write the JSON to FILE")->type_name("FILE");
+    auto* pnojson = png->add_flag("--no-json", po.nojson, "write no JSON");
+    pjson->excludes(pnojson);
+    png->add_option("--columns", po.columns, "frames in a row (default: min(frames, 16))")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1024));
+    png->add_option("--scale", po.scale, "repeat each pixel N x N (1 to 16)")->type_name("N")->check(CLI::Range(1, 16));
+    png->add_option("--palette", po.palette,
+                    "a raw 768-byte palette or a 256-colour PCX (default: the editor's palette here)")
+        ->type_name("FILE");
+    png->add_flag("--opaque", po.opaque, "index 0 is not transparent");
+    png->add_option("--out-dir", outdir, "convert each input to DIR/NAME.png and DIR/NAME.json")->type_name("DIR");
+
+    auto* gif = app.add_subcommand("gif", "one movement script as an animated GIF, as the editor's preview plays it");
+    gif->add_option("FILES", files, "IN.CHR OUT.gif; with --out-dir, the inputs")->type_name("");
+    gif->add_option("--script", script, "the script (default: the first of them that shows a frame)")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"left", "right", "up", "down"}));
+    gif->add_option("--scale", go.scale, "repeat each pixel N x N (1 to 16)")->type_name("N")->check(CLI::Range(1, 16));
+    gif->add_option("--palette", go.palette, "as for png")->type_name("FILE");
+    gif->add_flag("--opaque", go.opaque, "index 0 is not transparent");
+    gif->add_option("--out-dir", outdir, "convert each input to DIR/NAME.gif")->type_name("DIR");
+
+    auto* chr = app.add_subcommand("chr", "a PNG sheet and its JSON (or a grid) to a K2 version-2 CHR file");
+    chr->add_option("FILES", files, "IN.png OUT.CHR; with --out-dir, the inputs")->type_name("");
+    auto* cjson =
+        chr->add_option("--json", co.json, "the frames from FILE (default: IN.json beside the PNG)")->type_name("FILE");
+    auto* cframe =
+        chr->add_option("--frame", cell, "the frames from a grid of WxH cells, row by row")->type_name("WxH");
+    auto* cframes =
+        chr->add_option("--frames", co.frames, "the first N cells of the grid")
+            ->type_name("N")
+            ->check(CLI::Range(1, 1 << 30));
+    cjson->excludes(cframe);
+    cframes->needs(cframe);
+    chr->add_option("--base", co.base, "hotspot, idle frames and scripts from OLD.CHR when the JSON has none")
+        ->type_name("OLD.CHR");
+    chr->add_option("--palette", co.palette, "the palette colours are matched to (as for png)")->type_name("FILE");
+    chr->add_flag("--nearest", co.nearest, "take the nearest palette colour for colours not in it");
+    chr->add_option("--out-dir", outdir, "convert each input to DIR/NAME.CHR")->type_name("DIR");
+
+    auto* info = app.add_subcommand("info", "the character in a few lines");
+    info->add_option("FILES", files, "IN.CHR")->type_name("");
+    info->add_flag("--json", infojson, "the JSON's meta.k2chr object, with width, height and frames");
+
+    // Each command's help ends with its usage lines.
+    for (CLI::App* sub : {png, gif, chr, info}) {
+        const command* c = findcommand(sub->get_name().c_str());
+        std::string foot = std::string("usage: ") + c->usage;
+        if (sub != info) foot += std::string("\n       ") + batchusage;
+        sub->footer(foot);
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return usageerror(cmd, e.what());
+    }
+
+    cmd = findcommand(app.get_subcommands().at(0)->get_name().c_str());
+    if (!cell.empty()) {
+        std::string bad = parsecell(cell, co.cellw, co.cellh);
+        if (!bad.empty()) return usageerror(cmd, bad);
+    }
+    if (!script.empty())
+        for (int s = 0; s < 4; ++s)
+            if (script == ccscriptnames[s]) go.script = s;
+
+    const std::string name = cmd->name;
+    if (name == "info") {
+        if (files.size() != 1) return usageerror(cmd, "info takes one file");
+        int st = runone([&] { cmdinfo(files[0], infojson, stdout); }, files[0]);
+        if (st == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+            std::fprintf(stderr, "chrconv: standard output: cannot be written\n");
+            return ccoutput;
+        }
+        return st;
+    }
+    if (files.empty()) return usageerror(cmd, name + " needs its files");
+    if (!outdir.empty()) {
+        if (!po.json.empty() || !co.json.empty())
+            return usageerror(cmd, "--json FILE names one file: with --out-dir each JSON is beside its input");
+        using io = const std::string&;
+        if (name == "png") return ccbatch(files, outdir, ".png", [&](io in, io out) { cmdpng(in, out, po); });
+        if (name == "gif") return ccbatch(files, outdir, ".gif", [&](io in, io out) { cmdgif(in, out, go); });
+        return ccbatch(files, outdir, ".CHR", [&](io in, io out) { cmdchr(in, out, co); });
+    }
+    if (files.size() != 2)
+        return usageerror(cmd, name + " takes an input and an output" +
+                                   (files.size() > 2 ? " (many inputs need --out-dir DIR)" : ""));
+    const std::string &in = files[0], &out = files[1];
+    if (name == "png") {
+        if (!po.nojson && (po.json.empty() ? ccwithext(out, ".json") : po.json) == out)
+            return usageerror(cmd, "the JSON would be written over the PNG " + out + ": name it with --json");
+        return runone([&] { cmdpng(in, out, po); }, in);
+    }
+    if (name == "gif") return runone([&] { cmdgif(in, out, go); }, in);
+    return runone([&] { cmdchr(in, out, co); }, in);
+}

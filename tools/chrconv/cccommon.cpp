@@ -1,0 +1,95 @@
+// Messages, file names and reading CHR files, shared by the commands.
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstdarg>
+#include <system_error>
+#include "chrconv.h"
+
+const char* const ccversion = "chrconv 0.1";
+const char* const ccscriptnames[4] = {"left", "right", "up", "down"};
+
+void ccthrow(int status, const std::string& file, const std::string& what) {
+    throw ccfail{status, file + ": " + what};
+}
+
+std::string ccfmt(const char* fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0) return std::string();
+    if (size_t(n) < sizeof buf) return std::string(buf, size_t(n));
+    std::string s(size_t(n) + 1, '\0');
+    va_start(ap, fmt);
+    std::vsnprintf(s.data(), s.size(), fmt, ap);
+    va_end(ap);
+    s.resize(size_t(n));
+    return s;
+}
+
+std::string ccerrno(int e) { return std::generic_category().message(e); }
+
+std::string ccbasename(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ccstem(const std::string& path) {
+    std::string b = ccbasename(path);
+    size_t dot = b.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? b : b.substr(0, dot);
+}
+
+std::string ccwithext(const std::string& path, const std::string& ext) {
+    size_t slash = path.find_last_of('/');
+    size_t from = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot <= from) return path + ext;
+    return path.substr(0, dot) + ext;
+}
+
+namespace {
+
+// Why a CHR file was refused, in words.
+std::string chrwhy(const chrresult& r, int openerr, const std::string& path) {
+    switch (r.fault) {
+    case chrfault::none: return "";
+    case chrfault::noopen: {
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "cannot be opened: it is a directory";
+        return "cannot be opened: " + ccerrno(openerr ? openerr : ENOENT);
+    }
+    case chrfault::width: return ccfmt("not an acceptable CHR file: width %ld is outside 0 to 500", r.value);
+    case chrfault::height: return ccfmt("not an acceptable CHR file: height %ld is outside 0 to 500", r.value);
+    case chrfault::frames:
+        return ccfmt("not an acceptable CHR file: frame count %ld is outside 0 to 1024", r.value);
+    case chrfault::hotspot:
+        return ccfmt("not an acceptable CHR file: hotspot value %ld is outside -999 to 9999", r.value);
+    case chrfault::stream: return ccfmt("not an acceptable CHR file: pixel stream length %ld", r.value);
+    case chrfault::record:
+        return ccfmt("not an acceptable CHR file: a script or idle-frame record of length %ld", r.value);
+    case chrfault::notchr:
+        return "not a CHR file: no K2 version byte, and too long for a K1 file";
+    case chrfault::memory: return "not enough memory to read it";
+    }
+    return "not an acceptable CHR file";
+}
+
+}  // namespace
+
+void readchr(const std::string& path, chrchar& c) {
+    errno = 0;
+    chrresult r = chrreadfile(path.c_str(), c);
+    int e = errno;
+    if (r.fault != chrfault::none) ccthrow(ccinput, path, chrwhy(r, e, path));
+}
+
+std::string chrformat(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    int b = f ? std::fgetc(f) : EOF;
+    if (f) std::fclose(f);
+    if (b == 1) return "K2 version 1 (raw pixels)";
+    if (b == 2) return "K2 version 2 (compressed pixels)";
+    return "K1";
+}

@@ -1,0 +1,44 @@
+// The JSON beside a sheet: the array form sprite-sheet readers take, with
+// our own "k2chr" object in "meta"; and reading it back (array or hash
+// form) into frame rectangles.
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+#include "chr/chrfile.h"
+
+using ccjsonv = nlohmann::ordered_json;
+
+// Where the frames lie on a sheet written by chrconv.
+struct cclayout {
+    int columns, rows, scale;
+    int fw, fh;  // a frame on the sheet: width and height times scale
+    int sheetw() const { return columns * fw; }
+    int sheeth() const { return rows * fh; }
+};
+cclayout cclayoutof(const chrchar& c, int columns, int scale);
+
+// The k2chr object: hotspot, idle frames and scripts.
+ccjsonv cck2chr(const chrchar& c);
+// The sheet's JSON; name is the character's name ("NAME i"), image the
+// PNG's file name.
+std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& name, const std::string& image);
+
+// A frame as the JSON places it, in sheet pixels: the rectangle on the
+// sheet, and where it sits in the frame (trimmed sheets place a smaller
+// rectangle inside a larger frame).
+struct ccframe {
+    int x, y, w, h;          // on the sheet
+    int ox, oy, fw, fh;      // in the frame, and the frame's size
+};
+struct ccsheetdesc {
+    std::vector<ccframe> frames;
+    int scale = 1;
+    ccjsonv k2chr;           // null when the JSON has none
+};
+// Parses JSON text into frames; throws ccfail (2) naming file.
+ccsheetdesc ccreadsheetjson(const std::string& text, const std::string& file);
+
+// Takes the members of a k2chr object into c (each of hotspot, idle and
+// scripts that is there); throws ccfail (2) when one is malformed.
+void ccapplyk2chr(const ccjsonv& k, chrchar& c, const std::string& file);

@@ -1,0 +1,82 @@
+#include "ccpal.h"
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include "cfg/palette.h"
+#include "chrconv.h"
+
+void ccpal8(const uint8_t* pal6, uint8_t* rgb) {
+    for (int i = 0; i < 768; ++i) {
+        unsigned v = pal6[i] & 63u;
+        rgb[i] = uint8_t(4 * v + v / 16);
+    }
+}
+
+namespace {
+
+// A PCX palette: the header says 8 bits per pixel and the trailer is there.
+bool pcxfile(std::FILE* f, long size, uint8_t* pal6) {
+    uint8_t hdr[4];
+    if (size < 128 + 769 || std::fseek(f, 0, SEEK_SET) != 0 || std::fread(hdr, 1, 4, f) != 4) return false;
+    return hdr[0] == 10 && hdr[3] == 8 && pcxpalette(f, pal6) == 0;
+}
+
+}  // namespace
+
+void ccloadpalette(const std::string& file, uint8_t* rgb) {
+    uint8_t pal6[768];
+    if (file.empty()) {
+        startpalette(pal6);
+        ccpal8(pal6, rgb);
+        return;
+    }
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) ccthrow(ccinput, file, "cannot be opened: " + ccerrno(errno));
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        ccthrow(ccinput, file, "cannot be opened: not a plain file");
+    }
+    long size = long(st.st_size);
+    bool ok = false;
+    if (size == 768) {
+        ok = std::fread(pal6, 1, 768, f) == 768;
+    } else {
+        ok = pcxfile(f, size, pal6);
+    }
+    std::fclose(f);
+    if (!ok)
+        ccthrow(ccinput, file,
+                ccfmt("not a palette: neither 768 bytes of a raw palette nor a 256-colour PCX with its palette "
+                      "trailer (%ld bytes)",
+                      size));
+    ccpal8(pal6, rgb);
+}
+
+ccmatcher::ccmatcher(const uint8_t* rgb) : pal(rgb) {
+    for (int i = 255; i >= 0; --i) {
+        uint32_t c = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+        // Lower indices overwrite higher ones; 0 only where no other is.
+        if (i > 0 || !index.count(c)) index[c] = uint8_t(i);
+    }
+}
+
+int ccmatcher::exact(uint32_t c) const {
+    auto it = index.find(c);
+    return it == index.end() ? -1 : it->second;
+}
+
+int ccmatcher::nearest(uint32_t c) const {
+    const int r = int(c >> 16 & 255), g = int(c >> 8 & 255), b = int(c & 255);
+    int best = 1, bestd = 1 << 30;
+    for (int i = 1; i < 256; ++i) {
+        int d = std::abs(r - pal[3 * i]) + std::abs(g - pal[3 * i + 1]) + std::abs(b - pal[3 * i + 2]);
+        if (d < bestd) {
+            bestd = d;
+            best = i;
+        }
+    }
+    int d0 = std::abs(r - pal[0]) + std::abs(g - pal[1]) + std::abs(b - pal[2]);
+    return d0 < bestd ? 0 : best;
+}

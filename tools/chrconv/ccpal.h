@@ -1,0 +1,55 @@
+// The palette of a sheet, in 8-bit values, and finding pixel colours in it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+// 6-bit palette values to 8 bits: 4v + v/16 of the low 6 bits of v.
+void ccpal8(const uint8_t* pal6, uint8_t* rgb);
+
+// The palette of a run in 8-bit values: FILE (a raw 768-byte palette of
+// 6-bit values, or a 256-colour PCX with its palette trailer) or, when
+// FILE is empty, the palette the editor shows in the current directory.
+// A file that is neither throws ccfail (2).
+void ccloadpalette(const std::string& file, uint8_t* rgb);
+
+// Finds colours in a palette: the lowest index other than 0 with the
+// colour, 0 only when no other index has it.
+class ccmatcher {
+public:
+    explicit ccmatcher(const uint8_t* rgb);
+    // The index of the colour, or -1 when the palette does not hold it.
+    int exact(uint32_t rgb24) const;
+    // The nearest entry other than 0 (sum of absolute differences, lowest
+    // index on ties); 0 only when it is strictly nearer.
+    int nearest(uint32_t rgb24) const;
+private:
+    const uint8_t* pal;
+    std::unordered_map<uint32_t, uint8_t> index;
+};
+
+// RGBA pixels to indices: alpha below 128 is 0, every other pixel its
+// exact colour (or, with nearest, the nearest); -1 when not in the palette.
+// Remembers the last colour found.
+class ccpixmap {
+public:
+    ccpixmap(const uint8_t* rgb, bool nearest) : m(rgb), nearest(nearest) {}
+    int index(const uint8_t* p) {
+        if (p[3] < 128) return 0;
+        uint32_t c = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        if (c == last) return lastidx;
+        int i = m.exact(c);
+        if (i < 0 && nearest) i = m.nearest(c);
+        if (i >= 0) {
+            last = c;
+            lastidx = i;
+        }
+        return i;
+    }
+
+private:
+    ccmatcher m;
+    bool nearest;
+    uint32_t last = 0xFFFFFFFFu;
+    int lastidx = 0;
+};

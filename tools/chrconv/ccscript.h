@@ -1,0 +1,32 @@
+// What a movement script shows, as the editor's preview plays it, and its
+// text in JSON.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "chr/chr.h"
+
+// One frame step that is shown: the frame and how long, in hundredths of
+// a second (the waits that follow it before the next frame step; the
+// script runs round, so waits in front of its first step follow its last).
+struct ccstep {
+    int frame;
+    uint32_t delay;
+};
+
+// The frame steps of a script that have waits behind them, in order.
+std::vector<ccstep> ccshown(const scriptop& op, const scriptqn& qn);
+
+// The frames of all frame steps of a script, in order.
+std::vector<int> ccframesof(const scriptop& op, const scriptqn& qn);
+
+// Whether the script shows one of the character's frames.
+bool ccshowsframe(const scriptop& op, const scriptqn& qn, int frames);
+
+// The script's text (F16W10F17W10) as UTF-8: a byte of 128 or above is the
+// character of that code, U+0080 to U+00FF.
+std::string cctextof(const scriptop& op, const scriptqn& qn);
+
+// Parses a UTF-8 script text into op/qn; false when it holds a character
+// above U+00FF or is not UTF-8.
+bool ccparsetext(const std::string& utf8, scriptop& op, scriptqn& qn);

@@ -1,16 +1,13 @@
-// k2chr in a real window under a private X server: the time from launch to
-// the first editor frame, the processor time of an idle editor whose
-// preview plays for 10 s, and the preview's frame times against its waits.
-// Goals: first frame under 0.1 s; idle under 2 % of one core; each frame
-// shown for its wait within one clock unit (10 ms).
-// Reads single window pixels with Xlib (about 0.1 ms each), not screenshots.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// k2chr in a real window under a private X server: launch to the first
+// editor frame, the preview's frame times against its waits, what the idle
+// editor costs with its preview playing and with it stopped (processor
+// time and wake-ups a second), and how soon an xdotool click and a key
+// reach their pixels on the screen. Each figure is printed with its goal.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,35 +15,34 @@
 #include <string>
 #include <vector>
 
+#include "xbench.h"
+
+using namespace xbench;
+
 namespace {
-
-using clk = std::chrono::steady_clock;
-
-double secs(clk::time_point a, clk::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 void put16(std::string& s, int v) { s += char(v & 255); s += char((v >> 8) & 255); }
 void put32(std::string& s, int v) { put16(s, v & 0xFFFF); put16(s, (v >> 16) & 0xFFFF); }
 
-// 16 x 32, frame f all colour 40 + f, the Left script F0W10F1W10.
-std::string anichr()
+// 16 x 32, frame f all colour 40 + f; the Left script `left` (the preview
+// plays it from the start when it shows a frame).
+std::string chr(const char* left)
 {
     std::string s(1, char(1));
     for (int v : {16, 32, 0, 16, 16, 16, 3}) put16(s, v);
     for (int f = 0; f < 3; f++) s.append(512, char(40 + f));
-    const char* scripts[4] = {"F0W10F1W10", "", "", ""};
+    const char* scripts[4] = {left, "", "", ""};
     for (const char* t : scripts) { put32(s, int(std::strlen(t)) + 1); s += t; s += char(0); }
     for (int i = 0; i < 4; i++) { put32(s, 6); s += "F0W10"; s += char(0); }
     return s;
 }
 
-pid_t spawn(const std::vector<std::string>& args, const char* out)
+pid_t spawn(const std::vector<std::string>& args, const char* out = nullptr)
 {
     pid_t p = fork();
     if (p == 0) {
-        if (out) {
-            FILE* f = std::fopen(out, "w");
-            if (f) { dup2(fileno(f), 1); dup2(fileno(f), 2); }
-        }
+        FILE* f = std::fopen(out ? out : "/dev/null", "w");
+        if (f) { dup2(fileno(f), 1); dup2(fileno(f), 2); }
         std::vector<char*> a;
         for (const std::string& s : args) a.push_back(const_cast<char*>(s.c_str()));
         a.push_back(nullptr);
@@ -54,6 +50,14 @@ pid_t spawn(const std::vector<std::string>& args, const char* out)
         _exit(127);
     }
     return p;
+}
+
+int run(const std::vector<std::string>& args)
+{
+    pid_t p = spawn(args);
+    int st = 0;
+    if (p < 0 || waitpid(p, &st, 0) < 0) return -1;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
 // The first mapped top-level window of w x h.
@@ -73,110 +77,152 @@ Window findwindow(Display* d, int w, int h)
     return found;
 }
 
-long pixel(Display* d, Window w, int x, int y)
+// Window pixel at the centre of picture pixel (x, y): 320 x 200 at scale
+// 2, shown at 4:3 as 640 x 480.
+int wx(int x) { return 2 * x + 1; }
+int wy(int y) { return (2 * y + 1) * 480 / 400; }
+
+struct Editor {
+    pid_t pid = -1;
+    Window win = 0;
+    double first_ms = -1;
+};
+
+// Starts the editor on `file` and waits for the panel's face at picture
+// (83, 60).
+Editor start(Display* x, const char* file, const std::string& out)
 {
-    XImage* im = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!im) return -1;
-    long p = long(XGetPixel(im, 0, 0) & 0xFFFFFF);
-    XDestroyImage(im);
-    return p;
+    Editor e;
+    auto t0 = Clock::now();
+    e.pid = spawn({K2CHR_BIN, "--scale", "2", "-boff", file}, out.c_str());
+    while (ms(t0, Clock::now()) < 10000) {
+        if (!e.win) e.win = findwindow(x, 640, 480);
+        if (e.win && pixel(x, e.win, wx(83), wy(60)) > 0) {
+            e.first_ms = ms(t0, Clock::now());
+            break;
+        }
+        usleep(200);
+    }
+    return e;
 }
 
-double cputime(pid_t p)
+void stop(Editor& e)
 {
-    std::ifstream f("/proc/" + std::to_string(p) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    size_t e = s.rfind(')');
-    if (e == std::string::npos) return 0;
-    std::vector<std::string> fl;
-    size_t i = e + 2;
-    while (i < s.size()) {
-        size_t j = s.find(' ', i);
-        if (j == std::string::npos) j = s.size();
-        fl.push_back(s.substr(i, j - i));
-        i = j + 1;
+    if (e.pid <= 0) return;
+    kill(e.pid, SIGKILL);
+    waitpid(e.pid, nullptr, 0);
+    e.pid = -1;
+}
+
+// Milliseconds from starting `args` (an xdotool command) until pixel (px,
+// py) of the picture differs from what it was; -1 after two seconds.
+double to_pixel(Display* x, Window w, const std::vector<std::string>& args, int px, int py)
+{
+    long before = pixel(x, w, wx(px), wy(py));
+    auto t0 = Clock::now();
+    pid_t c = spawn(args);
+    double t = -1;
+    while (ms(t0, Clock::now()) < 2000) {
+        long p = pixel(x, w, wx(px), wy(py));
+        if (p >= 0 && p != before) {
+            t = ms(t0, Clock::now());
+            break;
+        }
+        usleep(100);
     }
-    if (fl.size() < 13) return 0;
-    return double(std::atol(fl[11].c_str()) + std::atol(fl[12].c_str())) / double(sysconf(_SC_CLK_TCK));
+    waitpid(c, nullptr, 0);
+    return t;
+}
+
+void idle_line(const char* what, const Idle& i, const char* goal)
+{
+    if (i.percent < 0)
+        std::printf("sdl_editor: idle, %s: not measured\n", what);
+    else
+        std::printf("sdl_editor: idle, %s: %.2f %% of one core (goal < %s), %.0f wake-ups a second\n", what,
+                    i.percent, goal, i.wakeups);
 }
 
 }  // namespace
 
 int main()
 {
-    const char* bin = K2CHR_BIN;
     char dir[] = "/tmp/k2winbench-XXXXXX";
     if (!mkdtemp(dir)) return 1;
     const std::string d = dir;
-    { std::ofstream f(d + "/ani.chr", std::ios::binary); f << anichr(); }
+    { std::ofstream f(d + "/ani.chr", std::ios::binary); f << chr("F0W10F1W10"); }
+    { std::ofstream f(d + "/still.chr", std::ios::binary); f << chr(""); }
 
-    int fds[2];
-    if (pipe(fds) != 0) return 1;
-    pid_t xv = fork();
-    if (xv == 0) {
-        dup2(fds[1], 3);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char*)nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    char num[32] = {};
-    ssize_t got = read(fds[0], num, sizeof num - 1);
-    close(fds[0]);
-    if (got <= 0) {
+    Xvfb xvfb;
+    if (!xvfb.start()) {
         std::printf("sdl_editor: skipped (no Xvfb)\n");
         return 0;
     }
-    const std::string display = ":" + std::string(num, std::strcspn(num, "\n"));
-    setenv("DISPLAY", display.c_str(), 1);
-    Display* x = XOpenDisplay(display.c_str());
-    if (!x) { kill(xv, SIGTERM); return 1; }
+    Display* x = xvfb.display();
     if (chdir(dir) != 0) return 1;
+    run({"xdotool", "mousemove", "1279", "1023"});
 
-    // 320 x 200 at scale 2, shown at 4:3: 640 x 480.
-    auto t0 = clk::now();
-    pid_t ed = spawn({bin, "--scale", "2", "-boff", "ani.chr"}, (d + "/out").c_str());
-    Window w = 0;
-    double first = -1;
-    while (secs(t0, clk::now()) < 10) {
-        if (!w) w = findwindow(x, 640, 480);
-        // The panel's face at picture (83, 60): window (167, 145).
-        if (w && pixel(x, w, 167, 145) > 0) { first = secs(t0, clk::now()); break; }
-        usleep(200);
+    Editor e = start(x, "ani.chr", d + "/out");
+    std::printf("sdl_editor: launch to first editor frame: %.1f ms (goal < 100)\n", e.first_ms);
+    if (e.first_ms < 0) {
+        stop(e);
+        return 1;
     }
-    std::printf("sdl_editor: launch to first editor frame: %.1f ms (goal < 100)\n", first * 1000);
 
-    // The preview at picture (95, 16): window (191, 39). Frame changes for 3 s.
+    // The preview at picture (95, 16). Frame changes for 3 s.
     std::vector<double> changes;
-    long last = pixel(x, w, 191, 39);
-    auto p0 = clk::now();
-    while (secs(p0, clk::now()) < 3) {
-        long c = pixel(x, w, 191, 39);
-        if (c != last && c >= 0) { changes.push_back(secs(p0, clk::now())); last = c; }
+    long last = pixel(x, e.win, wx(95), wy(16));
+    auto p0 = Clock::now();
+    while (ms(p0, Clock::now()) < 3000) {
+        long c = pixel(x, e.win, wx(95), wy(16));
+        if (c != last && c >= 0) { changes.push_back(ms(p0, Clock::now())); last = c; }
         usleep(500);
     }
     double worst = 0, sum = 0;
     for (size_t i = 1; i < changes.size(); i++) {
         double dt = changes[i] - changes[i - 1];
         sum += dt;
-        if (std::abs(dt - 0.1) > worst) worst = std::abs(dt - 0.1);
+        worst = std::max(worst, std::abs(dt - 100));
     }
     if (changes.size() > 1)
-        std::printf("sdl_editor: preview frames (waits of 10 units): %zu changes, mean %.2f ms, worst %.2f ms off (goal <= 10)\n",
-                    changes.size() - 1, sum / double(changes.size() - 1) * 1000, worst * 1000);
+        std::printf("sdl_editor: preview frames (waits of 10 units): %zu changes, mean %.2f ms, worst %.2f ms off "
+                    "(goal <= 10)\n", changes.size() - 1, sum / double(changes.size() - 1), worst);
     else
         std::printf("sdl_editor: preview frames: no changes seen\n");
 
-    double c0 = cputime(ed);
-    auto i0 = clk::now();
-    sleep(10);
-    double busy = (cputime(ed) - c0) / secs(i0, clk::now());
-    std::printf("sdl_editor: idle with the preview running: %.2f %% of one core (goal < 2)\n", busy * 100);
+    idle_line("the preview playing waits of 10", idle_over(e.pid, 10), "1 %");
 
-    kill(ed, SIGKILL);
-    waitpid(ed, nullptr, 0);
-    XCloseDisplay(x);
-    kill(xv, SIGTERM);
-    waitpid(xv, nullptr, 0);
+    // Clicks paint the cells of row 2 of the view (four picture pixels a
+    // cell at 106 + 4x, 4y) in the left colour: the click at a cell's
+    // bottom right, the pixel watched inside it up and to the left, clear
+    // of the grid lines and of the pointer drawn down and right of the
+    // click. Keys: s swaps black and white in the palette, and the
+    // picture's empty right part is black. Baseline: xdotool moving the
+    // pointer alone.
+    std::vector<double> clicks, keys, moves;
+    const std::string win = std::to_string(e.win);
+    for (int i = 0; i < 11; i++) {
+        int cx = 106 + 4 * (2 + i), cy = 8;
+        auto t0 = Clock::now();
+        run({"xdotool", "mousemove", "--window", win, std::to_string(wx(cx + 3)), std::to_string(wy(cy + 3))});
+        moves.push_back(ms(t0, Clock::now()));
+        usleep(50000);
+        clicks.push_back(to_pixel(x, e.win, {"xdotool", "click", "1"}, cx + 1, cy + 1));
+        usleep(20000);
+        keys.push_back(to_pixel(x, e.win, {"xdotool", "key", "s"}, 250, 100));
+    }
+    double mv = median(moves);
+    std::printf("sdl_editor: xdotool click to its pixel: %.1f ms median (goal < 20); key to its pixel: %.1f ms "
+                "median (goal < 20); baseline, an xdotool move alone: %.1f ms\n", median(clicks), median(keys), mv);
+    stop(e);
+
+    Editor s = start(x, "still.chr", d + "/out2");
+    if (s.first_ms < 0)
+        std::printf("sdl_editor: the editor on a still character showed no picture\n");
+    else
+        idle_line("the preview stopped", idle_over(s.pid, 10), "0.5 %");
+    stop(s);
+
     std::string rm = "rm -rf '" + d + "'";
     return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

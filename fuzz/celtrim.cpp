@@ -31,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A copy of exactly the source's length, so that reading past it is seen.
     std::vector<uint8_t> src(data, data + size);
 
+    // The frames are shared out as among threads, but worked through on
+    // this one: threads would spend their time on the coverage counters.
     ctoutput res;
-    int status = ctprocess(src.data(), src.size(), a, size_t(1) << 22, &res);
+    int status = ctprocess(src.data(), src.size(), a, size_t(1) << 22, &res, nullptr, false);
     check(status == CT_OK || status == CT_INVALID || status == CT_BADSIZE || status == CT_NOMEM);
     if (status != CT_OK)
         return 0;

@@ -11,7 +11,7 @@ namespace {
 struct Stopped { int status; };
 
 // Counts what it is given; shots see text mode (and stop the run).
-class NullSink : public headless::Sink {
+class NullSink : public host::Machine {
 public:
     int events = 0;
     void key(int code) override { if (code < 0 || code > 255) __builtin_trap(); ++events; }
@@ -24,6 +24,9 @@ public:
     void nearptr_allowed(bool) override {}
     void picture(pc::Picture&) override {}
     std::size_t pending() override { return 0; }
+    bool mouse_taken() override { return true; }
+    bool picture_rgb(std::vector<uint32_t>&, int&, int&) override { return false; }
+    uint64_t serial() override { return 0; }
 };
 
 }  // namespace

@@ -16,6 +16,7 @@ void console_reset() { g_keys.clear(); }
 using detail::g_keys;
 
 void push_key(int code) { g_keys.push_back(code & 0xFF); }
+std::size_t key_queue_size() { return g_keys.size(); }
 
 int con_kbhit() {
     detail::poll_host();

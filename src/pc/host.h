@@ -66,6 +66,7 @@ uint8_t dac_pixel_mask();
 uint32_t host_colour(uint8_t index);              // 0x00RRGGBB as scanned out
 bool nearptr_granted();
 std::size_t mouse_queue_size();
+std::size_t key_queue_size();
 // Records every port access and window access while set (null stops).
 void set_access_log(std::vector<Access>* log);
 

@@ -38,9 +38,9 @@ struct result {
 };
 
 // With `stagelen`, the stream goes to a sink through a buffer of that many
-// bytes.
+// bytes. Without `spawn`, the workers' share is done on this thread.
 result resize(const bytes &stream, uint16_t w, uint16_t h, uint16_t frames, const ctamounts &a,
-              unsigned workers, size_t stagelen = 0)
+              unsigned workers, size_t stagelen = 0, bool spawn = true)
 {
     ctsource src;
     src.width = w;
@@ -62,7 +62,8 @@ result resize(const bytes &stream, uint16_t w, uint16_t h, uint16_t frames, cons
     ctencoder enc;
     enc.out = out.data();
     bool ok = ctresizeencode(src, nw, nh, a, ring.data(), slots, scratch.data(), codes.data(),
-                             workers, &enc, stagelen ? &sink : nullptr, stagelen);
+                             workers, &enc, stagelen ? &sink : nullptr,
+                             stagelen ? stagelen : CT_STAGELEN, spawn);
     size_t len = ok ? ctencfinish(&enc, 0) : 0;
     if (!stagelen) {
         out.resize(len);
@@ -112,18 +113,20 @@ TEST(CtThreads, SameStreamAsOnePass)
             bytes want(ctencodebound(now.size() - 1));
             want.resize(ctencode(now.data(), now.size() - 1, want.data()));
             for (unsigned workers : {0u, 1u, 2u, 5u})
-                for (size_t stagelen : {0, 128, 1000}) {
-                    result r = resize(stream, sh.w, sh.h, sh.frames, sh.a, workers, stagelen);
-                    ASSERT_TRUE(r.complete) << sh.w << "x" << sh.h << " workers " << workers;
-                    ASSERT_EQ(r.stream, want)
-                        << sh.w << "x" << sh.h << " workers " << workers << " stage " << stagelen;
-                }
+                for (size_t stagelen : {0, 128, 1000})
+                    for (bool spawn : {true, false}) {
+                        result r = resize(stream, sh.w, sh.h, sh.frames, sh.a, workers, stagelen, spawn);
+                        ASSERT_TRUE(r.complete) << sh.w << "x" << sh.h << " workers " << workers;
+                        ASSERT_EQ(r.stream, want) << sh.w << "x" << sh.h << " workers " << workers
+                                                  << " stage " << stagelen << " spawn " << spawn;
+                    }
             // Cut short anywhere, every way of working refuses it.
             size_t cut = rng() % stream.size();
             bytes shorter(stream.begin(), stream.begin() + long(cut));
             for (unsigned workers : {0u, 1u, 3u})
-                EXPECT_FALSE(resize(shorter, sh.w, sh.h, sh.frames, sh.a, workers).complete)
-                    << "cut at " << cut << " workers " << workers;
+                for (bool spawn : {true, false})
+                    EXPECT_FALSE(resize(shorter, sh.w, sh.h, sh.frames, sh.a, workers, 0, spawn).complete)
+                        << "cut at " << cut << " workers " << workers << " spawn " << spawn;
         }
     }
 }

@@ -190,3 +190,37 @@ TEST(SavePcx, RandomRowsEncodeByTheRules) {
         EXPECT_EQ(back, px);
     }
 }
+
+// A large image goes out in many writes: cut off before, at and after the
+// first of them, or near the end, the save fails and the old file stays.
+TEST(SavePcx, FailedWritesOfALargeImageLeaveTheOldFile) {
+    scratchdir d;
+    const std::string fn = d.file("old.pcx");
+    const bytes old = {'o', 'l', 'd'};
+    const int w = 1024, h = 1024;
+    bytes px(size_t(w) * h);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(192 + (i * 7 + i / 5) % 64);  // runs of one, two bytes each
+    const bytes pal(768, 9);
+    ASSERT_EQ(savepcx(fn.c_str(), px.data(), w, h, pal.data()), 0);
+    const size_t full = readfile(fn).size();
+    ASSERT_GT(full, size_t(1) << 20);
+    for (size_t cut : {size_t(4096), size_t(258047), size_t(258048), size_t(258049), size_t(700001), full - 1, full}) {
+        SCOPED_TRACE(cut);
+        writefile(fn, old);
+        EXPECT_EXIT(
+            {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit rl;
+                getrlimit(RLIMIT_FSIZE, &rl);
+                rl.rlim_cur = cut;
+                setrlimit(RLIMIT_FSIZE, &rl);
+                _exit(savepcx(fn.c_str(), px.data(), w, h, pal.data()));
+            },
+            testing::ExitedWithCode(cut < full ? 1 : 0), "");
+        EXPECT_EQ(readfile(fn).size(), cut < full ? old.size() : full);
+        EXPECT_EQ(d.entries(), std::vector<std::string>{"old.pcx"});
+    }
+    bytes back(px.size());
+    ASSERT_EQ(loadpcx(fn.c_str(), back.data(), w, h, nullptr), 0);
+    EXPECT_EQ(back, px);
+}

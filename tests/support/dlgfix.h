@@ -100,7 +100,7 @@ protected:
         std::string err;
         ASSERT_TRUE(headless::parse_script(text, "test", sc, err)) << err;
         host = std::make_unique<headless::ScriptHost>(
-            std::move(sc), headless::machine_sink(),
+            std::move(sc), host::pc_machine(),
             [](int st, const std::string& m) { throw Stopped(st, m); });
         pc::set_host(host.get());
     }

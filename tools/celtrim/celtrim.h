@@ -146,11 +146,14 @@ unsigned ctworkers(uint32_t frames, size_t nframesize);
 // given to the sink
 // and used again whenever it fills (the caller hands the rest after
 // ctencfinish); without one it holds the whole stream at its worst. False
-// when the stream ends before the last pixel.
+// when the stream ends before the last pixel. Without `spawn` the work is
+// shared out among `workers` just the same but done on this thread, one
+// frame after another (for a fuzzer, whose coverage counters threads
+// would fight over).
 bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a,
                     uint8_t *ring, size_t slots, uint8_t *scratch, uint8_t *codes,
                     unsigned workers, ctencoder *enc, const ctsink *sink,
-                    size_t stagelen = CT_STAGELEN);
+                    size_t stagelen = CT_STAGELEN, bool spawn = true);
 
 // Whether a stream of `streamlen` bytes can decode to `total` pixels at all
 // (255 pixels for each three bytes at best).
@@ -172,10 +175,11 @@ struct ctoutput {
 // Reads a source held in memory and builds the resized file. A new
 // character of more than `maxpixels` pixels counts as out of memory.
 // With a sink, the whole stream is handed to it while it is made instead.
+// Without `spawn`, no threads are started (see ctresizeencode).
 // Returns CT_OK, CT_INVALID, CT_BADSIZE or CT_NOMEM; on any result but
 // CT_OK nothing is left to release.
 int ctprocess(const uint8_t *data, size_t len, const ctamounts &amounts, size_t maxpixels,
-              ctoutput *result, const ctsink *sink = nullptr);
+              ctoutput *result, const ctsink *sink = nullptr, bool spawn = true);
 void ctfreeoutput(ctoutput *result);
 
 // malloc for buffers filled in one pass; large ones are put on huge pages.

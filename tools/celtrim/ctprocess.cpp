@@ -38,7 +38,7 @@ void *ctbigalloc(size_t n)
 }
 
 int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpixels,
-              ctoutput *result, const ctsink *sink)
+              ctoutput *result, const ctsink *sink, bool spawn)
 {
     ctsource src;
     if (ctscanheader(data, len, &src) != CT_OK)
@@ -89,7 +89,7 @@ int ctprocess(const uint8_t *data, size_t len, const ctamounts &a, size_t maxpix
     ctencoder enc;
     enc.out = stream;
     bool complete = ctresizeencode(src, nwidth, nheight, a, ring, slots, scratch, codes, workers,
-                                   &enc, sink);
+                                   &enc, sink, CT_STAGELEN, spawn);
     free(codes);
     free(ring);
     free(scratch);

@@ -211,7 +211,8 @@ size_t ctringframes(uint32_t frames, size_t nframesize, unsigned workers)
 
 bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a,
                     uint8_t *ring, size_t slots, uint8_t *scratch, uint8_t *codes,
-                    unsigned workers, ctencoder *enc, const ctsink *sink, size_t stagelen)
+                    unsigned workers, ctencoder *enc, const ctsink *sink, size_t stagelen,
+                    bool spawn)
 {
     const stage out{enc, sink, stagelen};
     const layout l = makelayout(src, nwidth, nheight, a);
@@ -253,6 +254,13 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
         uint32_t r = ready.waituntil([f](uint32_t v) { return (v & known) > f || (v & scanfail); });
         return (r & known) > f;
     };
+    // Frame f decoded from where it begins and encoded into its slot.
+    auto frame = [&](uint32_t f, uint8_t *row) {
+        ctdecoder d = starts[f];
+        if (!decodeframe(&d, l, slot(f), row))
+            broken.store(true, std::memory_order_relaxed);
+        encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
+    };
     auto work = [&](uint8_t *row) {
         for (;;) {
             uint32_t f = claim.fetch_add(1, std::memory_order_relaxed);
@@ -264,13 +272,20 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
             uint32_t st = stitched.waituntil([f, slots](uint32_t v) { return v == failed || v + slots > f; });
             if (st == failed)
                 return;
-            ctdecoder d = starts[f];
-            if (!decodeframe(&d, l, slot(f), row))
-                broken.store(true, std::memory_order_relaxed);
-            encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
+            frame(f, row);
             done[f % slots].set(f + 1);
         }
     };
+    if (workers > 0 && !spawn) { // the same work, here, one frame after another
+        scanall();
+        for (uint32_t f = 0; f < src.frames; f++) {
+            if (!waitstart(f))
+                return false;
+            frame(f, scratch + l.width + 1);
+            stitch(out, fcs[f % slots], codeslot(f));
+        }
+        return !broken.load(std::memory_order_relaxed);
+    }
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < workers; i++) {
         try {

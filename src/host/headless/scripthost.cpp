@@ -8,13 +8,14 @@
 #include <fstream>
 #include <sstream>
 #include "host/headless/pngshot.h"
+#include "host/hosts.h"
 
 namespace headless {
 
-ScriptHost::ScriptHost(Script script, std::unique_ptr<Sink> sink, Stop stop)
-    : script_(std::move(script)), sink_(std::move(sink)), stop_(std::move(stop)) {
-    if (script_.nomouse) sink_->mouse_present(false);
-    if (script_.nonearptr) sink_->nearptr_allowed(false);
+ScriptHost::ScriptHost(Script script, std::unique_ptr<host::Machine> machine, Stop stop)
+    : script_(std::move(script)), machine_(std::move(machine)), stop_(std::move(stop)) {
+    if (script_.nomouse) machine_->mouse_present(false);
+    if (script_.nonearptr) machine_->nearptr_allowed(false);
 }
 
 void ScriptHost::stop(int status, const std::string& message) {
@@ -50,11 +51,8 @@ void ScriptHost::pass_unit() {
 }
 
 void ScriptHost::poll() {
-    if (busy_) return;
     clock_reads_ = 0;
-    busy_ = true;
-    bool quiet = sink_->pending() == 0;
-    busy_ = false;
+    bool quiet = machine_->pending() == 0;
     since_quiet_ = quiet ? std::min(since_quiet_ + 1, kGiveUpPolls) : 0;
     since_event_ = std::min(since_event_ + 1, kGiveUpPolls);
     bool stuck = since_event_ >= kGiveUpPolls;
@@ -113,22 +111,22 @@ void ScriptHost::apply(const Step& st) {
     case Op::Move:
         x_ = st.x;
         y_ = st.y;
-        sink_->mouse(2 * x_, y_, buttons_);
+        machine_->mouse(2 * x_, y_, buttons_);
         break;
     case Op::Down:
         buttons_ |= st.buttons;
-        sink_->mouse(2 * x_, y_, buttons_);
+        machine_->mouse(2 * x_, y_, buttons_);
         break;
     case Op::Up:
         buttons_ = 0;
-        sink_->mouse(2 * x_, y_, buttons_);
+        machine_->mouse(2 * x_, y_, buttons_);
         break;
     case Op::Key:
         key(st);
         break;
     case Op::Hold:
         flags_ = st.on ? uint8_t(flags_ | st.flag) : uint8_t(flags_ & ~st.flag);
-        sink_->shiftflags(flags_);
+        machine_->shiftflags(flags_);
         break;
     case Op::Wait:
     case Op::Shot:
@@ -138,24 +136,24 @@ void ScriptHost::apply(const Step& st) {
 
 void ScriptHost::key(const Step& st) {
     if (st.ch == 0) {
-        sink_->key(0);
-        sink_->key(st.scan);
+        machine_->key(0);
+        machine_->key(st.scan);
         return;
     }
     int scan = letter_scan(st.ch);
     if (scan && (flags_ & 0x08)) {        // Alt+letter: 0 and the letter's scan code
-        sink_->key(0);
-        sink_->key(scan);
+        machine_->key(0);
+        machine_->key(scan);
     } else if (scan && (flags_ & 0x04)) { // Ctrl+letter: 1 to 26
-        sink_->key(st.ch & 0x1F);
+        machine_->key(st.ch & 0x1F);
     } else {
-        sink_->key(st.ch);
+        machine_->key(st.ch);
     }
 }
 
 void ScriptHost::shot(const Step& st) {
     pc::Picture pic;
-    sink_->picture(pic);
+    machine_->picture(pic);
     std::string where = "line " + std::to_string(st.line) + ": shot " + st.file;
     if (pic.width <= 0 || pic.height <= 0) stop(2, "k2chr: " + where + ": the screen is in text mode");
     std::string err;
@@ -163,7 +161,7 @@ void ScriptHost::shot(const Step& st) {
         stop(2, "k2chr: " + where + ": " + err);
 }
 
-std::unique_ptr<ScriptHost> make_script_host_from(const std::string& path, std::unique_ptr<Sink> sink) {
+std::unique_ptr<ScriptHost> make_script_host_from(const std::string& path, std::unique_ptr<host::Machine> machine) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "k2chr: cannot read script %s\n", path.c_str());
@@ -181,7 +179,11 @@ std::unique_ptr<ScriptHost> make_script_host_from(const std::string& path, std::
         std::fprintf(stderr, "%s\n", err.c_str());
         return nullptr;
     }
-    return std::make_unique<ScriptHost>(std::move(script), std::move(sink));
+    return std::make_unique<ScriptHost>(std::move(script), std::move(machine));
 }
 
 }  // namespace headless
+
+std::unique_ptr<pc::Host> make_script_host(const std::string& script_path) {
+    return headless::make_script_host_from(script_path, host::pc_machine());
+}

@@ -5,30 +5,16 @@
 #include <memory>
 #include <string>
 #include "host/headless/script.h"
+#include "host/machine.h"
 #include "pc/host.h"
 
 namespace headless {
 
-// Where the script's input goes and where its shots come from: the
-// emulated PC normally (machine_sink), a recorder in tests.
-class Sink {
-public:
-    virtual ~Sink() = default;
-    virtual void key(int code) = 0;
-    virtual void mouse(int cx, int dx, unsigned buttons) = 0;  // driver units
-    virtual void shiftflags(uint8_t flags) = 0;
-    virtual void mouse_present(bool present) = 0;
-    virtual void nearptr_allowed(bool allowed) = 0;
-    virtual void picture(pc::Picture& out) = 0;
-    // Input given but not yet taken by the program (queued keys and mouse states).
-    virtual std::size_t pending() = 0;
-};
-
-std::unique_ptr<Sink> machine_sink();
-
+// The script's input goes to a machine (the emulated PC, a recorder in
+// tests), and its shots come from it.
 class ScriptHost : public pc::Host {
 public:
-    static constexpr uint64_t kUnit = 11931;       // ticks of one clock unit
+    static constexpr uint64_t kUnit = host::kClockUnit;  // ticks of one clock unit
     static constexpr int kIdlePolls = 10000;       // polls after the script before it ends the run
     static constexpr int kClockOnlyReads = 1000;   // clock reads without a poll that let one unit pass
     // The next step waits until the program has taken the input before it
@@ -43,7 +29,7 @@ public:
     // stderr and exits; tests pass one that throws.
     using Stop = std::function<void(int status, const std::string& message)>;
 
-    ScriptHost(Script script, std::unique_ptr<Sink> sink, Stop stop = {});
+    ScriptHost(Script script, std::unique_ptr<host::Machine> machine, Stop stop = {});
 
     void poll() override;
     void wait_key() override;
@@ -63,7 +49,7 @@ private:
     [[noreturn]] void stop(int status, const std::string& message);
 
     Script script_;
-    std::unique_ptr<Sink> sink_;
+    std::unique_ptr<host::Machine> machine_;
     Stop stop_;
     size_t pos_ = 0;
     uint32_t waited_ = 0;           // units of the current wait already passed
@@ -71,7 +57,6 @@ private:
     int idle_polls_ = 0;
     int since_quiet_ = 0;           // polls with nothing pending since the last change
     int since_event_ = 0;           // polls since the last event
-    bool busy_ = false;             // asking the machine: its polls are not ours
     int clock_reads_ = 0;
     int x_ = 0, y_ = 0;
     unsigned buttons_ = 0;
@@ -79,6 +64,6 @@ private:
 };
 
 // Reads and parses a script file; null after printing what is wrong.
-std::unique_ptr<ScriptHost> make_script_host_from(const std::string& path, std::unique_ptr<Sink> sink);
+std::unique_ptr<ScriptHost> make_script_host_from(const std::string& path, std::unique_ptr<host::Machine> machine);
 
 }  // namespace headless

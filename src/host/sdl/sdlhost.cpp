@@ -1,5 +1,8 @@
 // The window host's life and its pacing: opening the display, the clock,
-// polls that sleep when nothing happens, and the wait for a key.
+// and the waits. The program only ever waits for input, or for its clock
+// to reach a later hundredth of a second: when its polls find nothing, the
+// host gives the processor away until an event comes, a held-back frame is
+// due, or the clock reaches the program's next unit.
 #include "host/sdl/sdlhost.h"
 #include "pc/host.h"
 
@@ -24,9 +27,12 @@ void no_display(const char* why) {
                  why);
 }
 
-// A loop reading the clock this often without polling input is waiting on
-// the clock alone: it sleeps too.
-constexpr unsigned kClockSpin = 64;
+// Nanoseconds until the timer has counted `ticks`, rounded up, without
+// overflow for runs of any length.
+int64_t ns_at_ticks(uint64_t ticks) {
+    return int64_t(ticks / pc::kTickHz * 1000000000u +
+                   (ticks % pc::kTickHz * 1000000000u + pc::kTickHz - 1) / pc::kTickHz);
+}
 
 // Set once the process is ending through exit(): the display may already
 // be gone (Xlib exits on a lost connection), so the window is left to the
@@ -41,10 +47,10 @@ void note_exit() { g_exiting = true; }
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 #endif
 
-SdlHost::SdlHost(const HostOptions& opts, Machine& m)
+SdlHost::SdlHost(const HostOptions& opts, host::Machine& m)
     : opts_(opts), m_(m), start_(std::chrono::steady_clock::now()) {}
 
-std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& opts, Machine& m) {
+std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& opts, host::Machine& m) {
     // Our own nearest-neighbour scaling makes the software renderer the
     // cheapest and the quickest to start; a user's choice still wins.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
@@ -91,6 +97,7 @@ bool SdlHost::create_window() {
     fullscreen_ = opts_.fullscreen;
     ren_ = SDL_CreateRenderer(win_, -1, 0);
     if (!ren_) return false;
+    display_.attach(win_);
     // The program draws its own pointer.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisplayMode dm;
@@ -120,27 +127,67 @@ int64_t SdlHost::now_ns() const {
                std::chrono::steady_clock::now() - start_).count();
 }
 
-uint64_t SdlHost::ticks() {
-    if (++clock_reads_ >= kClockSpin) {
-        clock_reads_ = 0;
-        maybe_present();
-        SDL_Delay(1);
+int64_t SdlHost::next_unit_ns() const {
+    uint64_t t = pc::ticks_from_ns(uint64_t(now_ns()));
+    return ns_at_ticks((t / host::kClockUnit + 1) * host::kClockUnit);
+}
+
+// Gives the processor away until `deadline`, presenting a held-back frame
+// when it is due. An event ends the wait at once; true if it was input.
+bool SdlHost::wait_until(int64_t deadline) {
+    for (;;) {
+        maybe_present(true);
+        int64_t now = now_ns(), until = deadline;
+        if (m_.serial() != shown_serial_ || dirty_) until = std::min(until, last_present_ns_ + frame_ns_);
+        if (until <= now) {
+            if (until == deadline) return false;
+            continue;  // the frame is due
+        }
+        ++waits_;
+        bool stirred = display_.wait(int((until - now + 999999) / 1000000));
+        now = now_ns();
+        if (stirred && display_.direct()) sdl_pump(now);
+        last_pump_ns_ = now;
+        if (stirred) return pump();
     }
-    return pc::ticks_from_ns(uint64_t(now_ns()));
+}
+
+uint64_t SdlHost::ticks() {
+    // Polls that found nothing, then the clock, turn after turn: the
+    // program waits for its next unit. It is given a few turns first, for
+    // steps that change nothing the host can see (a script's wait or end
+    // mark is one turn of the editor's loop). A loop on the clock alone
+    // waits too. Either way it reads the clock as it is when the wait ends.
+    bool waiting = polls_since_clock_ > 0 && !busy_since_clock_ && ++idle_turns_ > kTurns;
+    if (++clock_reads_ > kClockSpin) waiting = true;
+    if (busy_since_clock_) idle_turns_ = 0;
+    polls_since_clock_ = 0;
+    busy_since_clock_ = false;
+    if (waiting) {
+        clock_reads_ = 0;
+        idle_turns_ = 0;
+        busy_since_clock_ = wait_until(next_unit_ns());  // input: turns for it
+    }
+    int64_t now = now_ns();
+    last_clock_ns_ = now;
+    return pc::ticks_from_ns(uint64_t(now));
 }
 
 void SdlHost::poll() {
     clock_reads_ = 0;
     bool input = pump();
     if (deliver_mouse()) input = true;
-    maybe_present();
-    // Nothing happened: give the processor away for about a millisecond.
-    // A plain sleep, which costs less than waiting on the display; an event
-    // that comes meanwhile waits for the next poll. Mouse states still
-    // queued keep it awake for the reads that take them, but not for a
-    // program that has stopped reading the mouse.
+    maybe_present(false);
+    // Mouse states still queued keep the program busy for the reads that
+    // take them, but not a program that has stopped reading the mouse.
     stalled_ = input ? 0 : stalled_ + 1;
-    if (!input && (mice_.empty() || stalled_ > 4)) SDL_Delay(1);
+    bool busy = input || (!mice_.empty() && stalled_ <= 4);
+    busy_since_clock_ = busy_since_clock_ || busy;
+    if (busy || ++polls_since_clock_ <= kPollsAlone) return;
+    // Polls without the clock: the program waits for input. Until the
+    // clock's next unit while it still reads the clock now and then.
+    int64_t now = now_ns();
+    wait_until(now - last_clock_ns_ < kQuietNs ? next_unit_ns() : now + kLongWaitNs);
 }
 
 void SdlHost::wait_key() {
@@ -149,25 +196,15 @@ void SdlHost::wait_key() {
     for (;;) {
         pump();
         bool delivered = deliver_mouse();
-        maybe_present();
+        maybe_present(false);
         if (keys_pushed_) return;
-        // Wake for the next event, or when a held-back frame is due.
-        int ms = 100;
-        if (m_.serial() != shown_serial_ || dirty_) {
-            int64_t due = last_present_ns_ + frame_ns_ - now_ns();
-            ms = int(std::max<int64_t>(1, due / 1000000 + 1));
-        }
-        // Here the wait may be long: wake at once when an event comes.
-        if (!delivered) {
-            SDL_WaitEventTimeout(nullptr, ms);
-            last_pump_ns_ = now_ns();
-        }
+        if (!delivered) wait_until(now_ns() + kLongWaitNs);
     }
 }
 
 bool SdlHost::deliver_mouse() {
     MouseState s;
-    if (mice_.empty() || !m_.mouse_ready() || !mice_.take(s)) return false;
+    if (mice_.empty() || !m_.mouse_taken() || !mice_.take(s)) return false;
     m_.mouse(s.cx, s.dy, s.buttons);
     return true;
 }

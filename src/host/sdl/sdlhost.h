@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host/hosts.h"
+#include "host/machine.h"
+#include "host/sdl/displaywatch.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/mousequeue.h"
 #include "host/sdl/viewmap.h"
@@ -16,26 +18,11 @@
 
 namespace sdlhost {
 
-// What the host feeds and shows; bound to the emulated PC by make_sdl_host,
-// to a recorder in tests.
-class Machine {
-public:
-    virtual ~Machine() = default;
-    virtual void key(int code) = 0;
-    virtual void mouse(int cx, int dy, unsigned buttons) = 0;
-    // False while the program has not yet read the last state handed over.
-    virtual bool mouse_ready() { return true; }
-    virtual void shiftflags(uint8_t flags) = 0;
-    // 0x00RRGGBB rows; false while no graphics mode is shown.
-    virtual bool picture(std::vector<uint32_t>& rgb, int& w, int& h) = 0;
-    virtual uint64_t serial() = 0;
-};
-
 class SdlHost : public pc::Host {
 public:
     // Null (after saying why, with a hint to --headless) when no display
     // opens. The machine must outlive the host.
-    static std::unique_ptr<SdlHost> open(const HostOptions& opts, Machine& m);
+    static std::unique_ptr<SdlHost> open(const HostOptions& opts, host::Machine& m);
     ~SdlHost() override;
 
     void poll() override;
@@ -50,19 +37,23 @@ public:
     int picture_width() const { return pic_w_; }
     int picture_height() const { return pic_h_; }
     uint64_t presents() const { return presents_; }
+    uint64_t waits() const { return waits_; }   // times the host gave the processor away
     bool fullscreen() const { return fullscreen_; }
     DriverPos map(int wx, int wy) const;
 
 private:
-    SdlHost(const HostOptions& opts, Machine& m);
+    SdlHost(const HostOptions& opts, host::Machine& m);
     bool create_window();
     bool pump();                    // handles pending events; true if any input
+    void sdl_pump(int64_t now);
     void handle(const SDL_Event& e, bool& input);
     void key_down(const SDL_KeyboardEvent& k);
     void set_mod(uint16_t mod);
     void focus_lost();
     bool deliver_mouse();
-    void maybe_present();
+    bool wait_until(int64_t deadline_ns);
+    int64_t next_unit_ns() const;
+    void maybe_present(bool waiting);
     void present_now();
     bool fetch();                   // scans the picture; true if it changed
     void draw();
@@ -73,7 +64,7 @@ private:
     int64_t now_ns() const;
 
     HostOptions opts_;
-    Machine& m_;
+    host::Machine& m_;
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     SDL_Texture* tex_ = nullptr;
@@ -102,17 +93,38 @@ private:
     uint64_t shown_serial_ = ~uint64_t(0);
     bool dirty_ = true;
     int64_t last_present_ns_ = -(int64_t(1) << 40);
+    int64_t changed_ns_ = -1;        // when a change not yet shown was first seen
     int64_t frame_ns_ = 16666667;
     uint64_t presents_ = 0;
 
     // How often the display is looked at: every millisecond while input
-    // comes, every few once it has been quiet for a while.
+    // comes, every few once it has been quiet for a while; then SDL pumps
+    // it only when it stirs, and for its own chores every kChoresNs.
     static constexpr int64_t kPumpNs = 1000000, kQuietPumpNs = 4000000, kQuietNs = 250000000;
+    static constexpr int64_t kChoresNs = 100000000;
+    DisplayWatch display_;
     int64_t last_pump_ns_ = -(int64_t(1) << 40);
+    int64_t last_sdl_pump_ns_ = -(int64_t(1) << 40);
     int64_t last_input_ns_ = 0;
 
+    // What the program waits for, seen from its polls and clock reads.
+    // After kTurns turns of its loop in which polls found nothing before
+    // it read the clock, it waits for the clock. A program that polls
+    // without reading the clock kPollsAlone times in a row waits for input
+    // alone; one that reads the clock kClockSpin times without polling
+    // waits for the clock alone. Waits for input alone last at most
+    // kLongWaitNs, or until the clock's next unit while the program has
+    // read the clock in the last kQuietNs.
+    static constexpr unsigned kTurns = 8, kPollsAlone = 8, kClockSpin = 64;
+    static constexpr int64_t kLongWaitNs = 100000000;
+    unsigned polls_since_clock_ = 0; // polls since the program last read the clock
+    bool busy_since_clock_ = false;  // and one of them found something
+    unsigned idle_turns_ = 0;        // turns that found nothing since the last wait
+    unsigned clock_reads_ = 0;       // clock reads since the last poll
+    int64_t last_clock_ns_ = -(int64_t(1) << 40);
+    uint64_t waits_ = 0;
+
     std::chrono::steady_clock::time_point start_;
-    unsigned clock_reads_ = 0;
 };
 
 }  // namespace sdlhost

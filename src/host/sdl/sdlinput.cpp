@@ -31,14 +31,19 @@ bool SdlHost::pump() {
     // A look at the display, unless the last one (or a wait, which looks
     // too) was very recent; then everything queued.
     int64_t now = now_ns();
-    int64_t every = now - last_input_ns_ < kQuietNs ? kPumpNs : kQuietPumpNs;
-    if (now - last_pump_ns_ >= every) {
-        SDL_PumpEvents();
+    bool quiet = now - last_input_ns_ >= kQuietNs;
+    if (now - last_pump_ns_ >= (quiet ? kQuietPumpNs : kPumpNs)) {
+        if (!quiet || now - last_sdl_pump_ns_ >= kChoresNs || display_.stirring()) sdl_pump(now);
         last_pump_ns_ = now;
     }
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e, input);
     if (input) last_input_ns_ = now;
     return input;
+}
+
+void SdlHost::sdl_pump(int64_t now) {
+    SDL_PumpEvents();
+    last_sdl_pump_ns_ = now;
 }
 
 void SdlHost::handle(const SDL_Event& e, bool& input) {

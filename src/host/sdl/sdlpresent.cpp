@@ -7,11 +7,22 @@
 
 namespace sdlhost {
 
-void SdlHost::maybe_present() {
-    if (m_.serial() == shown_serial_ && !dirty_) return;
-    if (now_ns() - last_present_ns_ < frame_ns_) return;  // shown at a later poll
+void SdlHost::maybe_present(bool waiting) {
+    if (m_.serial() == shown_serial_ && !dirty_) {
+        changed_ns_ = -1;
+        return;
+    }
+    int64_t now = now_ns();
+    if (changed_ns_ < 0) changed_ns_ = now;
+    // A program that has drawn and now waits is shown at once; one still
+    // drawing once it has drawn for a frame, so that what it draws on the
+    // way (its pointer taken off before a change, say) is not a frame of
+    // its own.
+    if (!waiting && now - changed_ns_ < frame_ns_) return;
+    if (now - last_present_ns_ < frame_ns_) return;  // shown later
     // Memory rewritten with what it held (a whole frame copied again)
     // changes nothing on the screen.
+    changed_ns_ = -1;
     if (!fetch() && !dirty_) return;
     draw();
     SDL_RenderPresent(ren_);
@@ -37,7 +48,7 @@ bool SdlHost::fetch() {
     const int pw = frame_w_, ph = frame_h_;
     const bool had = graphics_;
     int w = 0, h = 0;
-    graphics_ = m_.picture(pic_, w, h) && w > 0 && h > 0 &&
+    graphics_ = m_.picture_rgb(pic_, w, h) && w > 0 && h > 0 &&
                 pic_.size() >= std::size_t(w) * std::size_t(h);
     if (!graphics_) return had;
     frame_w_ = w;

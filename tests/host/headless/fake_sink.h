@@ -24,7 +24,7 @@ struct Recorder {
     std::size_t pending = 0;   // input the program has not taken yet
 };
 
-class FakeSink : public headless::Sink {
+class FakeSink : public host::Machine {
 public:
     explicit FakeSink(Recorder& r) : r_(r) {}
     void key(int code) override { r_.got.push_back({Delivered::Key, r_.poll, code, 0, 0}); }
@@ -34,6 +34,9 @@ public:
     void nearptr_allowed(bool a) override { r_.nearptr_allowed = a; }
     void picture(pc::Picture& out) override { out = r_.picture; }
     std::size_t pending() override { return r_.pending; }
+    bool mouse_taken() override { return true; }
+    bool picture_rgb(std::vector<uint32_t>&, int&, int&) override { return false; }
+    uint64_t serial() override { return 0; }
 private:
     Recorder& r_;
 };

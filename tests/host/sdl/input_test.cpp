@@ -200,7 +200,7 @@ TEST_F(SdlHostTest, EveryPositionOfADragIsDelivered) {
     button(wx(50), wy(50), SDL_BUTTON_LEFT, true);
     for (int i = 1; i <= 40; ++i) motion(wx(50 + i), wy(50 + i / 2), SDL_BUTTON_LMASK);
     button(wx(90), wy(70), SDL_BUTTON_LEFT, false);
-    for (int i = 0; i < 60; ++i) host->poll();
+    for (int i = 0; i < 46; ++i) host->poll();
     // Each state once, in order: the press, 40 steps, the release.
     ASSERT_EQ(rec.mice.size(), 42u);
     EXPECT_EQ(rec.mice[0].buttons, 1u);
@@ -218,7 +218,7 @@ TEST_F(SdlHostTest, AFullQueueDropsMotionBeforeClicks) {
     for (int i = 0; i < 300; ++i) motion(wx(i % 300), wy(i % 200), 0);
     button(wx(7), wy(8), SDL_BUTTON_LEFT, true);
     button(wx(7), wy(8), SDL_BUTTON_LEFT, false);
-    for (int i = 0; i < 200; ++i) host->poll();
+    for (std::size_t i = 0; i < sdlhost::MouseQueue::kCap + 4; ++i) host->poll();
     ASSERT_LE(rec.mice.size(), sdlhost::MouseQueue::kCap);
     ASSERT_GE(rec.mice.size(), 2u);
     EXPECT_EQ(rec.mice[rec.mice.size() - 2].buttons, 1u);

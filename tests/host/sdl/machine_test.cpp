@@ -33,13 +33,19 @@ protected:
         r.dx = 199;
         pc::int33(r);
         SDL_Delay(20);                   // a frame after the window's first
-        host->poll();                    // first picture: 320x200 at 640x480
+        settle();                        // first picture: 320x200 at 640x480
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
         pc::set_host(nullptr);
         host.reset();
         pc::reset();
+    }
+    // The program looks at the clock and polls until it waits: the picture
+    // is shown.
+    void settle() {
+        pc::timer_ticks();
+        for (int i = 0; i < 12; ++i) host->poll();
     }
     static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
     static void button(int x, int y, bool down) {
@@ -124,8 +130,9 @@ TEST_F(OnThePc, EveryPositionOfADragReachesAPoll) {
 
 TEST_F(OnThePc, AProgramThatStopsReadingTheMouseStillSleeps) {
     for (int i = 0; i < 20; ++i) motion(10 + i, 10);
+    pc::timer_ticks();  // it reads the clock: its waits end at the clock's next unit
     auto t = std::chrono::steady_clock::now();
-    for (int i = 0; i < 50; ++i) pc::con_kbhit();
+    for (int i = 0; i < 24; ++i) pc::con_kbhit();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
     EXPECT_GE(ms, 30.0);
     // What was queued is still there for the next reads.
@@ -152,7 +159,7 @@ TEST_F(OnThePc, KeysShiftFlagsAndClosing) {
 TEST_F(OnThePc, TheWindowFollowsTheMode) {
     pc::vesa_setmode(0x101);
     SDL_Delay(20);                       // presented at most once a frame
-    host->poll();
+    settle();
     int w = 0, h = 0;
     SDL_Window* win = SDL_GetWindowFromID(1);
     for (Uint32 id = 1; !win && id < 64; ++id) win = SDL_GetWindowFromID(id);

@@ -9,7 +9,7 @@
 
 #include "host/sdl/sdlhost.h"
 
-struct Recorder : sdlhost::Machine {
+struct Recorder : host::Machine {
     struct Mouse {
         int cx, dy;
         unsigned buttons;
@@ -33,7 +33,7 @@ struct Recorder : sdlhost::Machine {
     void key(int c) override { keys.push_back(c); }
     void mouse(int cx, int dy, unsigned b) override { mice.push_back({cx, dy, b}); }
     void shiftflags(uint8_t f) override { flags.push_back(f); }
-    bool picture(std::vector<uint32_t>& rgb, int& pw, int& ph) override {
+    bool picture_rgb(std::vector<uint32_t>& rgb, int& pw, int& ph) override {
         if (!graphics) return false;
         pw = w;
         ph = h;
@@ -44,6 +44,11 @@ struct Recorder : sdlhost::Machine {
         return true;
     }
     uint64_t serial() override { return serial_; }
+    bool mouse_taken() override { return true; }
+    std::size_t pending() override { return 0; }
+    void mouse_present(bool) override {}
+    void nearptr_allowed(bool) override {}
+    void picture(pc::Picture&) override {}
 };
 
 class SdlHostTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "app/k2chr.h"
 #include "app/k2start.h"
 #include "chr/chr.h"
+#include "chr/chrfile.h"
 #include "display/font.h"
 #include "display/video.h"
 #include "editor/editor.h"
@@ -27,7 +28,9 @@ int k2main(int argc, char** argv) {
         // name. One that is there but refused would be overwritten by the
         // blank character at the first save: the start is refused instead.
         if (loadchr(cfname) == 1) {
-            std::printf("Unable to load %s: not a CHR file this editor can read.\n", cfname);
+            char why[128];
+            chrfaultreason(chrlastread, why, sizeof why);
+            std::printf("Unable to load %s: %s\n", cfname, why);
             std::free(cdata);
             cdata = nullptr;
             return kNameRefused;

@@ -6,6 +6,7 @@
 #include "chr/chr.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "editor/edhistory.h"
 #include "editor/edview.h"
 #include "image/pcx.h"
 
@@ -82,6 +83,16 @@ void setzoom(const cfgvalue& v, int) {
     zoom = z <= 3 ? z : 0;
 }
 
+// The extras. UNDO takes 2 to 1000; other values leave it as it was.
+void setundo(const cfgvalue& v, int) {
+    int32_t n = v.number();
+    if (n >= 2 && n <= 1000) undodepth = n;
+}
+
+void setonion(const cfgvalue& v, int) { onioncfg = onionon = char(v.on()); }
+
+void setlines(const cfgvalue& v, int) { lineson = char(v.on()); }
+
 struct cfgapply {
     applyfn apply;
     int arg;
@@ -114,6 +125,9 @@ const cfgapply cfgapplies[cfgkeycount] = {
     {settemplate, 6},
     {setgrid, 0},
     {setzoom, 0},
+    {setundo, 0},
+    {setonion, 0},
+    {setlines, 0},
 };
 
 void setting(cfgkey key, const cfgvalue& v, void*) { cfgapplies[key].apply(v, cfgapplies[key].arg); }

@@ -63,7 +63,8 @@ const keydef keydefs[cfgkeycount] = {
     {"COLFEAS", kind::number},    {"FRAMES", kind::number},       {"WIDTH", kind::number},
     {"HEIGHT", kind::number},     {"HOTX", kind::number},         {"HOTY", kind::number},
     {"HOTWIDTH", kind::number},   {"HOTHEIGHT", kind::number},    {"GRID", kind::onoff},
-    {"ZOOM", kind::number},
+    {"ZOOM", kind::number},       {"UNDO", kind::number},         {"ONION", kind::onoff},
+    {"LINES", kind::onoff},
 };
 
 int findkey(const cfgreader& r) {

@@ -14,6 +14,7 @@ enum cfgkey {
     cfgcolfeas,
     cfgframes, cfgwidth, cfgheight, cfghotx, cfghoty, cfghotwidth, cfghotheight,
     cfggrid, cfgzoom,
+    cfgundo, cfgonion, cfglines,  // the editor's extras
     cfgkeycount
 };
 

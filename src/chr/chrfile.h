@@ -40,6 +40,9 @@ struct chrview {
 };
 chrview chrviewof(const chrchar& c);
 
+// The most frames a CHR file may hold (the reader refuses more).
+constexpr int kChrMaxFrames = 1024;
+
 // Why a read failed.
 enum class chrfault {
     none,
@@ -62,6 +65,11 @@ struct chrresult {
 // loadchr's status for a fault: 0 read, 2 cannot open, 1 refused.
 int chrfaultstatus(chrfault f);
 
+// The reason for a fault in words, one sentence ending in a full stop
+// (e.g. "frames 512 pixels wide (the editor takes at most 500)."), cut to
+// fit buf.
+void chrfaultreason(const chrresult& r, char* buf, size_t n);
+
 // What the last loadchr found.
 extern chrresult chrlastread;
 
@@ -74,7 +82,8 @@ chrresult chrreadbytes(const uint8_t* p, size_t n, chrchar& c, bool forcek1 = fa
 // Writes a K2 version-2 file (k1 false) or the K1 pixel dump (k1 true)
 // through the safe save. Returns 0 when the whole file was written, 1
 // when it could not be created, memory ran out or any step failed; an
-// existing file is then left as it was.
+// existing file is then left as it was. A K1 write of anything but 16 x 32
+// frames, at most 30 of them, is refused (1) and writes nothing.
 int chrwritefile(const char* path, const chrview& c, bool k1 = false);
 
 // The pixel stream of a K2 version-2 file in pieces, for writers that make

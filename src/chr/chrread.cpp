@@ -12,7 +12,10 @@
 // - a negative stream length, and a script or idle-frame record whose
 //   length is negative or above 2048 (no writer makes one), refuse the
 //   file;
-// - a script text of more than 199 operations keeps its first 199.
+// - a script text of more than 199 operations keeps its first 199;
+// - a file that is not K2 and longer than a K1 file (15360 bytes) is no
+//   CHR file at all, unless K1 is forced: then its first 15360 bytes are
+//   the pixels.
 #include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
@@ -98,7 +101,9 @@ chrresult getscripts(chrsrc& s, chrchar& r) {
 
 bool inrange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
-chrresult readk1(chrsrc& s, int first, chrchar& r) {
+constexpr size_t kK1Bytes = 15360;
+
+chrresult readk1(chrsrc& s, int first, bool forced, chrchar& r) {
     r.pix.reset(static_cast<uint8_t*>(std::calloc(15873, 1)));
     if (!r.pix) return fault(chrfault::memory);
     r.frames = 30;
@@ -112,7 +117,11 @@ chrresult readk1(chrsrc& s, int first, chrchar& r) {
     std::memcpy(r.idle, idle, sizeof idle);
     if (first >= 0) {
         r.pix.get()[0] = uint8_t(first);
-        getbytes(s, r.pix.get() + 1, 15360 - 1);
+        getbytes(s, r.pix.get() + 1, kK1Bytes - 1);
+        if (!forced && s.getc() != EOF) {
+            long more = s.remaining();
+            return fault(chrfault::notchr, more < 0 ? 0 : long(kK1Bytes) + 1 + more);
+        }
     }
     for (int k = 0; k < 4; k++) {
         for (int i = 0; i < 16; i++) {
@@ -130,7 +139,7 @@ chrresult readk2head(chrsrc& s, chrchar& r) {
     for (int k = 0; k < 7; k++) h[k] = get16(s);
     if (!inrange(h[0], 0, 500)) return fault(chrfault::width, h[0]);
     if (!inrange(h[1], 0, 500)) return fault(chrfault::height, h[1]);
-    if (!inrange(h[6], 0, 1024)) return fault(chrfault::frames, h[6]);
+    if (!inrange(h[6], 0, kChrMaxFrames)) return fault(chrfault::frames, h[6]);
     for (int k = 2; k < 6; k++)
         if (!inrange(h[k], -999, 9999)) return fault(chrfault::hotspot, h[k]);
     r.width = h[0];
@@ -187,7 +196,7 @@ chrresult readchr(chrsrc& s, chrchar& c, bool forcek1) {
     int first = s.getc();
     chrresult e;
     if ((first != 1 && first != 2) || forcek1) {
-        e = readk1(s, first, r);
+        e = readk1(s, first, forcek1, r);
     } else {
         e = readk2head(s, r);
         if (e.fault == chrfault::none) e = first == 1 ? readv1(s, r) : readv2(s, r);

@@ -64,9 +64,14 @@ void writek2(safefile& s, const chrview& c) {
     writetail(s, c);
 }
 
+// K1 holds 16 x 32 frames, at most 30 of them; any other character
+// would read back scrambled.
+bool k1shape(const chrview& c) { return c.width == 16 && c.height == 32 && c.frames >= 0 && c.frames <= 30; }
+
 }  // namespace
 
 int chrwritefile(const char* path, const chrview& c, bool k1) {
+    if (k1 && !k1shape(c)) return 1;
     safefile s;
     if (!safeopen(s, path)) return 1;
     if (k1) {

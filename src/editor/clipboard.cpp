@@ -12,6 +12,7 @@
 #include "editor/edpanel.h"
 #include "editor/edview.h"
 #include "editor/edclick.h"
+#include "editor/edhistory.h"
 
 namespace {
 
@@ -244,11 +245,13 @@ void clippastekey(int mask)
     if (clipstats == 0) return;
     if (clipstats == 1) {
         pasteframe(mask);
+        histpixels();
         drawed();
         vesabuffer();
         return;
     }
     pasterect(mask);
+    histpixels();
     finishpaste();
 }
 
@@ -259,6 +262,7 @@ void clippastebutton(int mask)
     std::memcpy(undo, frame(), size_t(cfrmsize));
     if (clipstats == 1) {
         pasteframe(mask);
+        histpixels();
         vesabuffer();
         cehold();
         drawed();
@@ -270,5 +274,7 @@ void clippastebutton(int mask)
         return;
     }
     cehold();
-    if (pasterect(mask) == pasteend::done) finishpaste();
+    pasteend end = pasterect(mask);
+    histpixels();  // a cancelled paste changed nothing and leaves no entry
+    if (end == pasteend::done) finishpaste();
 }

@@ -5,6 +5,7 @@
 #include "display/video.h"
 #include "display/vidmouse.h"
 #include "editor/edclick.h"
+#include "editor/edhistory.h"
 #include "editor/editor.h"
 #include "editor/edpanel.h"
 #include "editor/edview.h"
@@ -50,7 +51,17 @@ char cmdclose()
 }
 
 char cmdabout() { gpabout(); return 0; }
-char cmdnew() { gpnewchr(); eddrwscr(); return 0; }
+// A new character comes in a block of its own, taken while the old one
+// still stood: a changed cdata means a character was made, and the undo
+// history of the old one goes.
+char cmdnew()
+{
+    const uint8_t* old = cdata;
+    gpnewchr();
+    if (cdata != old) histclear();
+    eddrwscr();
+    return 0;
+}
 char cmddrawmode() { drawmode = char(1 - drawmode); eddrwscr(); return 0; }
 char cmdload() { edload(); return 0; }
 char cmdsave() { edsave(); return 0; }
@@ -64,7 +75,17 @@ char cmdquicksave()
 }
 
 char cmdstats() { gpchrstat(); eddrwscr(); return 0; }
-char cmdundo() { edundoswap(); eddrwscr(); return 0; }
+// With UNDO = n the history takes back the latest change; without it the
+// undo frame and the current one change places.
+char cmdundo()
+{
+    if (undodepth > 0)
+        histundo();
+    else
+        edundoswap();
+    eddrwscr();
+    return 0;
+}
 
 char cmdframes()
 {

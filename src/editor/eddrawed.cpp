@@ -38,6 +38,20 @@ static void drawcells(int cell, int xfw, int yfw, int offx, int offy)
     }
 }
 
+// The onion skin over the cells drawn by drawcells.
+static void drawonion(int cell, int xfw, int yfw, int offx, int offy)
+{
+    for (int j = 0; j < yfw; ++j) {
+        const int py = j + offy;
+        if (py < 0 || py >= cheight)
+            continue;
+        const int i0 = offx < 0 ? -offx : 0;
+        const int i1 = xfw < cwidth - offx ? xfw : cwidth - offx;
+        for (int i = i0; i < i1; ++i)
+            onioncell(ecleft + i * cell, j * cell, cell, i + offx, py);
+    }
+}
+
 static void drawhscroll(int xfw)
 {
     const int w = int(sw), h = int(sh);
@@ -81,6 +95,8 @@ void drawed()
         offy = scroffy;
     }
     drawcells(cell, xfw, yfw, offx, offy);
+    if (onionshown())
+        drawonion(cell, xfw, yfw, offx, offy);
 
     if (cell > 1 && gridon) {
         for (int j = 0; j < yfw; ++j)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chr/chr.h"
+#include "editor/edhistory.h"
 #include "editor/editor.h"
 #include "editor/edview.h"
 
@@ -17,7 +18,7 @@ void edundosnap()
     std::memcpy(undo, edcur(), std::size_t(cfrmsize));
 }
 
-void edinsertframe()
+void edframegrow(int at)
 {
     const std::size_t fs = std::size_t(cfrmsize);
     const std::size_t frames = std::size_t(cframes) + 1;
@@ -34,15 +35,25 @@ void edinsertframe()
     cframes++;
     cdtused = cframes * cfrmsize;
     cdtalloc = (cframes + 1) * cfrmsize;
-    if (cframes > edframe + 2)
-        std::memmove(cdata + (std::size_t(edframe) + 2) * fs, cdata + (std::size_t(edframe) + 1) * fs,
-                     std::size_t(cframes - edframe - 1) * fs);
-    std::memset(cdata + (std::size_t(edframe) + 1) * fs, 0, fs);
+    if (cframes > at + 2)
+        std::memmove(cdata + (std::size_t(at) + 2) * fs, cdata + (std::size_t(at) + 1) * fs,
+                     std::size_t(cframes - at - 1) * fs);
+    std::memset(cdata + (std::size_t(at) + 1) * fs, 0, fs);
+}
+
+void edinsertframe()
+{
+    edframegrow(edframe);
     // The scripts keep showing the same pictures.
+    uint16_t raised[8 * 200];
+    std::size_t n = 0;
     for (int s = 0; s < 8; s++)
         for (int i = 0; i < 200; i++)
-            if (scrops[s].list[i] == 'F' && squant[s].quan[i] > edframe && squant[s].quan[i] < 0xFFFF)
+            if (scrops[s].list[i] == 'F' && squant[s].quan[i] > edframe && squant[s].quan[i] < 0xFFFF) {
                 squant[s].quan[i]++;
+                raised[n++] = uint16_t(s * 200 + i);
+            }
+    histinsert(edframe, raised, n);
 }
 
 void edframestep(int d)
@@ -69,6 +80,7 @@ void edswapcols()
         if (f[i] == ecoll) f[i] = ecolr;
         else if (f[i] == ecolr) f[i] = ecoll;
     }
+    histpixels();
 }
 
 void edreplacecol()
@@ -77,6 +89,7 @@ void edreplacecol()
     uint8_t* f = edcur();
     for (int i = 0; i < cfrmsize; i++)
         if (f[i] == ecolr) f[i] = ecoll;
+    histpixels();
 }
 
 void edmirror(int vertical)
@@ -89,4 +102,5 @@ void edmirror(int vertical)
             tempchr[to] = f[y * cwidth + x];
         }
     std::memcpy(edcur(), tempchr, std::size_t(cfrmsize));
+    histpixels();
 }

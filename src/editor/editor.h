@@ -35,7 +35,8 @@ uint8_t* edcur();
 void edundosnap();
 
 // Frame and colour commands shared by keys and buttons.
-void edinsertframe();         // a blank frame behind the current one
+void edinsertframe();         // a blank frame behind the current one, scripts renumbered
+void edframegrow(int at);     // a blank frame behind frame at, nothing else
 void edframestep(int d);      // -1 previous, +1 next; undo refreshed; redraw
 void edundoswap();            // the undo frame and the current one change places
 void edswapcols();            // ecoll <-> ecolr in the current frame

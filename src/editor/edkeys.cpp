@@ -2,9 +2,14 @@
 // second code of extended keys.
 #include <cstring>
 
+#include "chr/chr.h"
+#include "chr/chrfile.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/video.h"
+#include "display/vidgui.h"
+#include "display/waits.h"
+#include "editor/edhistory.h"
 #include "editor/editor.h"
 #include "editor/edpanel.h"
 #include "editor/edshot.h"
@@ -36,7 +41,22 @@ char keyquit()
 }
 
 char keygrid() { gridon ^= 1; eddrwscr(); return 0; }
-char keyinsert() { edinsertframe(); eddrwscr(); return 0; }
+// A character with more frames than a CHR file holds could not be read
+// again: at the limit the key only says so.
+char keyinsert()
+{
+    if (cframes >= kChrMaxFrames) {
+        guisysgrey();
+        guidrawb(10, 10, int(sw) - 11, 20, "The character has 1024 frames, the most a");
+        guidrawb(10, 22, int(sw) - 11, 32, "CHR file can hold. Press a key...");
+        vesabuffer();
+        waitkey();
+    } else {
+        edinsertframe();
+    }
+    eddrwscr();
+    return 0;
+}
 char keyswap() { edswapcols(); eddrwscr(); return 0; }
 char keyreplace() { edreplacecol(); eddrwscr(); return 0; }
 char keyredraw() { eddrwscr(); return 0; }
@@ -107,6 +127,26 @@ char keydown()
     return viewshow();
 }
 
+// The extras of k2chr.cfg; without their keys these keys do nothing.
+char keyhistundo()
+{
+    if (undodepth > 0 && histundo()) eddrwscr();
+    return 0;
+}
+
+char keyhistredo()
+{
+    if (undodepth > 0 && histredo()) eddrwscr();
+    return 0;
+}
+
+char keyonion()
+{
+    if (!onioncfg) return 0;
+    onionon ^= 1;
+    return viewshow();
+}
+
 char keyload() { edload(); return 0; }
 char keyquicksave() { edquicksave(); return 0; }
 char keysaveas() { edsave(); return 0; }
@@ -145,6 +185,10 @@ const keyrow keytable[] = {
     {"pP", keypaste},
     {"m", keymask0},
     {"M", keymaskleft},
+    // Extras (UNDO, ONION).
+    {"\x1a", keyhistundo},  // Ctrl+Z
+    {"\x19", keyhistredo},  // Ctrl+Y
+    {"nN", keyonion},
 };
 
 const extrow exttable[] = {

@@ -18,7 +18,19 @@ enum style {
 char counter[32];
 
 const char* modelabel() { return drawmode != 0 ? "Fill" : "Draw"; }
-const char* namelabel() { return cfront ? cfront : ""; }
+// As much of the file name as fits inside its sunken box: whole glyphs (5
+// pixels wide, one every 6) from the text's column x1 + 3 up to x2 - 1.
+char shownname[32];
+
+const char* namelabel()
+{
+    const panelrect& b = panelbox(pbname);
+    int n = (b.x2 - 1 - (b.x1 + 3) - 4) / 6 + 1;
+    if (n < 0) n = 0;
+    if (n > int(sizeof shownname) - 1) n = int(sizeof shownname) - 1;
+    std::snprintf(shownname, size_t(n) + 1, "%s", cfront ? cfront : "");
+    return shownname;
+}
 
 const char* counterlabel()
 {

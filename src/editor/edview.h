@@ -19,6 +19,11 @@ extern int8_t clipstats;
 extern int clipwidth, clipheight;
 extern int anion, anistr, aniprt, anifrm, anitime;
 
+// Extras that k2chr.cfg turns on (all off without their keys).
+extern char onioncfg;  // ONION = ON: key n shows and hides the onion skin
+extern char onionon;   // the onion skin is shown (while onioncfg is set)
+extern char lineson;   // LINES = ON: a stroke joins its positions with lines
+
 // Layout (compute only).
 void viewreset();     // edframe 0, edmode, ecleft, automatic zoom, then viewfit
 void viewfit();       // scrolling and extents for the current zoom
@@ -49,3 +54,10 @@ void drawani();
 void drawreadout(int mx, int my);
 void readoutclear();
 void readouttext(int mx, int my);
+
+// The onion skin: where the current frame has colour 0, the previous
+// frame's pixel as a mark that cannot pass for the frame's own (a centred
+// dot in a cell of 2 or more pixels, every other pixel at zoom 0).
+bool onionshown();
+// The mark of frame pixel (px, py) in its cell at screen (sx, sy), if any.
+void onioncell(int sx, int sy, int cell, int px, int py);

@@ -16,3 +16,6 @@ char invon = 0;
 int8_t clipstats = 0;
 int clipwidth = 0, clipheight = 0;
 int anion = 0, anistr = 0, aniprt = 0, anifrm = 0, anitime = 0;
+char onioncfg = 0;
+char onionon = 0;
+char lineson = 0;

@@ -8,6 +8,7 @@
 #include "display/video.h"
 #include "display/vidgui.h"
 #include "display/waits.h"
+#include "editor/edhistory.h"
 #include "editor/editor.h"
 #include "editor/edview.h"
 #include "editor/fields.h"
@@ -74,6 +75,7 @@ void edload()
             std::snprintf(cfront, sizeof cfname - size_t(cfront - cfname), "%s", name);
             if (cwidth != w || cheight != h) edworkblock();
             std::memcpy(undo, cdata, size_t(cfrmsize));
+            histclear();
         } else {
             failbox("Unable to load specified file. Press a key...");
         }
@@ -99,9 +101,9 @@ void edsave()
 bool edquicksave()
 {
     chrtype = 0;
-    // A name longer than the buffer (only possible from the command line)
-    // is refused rather than cut.
-    if (std::strlen(cfront) >= kNameBuf || savechr(cfront, 0) != 0) {
+    // Saved under the whole name shown, also one from the command line
+    // too long for the selector's buffer.
+    if (savechr(cfront, 0) != 0) {
         failbox("Unable to save file. Press a key...");
         eddrwscr();
         return false;

@@ -3,7 +3,7 @@
 
 void edload();       // F4, "Load": the selector, then loadchr
 void edsave();       // F6, "Save": the selector, then savechr in the chosen format
-bool edquicksave();  // F5, "QSv": the current name in K2; false after its failure box
+bool edquicksave();  // F5, "QSv": the name shown (cfront) in K2; false after its failure box
 
 // A new frame size: the work block again, the clipboard emptied. Ends the
 // program when there is no memory for it.

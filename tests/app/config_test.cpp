@@ -10,6 +10,7 @@
 #include "chr/chr.h"
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
+#include "editor/edhistory.h"
 #include "editor/edview.h"
 #include "image/pcx.h"
 #include "support/pcxfixture.h"
@@ -301,4 +302,34 @@ TEST_F(Config, SimplePointerColour) {
     for (int i = 0; i < 64; ++i) ASSERT_EQ(msecursors[64 + i], s_msecursors[64 + i] ? 4 : 0) << i;
     EXPECT_EQ(0, std::memcmp(msecursors, s_msecursors, 64));
     EXPECT_EQ(msecurs, msecursors);
+}
+
+// The extras: UNDO takes 2 to 1000 (anything else leaves it as it was),
+// ONION and LINES are switches; a later setting wins.
+TEST_F(Config, ExtrasUndoOnionLines) {
+    struct C {
+        const char* text;
+        int undo;
+        char onion, lines;
+    } const cases[] = {
+        {"", 0, 0, 0},
+        {"UNDO = 50\nONION = on\nlines = ON\n", 50, 1, 1},
+        {"undo = 2 UNDO = 1000", 1000, 0, 0},
+        {"UNDO = 1\nUNDO = 1001\nUNDO = -5\nUNDO = x\n", 0, 0, 0},
+        {"UNDO = 7\nUNDO = 0\n", 7, 0, 0},
+        {"ONION = ON\nONION = OFF\nLINES = MAYBE\n", 0, 0, 0},
+        {"ONION LINES = on", 0, 0, 1},
+        {"# UNDO = 9\nONION = yes", 0, 0, 0},
+    };
+    for (const C& c : cases) {
+        undodepth = 0;
+        onioncfg = onionon = lineson = 0;
+        cfg(c.text);
+        EXPECT_EQ(undodepth, c.undo) << c.text;
+        EXPECT_EQ(onioncfg, c.onion) << c.text;
+        EXPECT_EQ(onionon, c.onion) << c.text << ": shown from the start";
+        EXPECT_EQ(lineson, c.lines) << c.text;
+    }
+    undodepth = 0;
+    onioncfg = onionon = lineson = 0;
 }

@@ -1,5 +1,6 @@
 // Start-up of the real program: what ends it before the graphics start.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include "support/files.h"
 #include "support/run.h"
 
@@ -44,23 +45,43 @@ TEST(K2Main, LongNamesAreRefusedBeforeTheGraphics) {
     EXPECT_EQ(backup.r.out, "Backup file name too long (at most 75 characters): -bf" + n76 + "\n");
 }
 
-// A named file that is there but refused (here 1025 frames, which frame
-// insertion can make) ends the start, so that no save can replace it with
-// the blank character; a name that does not exist starts a new character.
+// A named file that is there but refused ends the start with the reason,
+// so that no save can replace it with the blank character; a name that
+// does not exist starts a new character.
 TEST(K2Main, RefusedStartFileEndsTheStartAndStaysAsItWas) {
-    std::string head(1, char(2));
-    for (int v : {1, 1, 0, 0, 1, 1, 1025}) {
-        head += char(v & 255);
-        head += char(v >> 8);
-    }
-    StartRun refused({}, {"many.chr"});
-    ASSERT_TRUE(k2test::write_file(refused.dir / "many.chr", head));
+    auto k2 = [](int w, int frames) {
+        std::string head(1, char(2));
+        for (int v : {w, 1, 0, 0, 1, 1, frames}) {
+            head += char(v & 255);
+            head += char(v >> 8);
+        }
+        return head;
+    };
+    // A K1 file is at most 15360 bytes: one byte more is no CHR file.
+    std::string k1(15360, 'P'), notk1(15361, 'P');
+    k1[0] = notk1[0] = char(0x89);
+    struct C {
+        std::string name, bytes, line;
+    } const cases[] = {
+        {"many.chr", k2(1, 1025), "Unable to load many.chr: 1025 frames (a CHR file holds at most 1024).\n"},
+        {"HERO.CHR", k2(512, 1), "Unable to load HERO.CHR: frames 512 pixels wide (the editor takes at most 500).\n"},
+        {"dir/pic.png", notk1,
+         "Unable to load dir/pic.png: not a CHR file (15361 bytes without a K2 header; a K1 file has at most 15360).\n"},
+    };
+    StartRun refused({}, {});
+    ASSERT_EQ(mkdir((refused.dir / "dir").c_str(), 0755), 0);
     k2test::RunOptions o;
     o.cwd = refused.dir.path();
-    k2test::RunResult r = k2test::run(K2CHR_BIN, {"--headless", "run.k2s", "many.chr"}, o);
-    EXPECT_EQ(r.status, 4) << r.err;
-    EXPECT_EQ(r.out, "Unable to load many.chr: not a CHR file this editor can read.\n");
-    EXPECT_EQ(k2test::read_file(refused.dir / "many.chr"), head);
+    for (const C& c : cases) {
+        ASSERT_TRUE(k2test::write_file(refused.dir / c.name, c.bytes));
+        k2test::RunResult r = k2test::run(K2CHR_BIN, {"--headless", "run.k2s", c.name}, o);
+        EXPECT_EQ(r.status, 4) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, c.line);
+        EXPECT_EQ(k2test::read_file(refused.dir / c.name), c.bytes) << c.name;
+    }
+    // 15360 bytes are a K1 file: the editor starts on it (and here runs out of script).
+    ASSERT_TRUE(k2test::write_file(refused.dir / "k1.chr", k1));
+    EXPECT_EQ(k2test::run(K2CHR_BIN, {"--headless", "run.k2s", "k1.chr"}, o).status, 124);
 
     // A missing name goes on into the editor, which here runs out of script.
     k2test::RunResult n = k2test::run(K2CHR_BIN, {"--headless", "run.k2s", "new.chr"}, o);

@@ -30,18 +30,29 @@ TEST_F(ChrFile, FaultsSayWhatWasRefused) {
     bytes rec = k2header(1, 1, 1, 0, 0, 1, 1, 1);
     rec.push_back(5);
     put32(rec, 3000);
+    bytes png(20000, 0x50);
+    png[0] = 0x89;
     struct C {
         const char* name;
         bytes b;
         chrfault fault;
         long value;
+        const char* reason;
     } cases[] = {
-        {"width", k2header(2, 512, 2, 0, 0, 0, 0, 1), chrfault::width, 512},
-        {"height", k2header(2, 2, 501, 0, 0, 0, 0, 1), chrfault::height, 501},
-        {"frames", k2header(2, 2, 2, 0, 0, 0, 0, 1025), chrfault::frames, 1025},
-        {"hotspot", k2header(2, 2, 2, 0, -1000, 0, 0, 1), chrfault::hotspot, -1000},
-        {"stream", neg, chrfault::stream, -4},
-        {"record", rec, chrfault::record, 3000},
+        {"width", k2header(2, 512, 2, 0, 0, 0, 0, 1), chrfault::width, 512,
+         "frames 512 pixels wide (the editor takes at most 500)."},
+        {"width below", k2header(2, -3, 2, 0, 0, 0, 0, 1), chrfault::width, -3,
+         "frames -3 pixels wide (the editor takes 0 to 500)."},
+        {"height", k2header(2, 2, 501, 0, 0, 0, 0, 1), chrfault::height, 501,
+         "frames 501 pixels high (the editor takes at most 500)."},
+        {"frames", k2header(2, 2, 2, 0, 0, 0, 0, 1025), chrfault::frames, 1025,
+         "1025 frames (a CHR file holds at most 1024)."},
+        {"hotspot", k2header(2, 2, 2, 0, -1000, 0, 0, 1), chrfault::hotspot, -1000,
+         "a hotspot value of -1000 (the editor takes -999 to 9999)."},
+        {"stream", neg, chrfault::stream, -4, "a pixel stream of -4 bytes (a length cannot be negative)."},
+        {"record", rec, chrfault::record, 3000, "a script record of 3000 bytes (the editor takes 0 to 2048)."},
+        {"not a CHR", png, chrfault::notchr, 20000,
+         "not a CHR file (20000 bytes without a K2 header; a K1 file has at most 15360)."},
     };
     for (auto& c : cases) {
         chrchar r;
@@ -51,10 +62,46 @@ TEST_F(ChrFile, FaultsSayWhatWasRefused) {
         EXPECT_EQ(e.value, c.value) << c.name;
         EXPECT_EQ(chrfaultstatus(e.fault), 1) << c.name;
         EXPECT_EQ(r.frames, 77) << c.name << ": a refusal leaves the value as it was";
+        char why[128];
+        chrfaultreason(e, why, sizeof why);
+        EXPECT_STREQ(why, c.reason) << c.name;
+        // a file gives the same fault and value as its bytes
+        write_file(path("f.chr"), c.b);
+        chrresult fe = chrreadfile(path("f.chr").c_str(), r);
+        EXPECT_EQ(fe.fault, c.fault) << c.name;
+        EXPECT_EQ(fe.value, c.value) << c.name;
     }
+    char shortbuf[8];
+    chrfaultreason(chrresult{chrfault::width, 512}, shortbuf, sizeof shortbuf);
+    EXPECT_STREQ(shortbuf, "frames ");
     chrchar r;
     EXPECT_EQ(chrreadfile(path("none.chr").c_str(), r).fault, chrfault::noopen);
     EXPECT_EQ(chrfaultstatus(chrfault::noopen), 2);
+}
+
+// A K1 file is at most 15360 bytes: a longer file without a K2 header is
+// no CHR file, unless K1 is forced, which reads its first 15360 bytes.
+TEST_F(ChrFile, NoK1BeyondItsLength) {
+    for (size_t n : {size_t(15359), size_t(15360), size_t(15361), size_t(40000)}) {
+        bytes b(n);
+        for (size_t i = 0; i < n; i++) b[i] = uint8_t(i * 11 + 5);
+        b[0] = 0;
+        write_file(path("k.chr"), b);
+        chrchar c;
+        chrresult e = chrreadfile(path("k.chr").c_str(), c);
+        if (n <= 15360) {
+            EXPECT_EQ(e.fault, chrfault::none) << n;
+            ASSERT_EQ(c.frames, 30);
+            EXPECT_EQ(std::memcmp(c.pix.get(), b.data(), n), 0) << n;
+        } else {
+            EXPECT_EQ(e.fault, chrfault::notchr) << n;
+            EXPECT_EQ(e.value, long(n));
+            EXPECT_EQ(c.frames, 0) << n << ": nothing read";
+        }
+        chrchar f;
+        ASSERT_EQ(chrreadfile(path("k.chr").c_str(), f, true).fault, chrfault::none) << n;
+        EXPECT_EQ(std::memcmp(f.pix.get(), b.data(), n < 15360 ? n : 15360), 0) << n;
+    }
 }
 
 TEST_F(ChrFile, WrittenCharacterReadsBackWhole) {
@@ -63,7 +110,13 @@ TEST_F(ChrFile, WrittenCharacterReadsBackWhole) {
     ASSERT_EQ(chrreadbytes(src.data(), src.size(), c).fault, chrfault::none);
     ASSERT_EQ(chrwritefile(path("o.chr").c_str(), chrviewof(c)), 0);
     EXPECT_EQ(read_bytes(path("o.chr")), src);  // the writer's own layout comes back byte for byte
+    // K1 holds only 16 x 32 frames: a 2 x 2 character is refused, nothing written
+    EXPECT_EQ(chrwritefile(path("k1.chr").c_str(), chrviewof(c), true), 1);
+    EXPECT_TRUE(read_bytes(path("k1.chr")).empty());
+    bytes k1(15360);
+    for (size_t i = 0; i < k1.size(); i++) k1[i] = uint8_t(i * 5 + 3);
+    ASSERT_EQ(chrreadbytes(k1.data(), k1.size(), c).fault, chrfault::none);
     ASSERT_EQ(chrwritefile(path("k1.chr").c_str(), chrviewof(c), true), 0);
-    EXPECT_EQ(read_bytes(path("k1.chr")), bytes({1, 2, 3, 4}));
+    EXPECT_EQ(read_bytes(path("k1.chr")), k1);
     EXPECT_EQ(chrwritefile(path("no/such/dir.chr").c_str(), chrviewof(c)), 1);
 }

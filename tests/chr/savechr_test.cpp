@@ -62,10 +62,10 @@ TEST_F(SaveChr, EmptyCharacterGetsOneCode) {
 }
 
 TEST_F(SaveChr, K1IsThePixelsOnly) {
-    make(20, 10, 10, [](size_t i) -> uint8_t { return uint8_t(i); });
+    make(20, 16, 32, [](size_t i) -> uint8_t { return uint8_t(i); });
     bytes px = pixels();
     bytes b = save(1);
-    EXPECT_EQ(b.size(), 2000u);
+    EXPECT_EQ(b.size(), 10240u);
     EXPECT_EQ(b, px);
     // a K1 file starting with 1 is taken for K2 unless forced
     make(30, 16, 32, [](size_t i) -> uint8_t { return uint8_t(i % 5 + 1); });
@@ -74,6 +74,36 @@ TEST_F(SaveChr, K1IsThePixelsOnly) {
     chrtype = 0;
     EXPECT_EQ(loadchr(path("s.chr").c_str()), 1);
     chrtype = 1;
+    ASSERT_EQ(loadchr(path("s.chr").c_str()), 0);
+    EXPECT_EQ(pixels(), px);
+}
+
+// K1 holds 16 x 32 frames, at most 30: anything else is refused and
+// nothing is written, not even over an old file.
+TEST_F(SaveChr, K1OnlyOfWhatK1CanHold) {
+    struct C {
+        int frames, w, h;
+        bool ok;
+    } const cases[] = {
+        {30, 16, 32, true}, {0, 16, 32, true}, {31, 16, 32, false}, {30, 32, 48, false},
+        {30, 16, 31, false}, {30, 17, 32, false}, {1, 32, 16, false},
+    };
+    const bytes old(100, 0x5A);
+    for (const C& c : cases) {
+        make(c.frames, c.w, c.h, [](size_t i) -> uint8_t { return uint8_t(i % 251 + 3); });
+        bytes px = pixels();
+        write_file(path("s.chr"), old);
+        EXPECT_EQ(savechr(path("s.chr").c_str(), 1), c.ok ? 0 : 1) << c.frames << " x " << c.w << " x " << c.h;
+        EXPECT_EQ(read_bytes(path("s.chr")), c.ok ? px : old) << c.frames << " x " << c.w << " x " << c.h;
+        EXPECT_EQ(savechr(path("n.chr").c_str(), 1), c.ok ? 0 : 1);
+        EXPECT_EQ(access(path("n.chr").c_str(), F_OK) == 0, c.ok) << "a refused save creates nothing";
+        unlink(path("n.chr").c_str());
+    }
+    // 30 frames come back as they went
+    make(30, 16, 32, [](size_t i) -> uint8_t { return uint8_t(i % 200 + 3); });
+    bytes px = pixels();
+    save(1);
+    make(1, 1, 1);
     ASSERT_EQ(loadchr(path("s.chr").c_str()), 0);
     EXPECT_EQ(pixels(), px);
 }
@@ -184,11 +214,15 @@ TEST_F(SaveChr, ReadOnlyFileIsRefused) {
 // left byte for byte, with no temporary file behind; a limit that fits
 // lets the save through.
 TEST_F(SaveChr, FailedWritesLeaveTheOldFile) {
-    // random pixels: a stream of about 12 KB
-    make(3, 64, 64, [](size_t i) -> uint8_t { return uint8_t((i * 2654435761u) >> 13); });
-    setscript(0, "F1W10F2W10");
+    // random pixels: a stream of about 12 KB (K2), and 15360 bytes of K1
     const bytes old(5000, 0x5A);
     for (char type : {char(0), char(1)}) {
+        auto noise = [](size_t i) -> uint8_t { return uint8_t((i * 2654435761u) >> 13); };
+        if (type == 1)
+            make(30, 16, 32, noise);
+        else
+            make(3, 64, 64, noise);
+        setscript(0, "F1W10F2W10");
         bytes full = save(type);
         size_t n = full.size();
         for (size_t limit : {size_t(0), size_t(10), size_t(15), size_t(4095), size_t(4096), size_t(4097), n - 1, n}) {

@@ -87,7 +87,7 @@ TEST(Cli, ManyFilesAtOnce) {
     // no progress line when standard error is no terminal.
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.err,
-              "chrconv: bad.chr: not an acceptable CHR file: width 501 is outside 0 to 500\n"
+              "chrconv: bad.chr: not an acceptable CHR file: frames 501 pixels wide (the editor takes at most 500)\n"
               "chrconv: empty.chr: a character without pixels (0 frames of 1 x 1), which no image can hold\n");
     std::vector<std::string> want;
     for (int i = 0; i < 5; ++i)

@@ -42,6 +42,26 @@ TEST(EditorKeys, InsertFrameMovesFramesAndRenumbersScripts)
     EXPECT_EQ(o.idle[0], 20);  // idle frames are not renumbered
 }
 
+// A CHR file holds at most 1024 frames: the 1024th can be inserted, then
+// the key only shows a box, and after a key the screen is as it was.
+TEST(EditorKeys, InsertFrameStopsAtTheMostACHRFileHolds)
+{
+    run r;
+    r.put("big.chr", numbered(1023));
+    r.go(std::string("key a\nmove 250 160\nwait 10\nshot a.png\nkey a\nwait 10\nshot box.png\n"
+                     "key x\nmove 250 160\nwait 10\nshot after.png\nkey f5\n") + kQuit,
+         {"big.chr"});
+    quitok(r);
+    chrfile o = r.saved("big.chr");
+    ASSERT_EQ(o.frames, 1024);
+    EXPECT_EQ(o.at(1, 0, 0), 0);  // the one blank frame, behind frame 0
+    EXPECT_EQ(o.at(1023, 0, 0), uint8_t(1023));  // the last frame moved up by one
+    auto box = r.shot("box.png");
+    EXPECT_EQ(box.at(300, 15), 16);  // the box's two lines over the dimmed screen
+    EXPECT_EQ(box.at(300, 27), 16);
+    EXPECT_EQ(r.shot("after.png").index, r.shot("a.png").index);
+}
+
 TEST(EditorKeys, InsertFrameOnTheLastFrameAppends)
 {
     run r;
@@ -183,20 +203,31 @@ TEST(EditorKeys, QuickSaveWritesUnderTheShownName)
     EXPECT_EQ(o.at(0, 1, 0), 3);  // 8 x 8 at zoom 3: the view starts at 98
 }
 
-// A name longer than the 19 characters of the name buffer is refused with
-// the failure box, not cut: nothing is written.
-TEST(EditorKeys, QuickSaveRefusesANameTooLong)
+// F5 saves under any name the start-up took, also one longer than the 19
+// characters of the selector's name buffer; the name box shows the 13
+// glyphs that fit inside it and draws nothing beyond.
+TEST(EditorKeys, QuickSaveUnderTheNameItShows)
 {
-    run r;
-    const std::string name = "abcdefghijklmnopqrst.chr";  // 24 characters
-    r.go(std::string("key f5\nwait 10\nshot box.png\nkey x\nmove 250 160\nwait 10\nshot after.png\n") + kQuit, {name});
-    quitok(r);
-    EXPECT_FALSE(k2test::file_exists(r.dir / name));
-    EXPECT_FALSE(k2test::file_exists(r.dir / name.substr(0, 19)));
-    auto box = r.shot("box.png");
-    EXPECT_EQ(box.at(300, 15), 16);       // the message box's face
-    auto after = r.shot("after.png");
-    EXPECT_EQ(after.at(300, 15), 0);      // the editor again (the key only closed the box)
+    for (size_t len : {size_t(19), size_t(20), size_t(74)}) {
+        SCOPED_TRACE(len);
+        run r;
+        const std::string name = std::string(len - 4, 'n') + ".chr";
+        r.go(std::string("click ") + cellpt(2, 3) + " right\nmove 250 160\nwait 10\nshot s.png\nkey f5\n" + kQuit, {name});
+        quitok(r);
+        chrfile o = r.saved(name);
+        EXPECT_EQ(o.at(0, 2, 3), 255);
+        auto s = r.shot("s.png");
+        int inbox = 0;
+        for (int y = 39; y <= 45; y++) {
+            for (int x = 4; x <= 81; x++) inbox += s.at(x, y) == 255;
+            for (int x = 83; x < 320; x++) ASSERT_NE(s.at(x, y), 255) << x << "," << y;
+        }
+        EXPECT_GT(inbox, 13 * 6) << "13 glyphs of n";
+        int last = 0;  // the 13th glyph, columns 76 to 80
+        for (int y = 40; y <= 45; y++)
+            for (int x = 76; x <= 80; x++) last += s.at(x, y) == 255;
+        EXPECT_GT(last, 4);
+    }
 }
 
 TEST(EditorKeys, QuitQuestion)

@@ -389,9 +389,9 @@ TEST_F(ScreenTest, PositionReadOut)
     expectlabel(drawn(), 3, 113, "10,20", TEXT, -1, DISB, "first cell");
 }
 
-// A character of height 0 puts the preview's blank box on rows -1 and 0,
-// and a long name runs past the right edge: what lies on the screen is
-// drawn, nothing is written outside it and nothing wraps to the next row.
+// A character of height 0 puts the preview's blank box on rows -1 and 0:
+// what lies on the screen is drawn, nothing is written outside it. A long
+// name shows as many whole glyphs as fit its box, and nothing beyond.
 TEST_F(ScreenTest, EdgesOfTheScreenAreRespected)
 {
     for (int mode = 1; mode <= 3; ++mode) {
@@ -404,11 +404,14 @@ TEST_F(ScreenTest, EdgesOfTheScreenAreRespected)
         EXPECT_EQ(s.at(90, 0), DISB) << "mode " << mode;
         EXPECT_EQ(s.at(86, 0), FACE) << "mode " << mode;  // one-row frame: last corner wins
         EXPECT_EQ(s.at(87, 1), 0) << "mode " << mode;
-        // The name (74 characters, 444 pixels) runs to the right edge ...
-        if (sw == 320) {
-            EXPECT_EQ(s.at(int(sw) - 3, 41), TEXT) << "mode " << mode;
-        }
-        // ... and not onto the start of the rows below.
+        // The name (74 characters, 444 pixels): 13 glyphs, the last at
+        // columns 76 to 80, inside the box (1,37)-(82,47) ...
+        EXPECT_EQ(s.at(76, 41), TEXT) << "mode " << mode;
+        EXPECT_EQ(s.at(82, 41), LIGH) << "mode " << mode;
+        for (int y = 37; y <= 47; ++y)
+            for (int x = 83; x < int(sw); ++x)
+                ASSERT_NE(s.at(x, y), TEXT) << "mode " << mode << " at " << x << "," << y;
+        // ... and nothing on the start of the rows below.
         for (int y = 40; y < 47; ++y)
             EXPECT_EQ(s.at(0, y), FACE) << "mode " << mode << " row " << y;
     }

@@ -187,6 +187,60 @@ TEST(Files, RefusedLoadShowsItsBox)
     }
 }
 
+// A file without a K2 header is K1 only up to K1's 15360 bytes; a longer
+// one gets the box and changes nothing. Forcing K1 reads its first 15360.
+TEST(Files, NoK1BeyondItsLength)
+{
+    struct tcase {
+        size_t n;
+        bool forced, loads;
+    } const cases[] = {{15360, false, true}, {15361, false, false}, {15361, true, true}};
+    for (const tcase& t : cases) {
+        SCOPED_TRACE(std::to_string(t.n) + (t.forced ? " forced" : ""));
+        run r;
+        std::string pic(t.n, char(9));
+        pic[0] = char(0x89);
+        ASSERT_TRUE(k2test::write_file(r.dir / "PIC.CHR", pic));
+        r.put("OLD.CHR", filled(5));
+        r.go(kLoadButton + (t.forced ? kFormat : "") + slot(1) + kOkay + (t.loads ? "" : kBoxShot) + "key f5\n" + kQuit,
+             {"OLD.CHR"});
+        quitok(r);
+        if (t.loads) {
+            chrfile o = r.saved("PIC.CHR");
+            ASSERT_EQ(o.frames, 30);
+            EXPECT_EQ(o.at(0, 0, 0), 0x89);
+            EXPECT_EQ(o.at(29, 15, 31), 9);
+        } else {
+            expectbox(r);
+            EXPECT_EQ(k2test::read_file(r.dir / "PIC.CHR"), pic);
+            EXPECT_EQ(r.saved("OLD.CHR").at(1, 15, 31), 5);
+        }
+    }
+}
+
+// A K1 save of what K1 cannot hold (31 frames) gets the box and writes
+// nothing; 30 frames are written as they are.
+TEST(Files, K1SaveOnlyOfWhatK1Holds)
+{
+    for (int frames : {30, 31}) {
+        SCOPED_TRACE(frames);
+        run r;
+        chrfile c = blank(16, 32, frames);
+        for (size_t i = 0; i < c.px.size(); i++) c.px[i] = uint8_t(i % 251 + 3);
+        r.put("S.CHR", c);
+        r.go("key f6\n" + kNameField + backspaces(5) + "type ONE.CHR\nkey enter\n" + kFormat + kOkay +
+                 (frames > 30 ? kBoxShot : "") + kQuit,
+             {"S.CHR"});
+        quitok(r);
+        if (frames > 30) {
+            expectbox(r);
+            EXPECT_FALSE(k2test::file_exists(r.dir / "ONE.CHR"));
+        } else {
+            EXPECT_EQ(k2test::read_file(r.dir / "ONE.CHR"), std::string(c.px.begin(), c.px.end()));
+        }
+    }
+}
+
 TEST(Files, SaveAsK1AndK2WritesTheirBytes)
 {
     run r;

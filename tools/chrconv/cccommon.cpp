@@ -60,20 +60,16 @@ std::string chrwhy(const chrresult& r, int openerr, const std::string& path) {
         if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "cannot be opened: it is a directory";
         return "cannot be opened: " + ccerrno(openerr ? openerr : ENOENT);
     }
-    case chrfault::width: return ccfmt("not an acceptable CHR file: width %ld is outside 0 to 500", r.value);
-    case chrfault::height: return ccfmt("not an acceptable CHR file: height %ld is outside 0 to 500", r.value);
-    case chrfault::frames:
-        return ccfmt("not an acceptable CHR file: frame count %ld is outside 0 to 1024", r.value);
-    case chrfault::hotspot:
-        return ccfmt("not an acceptable CHR file: hotspot value %ld is outside -999 to 9999", r.value);
-    case chrfault::stream: return ccfmt("not an acceptable CHR file: pixel stream length %ld", r.value);
-    case chrfault::record:
-        return ccfmt("not an acceptable CHR file: a script or idle-frame record of length %ld", r.value);
-    case chrfault::notchr:
-        return "not a CHR file: no K2 version byte, and too long for a K1 file";
-    case chrfault::memory: return "not enough memory to read it";
+    default: break;
     }
-    return "not an acceptable CHR file";
+    // The editor's own reason, without its closing full stop.
+    char why[160];
+    chrfaultreason(r, why, sizeof why);
+    std::string w(why);
+    if (!w.empty() && w.back() == '.') w.pop_back();
+    if (w.empty()) return "not an acceptable CHR file";
+    if (r.fault == chrfault::notchr || r.fault == chrfault::memory) return w;
+    return "not an acceptable CHR file: " + w;
 }
 
 }  // namespace

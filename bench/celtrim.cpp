@@ -19,7 +19,7 @@
 #include <sys/wait.h>
 #include <vector>
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
@@ -27,8 +27,7 @@ std::string workdir;
 
 // Frames of colour 0 with a figure in the middle: an outline of 255,
 // bands of colour with a little noise, moving from frame to frame.
-std::vector<uint8_t> spritepixels()
-{
+std::vector<uint8_t> spritepixels() {
     const int w = 500, h = 500, frames = 82;
     std::vector<uint8_t> px(size_t(w) * h * frames + 1, 0);
     unsigned seed = 1;
@@ -37,20 +36,17 @@ std::vector<uint8_t> spritepixels()
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) {
                 double dx = (x - cx) / a, dy = (y - cy) / b, d = dx * dx + dy * dy;
-                if (d > 1.0)
-                    continue;
+                if (d > 1.0) continue;
                 seed = seed * 1103515245u + 12345u;
                 uint8_t v = uint8_t(16 + (y / 6 + x / 9 + f) % 24 + ((seed >> 16) % 8 == 0));
-                if (d > 0.97)
-                    v = 255;
+                if (d > 0.97) v = 255;
                 px[(size_t(f) * h + y) * w + x] = v;
             }
     }
     return px;
 }
 
-void writesource(const std::string &path)
-{
+void writesource(const std::string& path) {
     std::vector<uint8_t> px = spritepixels();
     size_t total = px.size() - 1;
     std::vector<uint8_t> stream(ctencodebound(total));
@@ -58,18 +54,17 @@ void writesource(const std::string &path)
     std::vector<uint8_t> file(CT_HEADERLEN + 4);
     file[0] = 2;
     const uint16_t fields[7] = {500, 500, 100, 200, 300, 300, 82};
-    for (int i = 0; i < 7; i++)
-        ctput16(&file[1 + 2 * i], fields[i]);
+    for (int i = 0; i < 7; i++) ctput16(&file[1 + 2 * i], fields[i]);
     ctput32(&file[CT_HEADERLEN], uint32_t(stream.size()));
     file.insert(file.end(), stream.begin(), stream.end());
     file.resize(file.size() + CT_IDLELEN, 0);
-    for (const char *s : {"F1W10F2W10", "F3W10", "", "F4"}) {
+    for (const char* s : {"F1W10F2W10", "F3W10", "", "F4"}) {
         size_t n = std::strlen(s) + 1, at = file.size();
         file.resize(at + 4);
         ctput32(&file[at], uint32_t(n));
         file.insert(file.end(), s, s + n);
     }
-    FILE *out = fopen(path.c_str(), "wb");
+    FILE* out = fopen(path.c_str(), "wb");
     if (!out || fwrite(file.data(), 1, file.size(), out) != file.size() || fclose(out) != 0) {
         fprintf(stderr, "bench_celtrim: cannot write %s\n", path.c_str());
         exit(1);
@@ -77,11 +72,9 @@ void writesource(const std::string &path)
     printf("source: %zu pixels, file of %zu bytes\n", total, file.size());
 }
 
-int runprocess(std::vector<std::string> args)
-{
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
+int runprocess(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -89,32 +82,27 @@ int runprocess(std::vector<std::string> args)
     pid_t pid;
     int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0)
-        return -1;
+    if (rc != 0) return -1;
     int ws = 0;
     waitpid(pid, &ws, 0);
     return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
 }
 
-void BM_CopyFile(benchmark::State &state)
-{
+void BM_CopyFile(benchmark::State& state) {
     for (auto _ : state)
-        if (runprocess({"/bin/cp", workdir + "/in.chr", workdir + "/copy.chr"}) != 0)
-            state.SkipWithError("cp failed");
+        if (runprocess({"/bin/cp", workdir + "/in.chr", workdir + "/copy.chr"}) != 0) state.SkipWithError("cp failed");
 }
 BENCHMARK(BM_CopyFile)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_CopyFileToDisk(benchmark::State &state)
-{
+void BM_CopyFileToDisk(benchmark::State& state) {
     for (auto _ : state)
-        if (runprocess({"/bin/dd", "if=" + workdir + "/in.chr", "of=" + workdir + "/copy.chr",
-                        "bs=1M", "conv=fsync", "status=none"}) != 0)
+        if (runprocess({"/bin/dd", "if=" + workdir + "/in.chr", "of=" + workdir + "/copy.chr", "bs=1M", "conv=fsync",
+                        "status=none"}) != 0)
             state.SkipWithError("dd failed");
 }
 BENCHMARK(BM_CopyFileToDisk)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_CeltrimResize(benchmark::State &state)
-{
+void BM_CeltrimResize(benchmark::State& state) {
     for (auto _ : state)
         if (runprocess({CELTRIM_BIN, workdir + "/in.chr", workdir + "/out.chr", "+l2", "-t3"}) != 0)
             state.SkipWithError("celtrim failed");
@@ -123,24 +111,21 @@ BENCHMARK(BM_CeltrimResize)->UseRealTime()->Unit(benchmark::kMillisecond)->Repet
 
 // Keeps the median time of each case to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const auto &r : runs)
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs)
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
                 times[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     char tmpl[] = "/tmp/bench-celtrim-XXXXXX";
-    if (!mkdtemp(tmpl))
-        return 1;
+    if (!mkdtemp(tmpl)) return 1;
     workdir = tmpl;
     writesource(workdir + "/in.chr");
 
@@ -152,8 +137,7 @@ int main(int argc, char **argv)
 
     double copy = rep.times["BM_CopyFile"], todisk = rep.times["BM_CopyFileToDisk"];
     double trim = rep.times["BM_CeltrimResize"];
-    if (copy <= 0 || todisk <= 0 || trim <= 0)
-        return 1;
+    if (copy <= 0 || todisk <= 0 || trim <= 0) return 1;
     printf("celtrim +l2 -t3 / cp: %.2fx (goal: at most 6x)\n", trim / copy);
     printf("celtrim +l2 -t3 / copy put on disk: %.2fx\n", trim / todisk);
     return 0;

@@ -189,7 +189,6 @@ BENCHMARK(BM_byteloop_encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_byteloop_decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_saveload)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -71,9 +71,7 @@ const std::vector<uint8_t>& palette() {
     return pal;
 }
 
-std::string benchfile(const char* dir) {
-    return std::string(dir) + "/bench_pcx_" + std::to_string(getpid()) + ".pcx";
-}
+std::string benchfile(const char* dir) { return std::string(dir) + "/bench_pcx_" + std::to_string(getpid()) + ".pcx"; }
 
 // The file savepcx writes for a sheet, as bytes.
 std::vector<uint8_t> encoded(kind k, const std::string& fn) {
@@ -147,7 +145,8 @@ void BM_writeonly(benchmark::State& st, const char* dir, kind k) {
         safefile s;
         if (!safeopen(s, fn.c_str())) st.SkipWithError("cannot create");
         std::setvbuf(s.f, nullptr, _IONBF, 0);
-        for (size_t at = 0; at < file.size(); at += block) safewrite(s, file.data() + at, std::min(block, file.size() - at));
+        for (size_t at = 0; at < file.size(); at += block)
+            safewrite(s, file.data() + at, std::min(block, file.size() - at));
         if (safeclose(s) != 0) st.SkipWithError("write failed");
     }
     std::remove(fn.c_str());
@@ -204,8 +203,8 @@ BENCHMARK_CAPTURE(BM_readonly, shm_worst, "/dev/shm", worst)->Unit(benchmark::kM
 
 // The goal of each case, as a ratio to the memcpy; 0 for none.
 const std::map<std::string, double> kGoals = {
-    {"BM_savepcx/shm", 20},       {"BM_loadpcx/shm", 20},       {"BM_savepcx/shm_worst", 20},
-    {"BM_loadpcx/shm_worst", 20}, {"BM_savepcx/shm_flat", 10},  {"BM_loadpcx/shm_flat", 10},
+    {"BM_savepcx/shm", 20},       {"BM_loadpcx/shm", 20},      {"BM_savepcx/shm_worst", 20},
+    {"BM_loadpcx/shm_worst", 20}, {"BM_savepcx/shm_flat", 10}, {"BM_loadpcx/shm_flat", 10},
 };
 
 // Keeps each case's median over its repetitions (the cases run in turns,
@@ -214,7 +213,10 @@ const std::map<std::string, double> kGoals = {
 class Medians : public benchmark::ConsoleReporter {
 public:
     static double tons(benchmark::TimeUnit u) {
-        return u == benchmark::kSecond ? 1e9 : u == benchmark::kMillisecond ? 1e6 : u == benchmark::kMicrosecond ? 1e3 : 1;
+        return u == benchmark::kSecond        ? 1e9
+               : u == benchmark::kMillisecond ? 1e6
+               : u == benchmark::kMicrosecond ? 1e3
+                                              : 1;
     }
 
     std::map<std::string, double> ns;
@@ -239,7 +241,8 @@ void printgoals(const Medians& rep) {
     // In the order they are declared, whatever order they ran in.
     std::vector<std::string> names;
     for (const char* kind : {"tmp", "shm", "shm_flat", "shm_worst"})
-        for (const char* what : {"BM_savepcx/", "BM_loadpcx/", "BM_writeonly/", "BM_readonly/"}) names.push_back(std::string(what) + kind);
+        for (const char* what : {"BM_savepcx/", "BM_loadpcx/", "BM_writeonly/", "BM_readonly/"})
+            names.push_back(std::string(what) + kind);
     for (const auto& n : names) {
         if (!rep.ns.count(n)) continue;
         double ms = rep.ns.at(n) / 1e6, ratio = rep.ns.at(n) / base->second;

@@ -14,8 +14,7 @@ public:
     std::map<std::string, double> ns;
     std::vector<std::string> order;  // names in the order they ran
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
@@ -27,8 +26,7 @@ public:
     }
 
     // Every case but the baseline as a ratio to it, under a title line.
-    void print(const std::string& baseline, const char* title) const
-    {
+    void print(const std::string& baseline, const char* title) const {
         auto b = ns.find(baseline);
         if (b == ns.end() || b->second <= 0) return;
         std::printf("\n%s\n", title);
@@ -37,8 +35,7 @@ public:
     }
 
 private:
-    static double tons(benchmark::TimeUnit u)
-    {
+    static double tons(benchmark::TimeUnit u) {
         switch (u) {
         case benchmark::kSecond: return 1e9;
         case benchmark::kMillisecond: return 1e6;

@@ -22,21 +22,17 @@ namespace {
 
 std::vector<uint8_t> pixels;
 
-void startmode(int mode)
-{
-    if (vmd)
-        SDVideo();
+void startmode(int mode) {
+    if (vmd) SDVideo();
     pc::reset();
     InitVideo(mode);
     fontfuncs();
     mseinit();
 }
 
-void character(int w, int h, int frames)
-{
+void character(int w, int h, int frames) {
     pixels.assign(size_t(frames + 1) * size_t(w) * size_t(h), 0);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = uint8_t(i * 7 + i / 13);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 + i / 13);
     cdata = pixels.data();
     cwidth = w;
     cheight = h;
@@ -53,8 +49,7 @@ void character(int w, int h, int frames)
 }
 
 // The memory the primitives of the mode address, filled once.
-void BM_fill(benchmark::State& st)
-{
+void BM_fill(benchmark::State& st) {
     const int mode = int(st.range(0));
     startmode(mode);
     uint8_t c = 0;
@@ -63,29 +58,25 @@ void BM_fill(benchmark::State& st)
         if (mode == 3) {
             std::memset(vesabuff, c, 640 * 480);
         } else {
-            if (mode == 2)
-                pc::outpw(0x3C4, 0x0F02);
+            if (mode == 2) pc::outpw(0x3C4, 0x0F02);
             pc::vfill(vid, c, mode == 1 ? 64000 : 19200);
         }
         benchmark::ClobberMemory();
     }
 }
 
-void BM_redraw(benchmark::State& st)
-{
+void BM_redraw(benchmark::State& st) {
     const int mode = int(st.range(0)), size = int(st.range(1));
     startmode(mode);
     if (size == 0)
         character(16, 32, 30);
     else
         character(size, size, 2);
-    for (auto _ : st)
-        eddrwscr();
+    for (auto _ : st) eddrwscr();
     st.counters["zoom"] = zoom;
 }
 
-void BM_pointermove(benchmark::State& st)
-{
+void BM_pointermove(benchmark::State& st) {
     const int mode = int(st.range(0));
     startmode(mode);
     character(16, 32, 30);
@@ -101,17 +92,13 @@ void BM_pointermove(benchmark::State& st)
 }
 
 BENCHMARK(BM_fill)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_redraw)
-    ->Args({1, 0})->Args({2, 0})->Args({3, 0})
-    ->Args({1, 500})->Args({2, 500})->Args({3, 500})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_redraw)->Args({1, 0})->Args({2, 0})->Args({3, 0})->Args({1, 500})->Args({2, 500})->Args({3, 500})->Unit(
+    benchmark::kMicrosecond);
 BENCHMARK(BM_pointermove)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
-
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Ratios rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
@@ -119,20 +106,18 @@ int main(int argc, char** argv)
     for (int mode = 1; mode <= 3; ++mode) {
         const std::string m = std::to_string(mode);
         const auto fill = rep.ns.find("BM_fill/" + m);
-        if (fill == rep.ns.end())
-            continue;
+        if (fill == rep.ns.end()) continue;
         std::printf("mode %d: fill %.1f us\n", mode, fill->second / 1e3);
         for (const char* size : {"0", "500"}) {
             const auto r = rep.ns.find("BM_redraw/" + m + "/" + size);
             if (r != rep.ns.end())
                 std::printf("  redraw %-14s %8.1f us  %6.2f x fill  (goal under 2000 us)\n",
-                            size[0] == '0' ? "16x32x30" : "500x500", r->second / 1e3,
-                            r->second / fill->second);
+                            size[0] == '0' ? "16x32x30" : "500x500", r->second / 1e3, r->second / fill->second);
         }
         const auto p = rep.ns.find("BM_pointermove/" + m);
         if (p != rep.ns.end())
-            std::printf("  pointer move   %8.2f us  %6.4f x fill  (goal under 20 us)\n",
-                        p->second / 1e3, p->second / fill->second);
+            std::printf("  pointer move   %8.2f us  %6.4f x fill  (goal under 20 us)\n", p->second / 1e3,
+                        p->second / fill->second);
     }
     SDVideo();
     benchmark::Shutdown();

@@ -21,28 +21,43 @@ using namespace xbench;
 
 namespace {
 
-void put16(std::string& s, int v) { s += char(v & 255); s += char((v >> 8) & 255); }
-void put32(std::string& s, int v) { put16(s, v & 0xFFFF); put16(s, (v >> 16) & 0xFFFF); }
+void put16(std::string& s, int v) {
+    s += char(v & 255);
+    s += char((v >> 8) & 255);
+}
+void put32(std::string& s, int v) {
+    put16(s, v & 0xFFFF);
+    put16(s, (v >> 16) & 0xFFFF);
+}
 
 // 16 x 32, frame f all colour 40 + f; the Left script `left` (the preview
 // plays it from the start when it shows a frame).
-std::string chr(const char* left)
-{
+std::string chr(const char* left) {
     std::string s(1, char(1));
     for (int v : {16, 32, 0, 16, 16, 16, 3}) put16(s, v);
     for (int f = 0; f < 3; f++) s.append(512, char(40 + f));
     const char* scripts[4] = {left, "", "", ""};
-    for (const char* t : scripts) { put32(s, int(std::strlen(t)) + 1); s += t; s += char(0); }
-    for (int i = 0; i < 4; i++) { put32(s, 6); s += "F0W10"; s += char(0); }
+    for (const char* t : scripts) {
+        put32(s, int(std::strlen(t)) + 1);
+        s += t;
+        s += char(0);
+    }
+    for (int i = 0; i < 4; i++) {
+        put32(s, 6);
+        s += "F0W10";
+        s += char(0);
+    }
     return s;
 }
 
-pid_t spawn(const std::vector<std::string>& args, const char* out = nullptr)
-{
+pid_t spawn(const std::vector<std::string>& args, const char* out = nullptr) {
     pid_t p = fork();
     if (p == 0) {
         FILE* f = std::fopen(out ? out : "/dev/null", "w");
-        if (f) { dup2(fileno(f), 1); dup2(fileno(f), 2); }
+        if (f) {
+            dup2(fileno(f), 1);
+            dup2(fileno(f), 2);
+        }
         std::vector<char*> a;
         for (const std::string& s : args) a.push_back(const_cast<char*>(s.c_str()));
         a.push_back(nullptr);
@@ -52,8 +67,7 @@ pid_t spawn(const std::vector<std::string>& args, const char* out = nullptr)
     return p;
 }
 
-int run(const std::vector<std::string>& args)
-{
+int run(const std::vector<std::string>& args) {
     pid_t p = spawn(args);
     int st = 0;
     if (p < 0 || waitpid(p, &st, 0) < 0) return -1;
@@ -61,8 +75,7 @@ int run(const std::vector<std::string>& args)
 }
 
 // The first mapped top-level window of w x h.
-Window findwindow(Display* d, int w, int h)
-{
+Window findwindow(Display* d, int w, int h) {
     Window root = DefaultRootWindow(d), r, parent, *kids = nullptr;
     unsigned n = 0;
     Window found = 0;
@@ -90,8 +103,7 @@ struct Editor {
 
 // Starts the editor on `file` and waits for the panel's face at picture
 // (83, 60).
-Editor start(Display* x, const char* file, const std::string& out)
-{
+Editor start(Display* x, const char* file, const std::string& out) {
     Editor e;
     auto t0 = Clock::now();
     e.pid = spawn({K2CHR_BIN, "--scale", "2", "-boff", file}, out.c_str());
@@ -106,8 +118,7 @@ Editor start(Display* x, const char* file, const std::string& out)
     return e;
 }
 
-void stop(Editor& e)
-{
+void stop(Editor& e) {
     if (e.pid <= 0) return;
     kill(e.pid, SIGKILL);
     waitpid(e.pid, nullptr, 0);
@@ -116,8 +127,7 @@ void stop(Editor& e)
 
 // Milliseconds from starting `args` (an xdotool command) until pixel (px,
 // py) of the picture differs from what it was; -1 after two seconds.
-double to_pixel(Display* x, Window w, const std::vector<std::string>& args, int px, int py)
-{
+double to_pixel(Display* x, Window w, const std::vector<std::string>& args, int px, int py) {
     long before = pixel(x, w, wx(px), wy(py));
     auto t0 = Clock::now();
     pid_t c = spawn(args);
@@ -134,24 +144,28 @@ double to_pixel(Display* x, Window w, const std::vector<std::string>& args, int 
     return t;
 }
 
-void idle_line(const char* what, const Idle& i, const char* goal)
-{
+void idle_line(const char* what, const Idle& i, const char* goal) {
     if (i.percent < 0)
         std::printf("sdl_editor: idle, %s: not measured\n", what);
     else
-        std::printf("sdl_editor: idle, %s: %.2f %% of one core (goal < %s), %.0f wake-ups a second\n", what,
-                    i.percent, goal, i.wakeups);
+        std::printf("sdl_editor: idle, %s: %.2f %% of one core (goal < %s), %.0f wake-ups a second\n", what, i.percent,
+                    goal, i.wakeups);
 }
 
 }  // namespace
 
-int main()
-{
+int main() {
     char dir[] = "/tmp/k2winbench-XXXXXX";
     if (!mkdtemp(dir)) return 1;
     const std::string d = dir;
-    { std::ofstream f(d + "/ani.chr", std::ios::binary); f << chr("F0W10F1W10"); }
-    { std::ofstream f(d + "/still.chr", std::ios::binary); f << chr(""); }
+    {
+        std::ofstream f(d + "/ani.chr", std::ios::binary);
+        f << chr("F0W10F1W10");
+    }
+    {
+        std::ofstream f(d + "/still.chr", std::ios::binary);
+        f << chr("");
+    }
 
     Xvfb xvfb;
     if (!xvfb.start()) {
@@ -175,7 +189,10 @@ int main()
     auto p0 = Clock::now();
     while (ms(p0, Clock::now()) < 3000) {
         long c = pixel(x, e.win, wx(95), wy(16));
-        if (c != last && c >= 0) { changes.push_back(ms(p0, Clock::now())); last = c; }
+        if (c != last && c >= 0) {
+            changes.push_back(ms(p0, Clock::now()));
+            last = c;
+        }
         usleep(500);
     }
     double worst = 0, sum = 0;
@@ -185,8 +202,10 @@ int main()
         worst = std::max(worst, std::abs(dt - 100));
     }
     if (changes.size() > 1)
-        std::printf("sdl_editor: preview frames (waits of 10 units): %zu changes, mean %.2f ms, worst %.2f ms off "
-                    "(goal <= 10)\n", changes.size() - 1, sum / double(changes.size() - 1), worst);
+        std::printf(
+            "sdl_editor: preview frames (waits of 10 units): %zu changes, mean %.2f ms, worst %.2f ms off "
+            "(goal <= 10)\n",
+            changes.size() - 1, sum / double(changes.size() - 1), worst);
     else
         std::printf("sdl_editor: preview frames: no changes seen\n");
 
@@ -212,8 +231,10 @@ int main()
         keys.push_back(to_pixel(x, e.win, {"xdotool", "key", "s"}, 250, 100));
     }
     double mv = median(moves);
-    std::printf("sdl_editor: xdotool click to its pixel: %.1f ms median (goal < 20); key to its pixel: %.1f ms "
-                "median (goal < 20); baseline, an xdotool move alone: %.1f ms\n", median(clicks), median(keys), mv);
+    std::printf(
+        "sdl_editor: xdotool click to its pixel: %.1f ms median (goal < 20); key to its pixel: %.1f ms "
+        "median (goal < 20); baseline, an xdotool move alone: %.1f ms\n",
+        median(clicks), median(keys), mv);
     stop(e);
 
     Editor s = start(x, "still.chr", d + "/out2");

@@ -61,8 +61,9 @@ Window window_of(Display* d, pid_t pid) {
         int format;
         unsigned long items, after;
         unsigned char* prop = nullptr;
-        if (XGetWindowProperty(d, kids[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &items, &after, &prop) == Success && prop) {
+        if (XGetWindowProperty(d, kids[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &prop) ==
+                Success &&
+            prop) {
             if (items == 1 && pid_t(*reinterpret_cast<unsigned long*>(prop)) == pid) found = kids[i];
             XFree(prop);
         }
@@ -163,8 +164,10 @@ void idle_line(const char* name, const Idle& i, const char* goal) {
     if (i.percent < 0)
         std::printf("idle, %s: not measured (it showed no window or ended)\n", name);
     else
-        std::printf("idle over 10 s, %s: %.2f %% of one core (%s; a busy poll is 100 %%), %.0f wake-ups a "
-                    "second\n", name, i.percent, goal, i.wakeups);
+        std::printf(
+            "idle over 10 s, %s: %.2f %% of one core (%s; a busy poll is 100 %%), %.0f wake-ups a "
+            "second\n",
+            name, i.percent, goal, i.wakeups);
 }
 
 int main() {
@@ -190,8 +193,10 @@ int main() {
         stop(s);
     }
     double ff = median(frames), help = median(helps);
-    std::printf("launch to first frame: %.1f ms (goal < 100 ms); baseline, the program's --help: "
-                "%.1f ms; ratio %.1f\n", ff, help, help > 0 ? ff / help : 0.0);
+    std::printf(
+        "launch to first frame: %.1f ms (goal < 100 ms); baseline, the program's --help: "
+        "%.1f ms; ratio %.1f\n",
+        ff, help, help > 0 ? ff / help : 0.0);
 
     // Idle: nothing happens for 10 s, in a program that only waits as the
     // editor's idle loop does, in the editor with no character (its preview
@@ -214,20 +219,21 @@ int main() {
     for (int i = 0; i < 15; ++i) {
         int px = 180 + 7 * i, py = 120 + 3 * i;
         auto t0 = Clock::now();
-        run({"xdotool", "mousemove", "--window", win, std::to_string(wx(px + 1)),
-             std::to_string(wy(py + 40))});
+        run({"xdotool", "mousemove", "--window", win, std::to_string(wx(px + 1)), std::to_string(wy(py + 40))});
         moves.push_back(ms(t0, Clock::now()));
-        clicks.push_back(to_pixel(d, s.win, {"xdotool", "mousemove", "--window", win, std::to_string(wx(px)),
-                                             std::to_string(wy(py)), "click", "--delay", "0", "1"},
+        clicks.push_back(to_pixel(d, s.win,
+                                  {"xdotool", "mousemove", "--window", win, std::to_string(wx(px)),
+                                   std::to_string(wy(py)), "click", "--delay", "0", "1"},
                                   px, py, demo_rgb(17)));
         usleep(20000);
         keys.push_back(to_pixel(d, s.win, {"xdotool", "key", "a"}, i, 0, demo_rgb('a')));
         usleep(20000);
     }
     double cl = median(clicks), ky = median(keys), mv = median(moves);
-    std::printf("xdotool click to its pixel on screen: %.1f ms median (goal < 20 ms); key to its pixel: "
-                "%.1f ms median (goal < 20 ms); baseline, an xdotool move alone: %.1f ms; ratios %.2f, %.2f\n",
-                cl, ky, mv, mv > 0 ? cl / mv : 0.0, mv > 0 ? ky / mv : 0.0);
+    std::printf(
+        "xdotool click to its pixel on screen: %.1f ms median (goal < 20 ms); key to its pixel: "
+        "%.1f ms median (goal < 20 ms); baseline, an xdotool move alone: %.1f ms; ratios %.2f, %.2f\n",
+        cl, ky, mv, mv > 0 ? cl / mv : 0.0, mv > 0 ? ky / mv : 0.0);
     stop(s);
     if (!g_scratch.empty()) std::system(("rm -rf '" + g_scratch + "'").c_str());
     return 0;

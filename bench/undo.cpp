@@ -18,8 +18,7 @@ namespace {
 
 constexpr int kSide = 500, kFrames = 4;
 
-void character()
-{
+void character() {
     std::free(cdata);
     cwidth = cheight = kSide;
     cframes = kFrames;
@@ -35,8 +34,7 @@ void character()
 
 // A stroke three pixels wide from corner to corner, then across the frame:
 // it touches every row, so every row keeps a span.
-void stroke(uint8_t c = 200)
-{
+void stroke(uint8_t c = 200) {
     edundosnap();
     uint8_t* f = edcur();
     for (int i = 0; i < kSide; i++)
@@ -49,15 +47,13 @@ void stroke(uint8_t c = 200)
 }
 
 // A fill of the whole frame: every pixel changes.
-void wholeframe()
-{
+void wholeframe() {
     edundosnap();
     std::memset(edcur(), 77, size_t(cfrmsize));
     histpixels();
 }
 
-void BM_undoswap(benchmark::State& st)
-{
+void BM_undoswap(benchmark::State& st) {
     character();
     stroke();
     for (auto _ : st) {
@@ -67,8 +63,7 @@ void BM_undoswap(benchmark::State& st)
     }
 }
 
-void BM_history(benchmark::State& st)
-{
+void BM_history(benchmark::State& st) {
     character();
     // Older changes on other frames, as a history holds them.
     for (int i = 0; i < 40; i++) {
@@ -91,8 +86,7 @@ void BM_history(benchmark::State& st)
 }
 
 // Recording a change: comparing the frame with the undo copy.
-void BM_record(benchmark::State& st)
-{
+void BM_record(benchmark::State& st) {
     character();
     for (auto _ : st) {
         st.PauseTiming();
@@ -113,12 +107,12 @@ BENCHMARK(BM_record)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Ratios rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    rep.print("BM_undoswap", "Ratio to two exchanges of the single undo frame (goal: undo and redo of a stroke under 1 ms):");
+    rep.print("BM_undoswap",
+              "Ratio to two exchanges of the single undo frame (goal: undo and redo of a stroke under 1 ms):");
     benchmark::Shutdown();
     std::free(cdata);
     cdata = nullptr;

@@ -126,8 +126,8 @@ inline long wakeups(pid_t pid) {
 }
 
 struct Idle {
-    double percent = -1;      // of one core
-    double wakeups = -1;      // a second
+    double percent = -1;  // of one core
+    double wakeups = -1;  // a second
 };
 
 // What the process costs over `seconds` in which nothing is done to it.

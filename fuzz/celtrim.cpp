@@ -9,18 +9,14 @@
 #include <cstring>
 #include <vector>
 
-static void check(bool ok)
-{
-    if (!ok)
-        __builtin_trap();
+static void check(bool ok) {
+    if (!ok) __builtin_trap();
 }
 
 static int64_t amount(uint8_t b) { return int64_t(int8_t(b)) >> 4; }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    if (size < 4)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4) return 0;
     ctamounts a;
     a.ladd = amount(data[0]);
     a.radd = amount(data[1]);
@@ -36,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ctoutput res;
     int status = ctprocess(src.data(), src.size(), a, size_t(1) << 22, &res, nullptr, false);
     check(status == CT_OK || status == CT_INVALID || status == CT_BADSIZE || status == CT_NOMEM);
-    if (status != CT_OK)
-        return 0;
+    if (status != CT_OK) return 0;
 
     ctsource s;
     check(ctscanheader(src.data(), src.size(), &s) == CT_OK);

@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const size_t pixels = size_t(img.width) * size_t(img.height);
-    if (pixels > o.limit || img.px.size() != pixels * (img.indexed ? 1 : 4))
-        __builtin_trap();
+    if (pixels > o.limit || img.px.size() != pixels * (img.indexed ? 1 : 4)) __builtin_trap();
     try {
         ccsheetdesc desc;
         if (!o.cellw) desc = ccreadsheetjson(json, "in.json");
@@ -59,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)spare;
     } catch (const ccfail& f) {
         const bool named = f.msg.compare(0, 3, "in.") == 0;
-        if ((f.status != 2 && f.status != 4) || !named || f.msg.find('\n') != std::string::npos)
-            __builtin_trap();
+        if ((f.status != 2 && f.status != 4) || !named || f.msg.find('\n') != std::string::npos) __builtin_trap();
     }
     return 0;
 }

@@ -8,13 +8,18 @@
 
 namespace {
 
-struct Stopped { int status; };
+struct Stopped {
+    int status;
+};
 
 // Counts what it is given; shots see text mode (and stop the run).
 class NullSink : public host::Machine {
 public:
     int events = 0;
-    void key(int code) override { if (code < 0 || code > 255) __builtin_trap(); ++events; }
+    void key(int code) override {
+        if (code < 0 || code > 255) __builtin_trap();
+        ++events;
+    }
     void mouse(int cx, int dx, unsigned b) override {
         if (cx < 0 || cx > 65534 || dx < 0 || dx > 32767 || b > 3) __builtin_trap();
         ++events;

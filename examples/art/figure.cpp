@@ -8,10 +8,17 @@ namespace {
 
 // Colours of the default palette.
 enum : uint8_t {
-    kSkin = 196, kSkinShade = 200, kMouth = 203,
-    kHair = 166, kShirt = 131, kShirtShade = 134,
-    kBelt = 57, kTrousers = 150, kTrousersFar = 153,
-    kShoe = 163, kShoeFar = 161,
+    kSkin = 196,
+    kSkinShade = 200,
+    kMouth = 203,
+    kHair = 166,
+    kShirt = 131,
+    kShirtShade = 134,
+    kBelt = 57,
+    kTrousers = 150,
+    kTrousersFar = 153,
+    kShoe = 163,
+    kShoeFar = 161,
     kOutline = 247,  // black, but not index 0
 };
 
@@ -42,8 +49,7 @@ struct canvas {
         canvas o = *this;
         for (int y = 0; y < kFrameH; ++y)
             for (int x = 0; x < kFrameW; ++x)
-                if (!at(x, y) && (at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1)))
-                    o.put(x, y, kOutline);
+                if (!at(x, y) && (at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1))) o.put(x, y, kOutline);
         *this = o;
     }
 };

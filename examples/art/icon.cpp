@@ -24,10 +24,14 @@ std::vector<uint8_t> iconcells() {
             if (dx + dy > 2) continue;
             bool edge = dx + dy == 2 || x == 0 || y == 0 || x == kCells - 1 || y == kCells - 1;
             uint8_t v = kFace;
-            if (edge) v = kBorder;
-            else if (x == 1 || y == 1) v = kLight;
-            else if (x == kCells - 2 || y == kCells - 2) v = kDark;
-            else if (x % 4 == 0 || y % 4 == 0) v = kGrid;
+            if (edge)
+                v = kBorder;
+            else if (x == 1 || y == 1)
+                v = kLight;
+            else if (x == kCells - 2 || y == kCells - 2)
+                v = kDark;
+            else if (x % 4 == 0 || y % 4 == 0)
+                v = kGrid;
             put(x, y, v);
         }
     std::vector<uint8_t> fig = figure(Facing::down, 0);

@@ -71,9 +71,9 @@ void setpalette(const cfgvalue& v, int) {
 
 void setcolour(const cfgvalue& v, int arg) { gcols[arg] = uint8_t(v.number()); }
 
-int32_t chrtemplt::* const tmembers[] = {
-    &chrtemplt::frames,   &chrtemplt::width,        &chrtemplt::height,       &chrtemplt::hotspotx,
-    &chrtemplt::hotspoty, &chrtemplt::hotspotwidth, &chrtemplt::hotspotheight};
+int32_t chrtemplt::*const tmembers[] = {&chrtemplt::frames,       &chrtemplt::width,    &chrtemplt::height,
+                                        &chrtemplt::hotspotx,     &chrtemplt::hotspoty, &chrtemplt::hotspotwidth,
+                                        &chrtemplt::hotspotheight};
 
 void settemplate(const cfgvalue& v, int arg) { chrtdef.*tmembers[arg] = v.number(); }
 

@@ -32,7 +32,7 @@ struct vidoption {
     int8_t value;
 };
 const vidoption kSwitches[] = {
-    {"-v13h", &stpvmd, 1}, {"-vmodex", &stpvmd, 2}, {"-vvesa", &stpvmd, 3},
+    {"-v13h", &stpvmd, 1},  {"-vmodex", &stpvmd, 2}, {"-vvesa", &stpvmd, 3},
     {"-bon", &backupon, 1}, {"-boff", &backupon, 0},
 };
 

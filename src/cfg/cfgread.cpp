@@ -55,16 +55,13 @@ struct keydef {
 
 // In the order of cfgkey.
 const keydef keydefs[cfgkeycount] = {
-    {"VIDEO", kind::number},      {"BACKUP", kind::onoff},        {"BACKUPFILE", kind::name},
-    {"MOUSE", kind::name},        {"SIMPLEMOUSE", kind::on},      {"SIMPLEMOUSECOL", kind::number},
-    {"PALETTE", kind::name},      {"COLTEXT", kind::number},      {"COLDTEX", kind::number},
-    {"COLHIGH", kind::number},    {"COLFACE", kind::number},      {"COLDISB", kind::number},
-    {"COLSHAD", kind::number},    {"COLLIGH", kind::number},      {"COLFEAL", kind::number},
-    {"COLFEAS", kind::number},    {"FRAMES", kind::number},       {"WIDTH", kind::number},
-    {"HEIGHT", kind::number},     {"HOTX", kind::number},         {"HOTY", kind::number},
-    {"HOTWIDTH", kind::number},   {"HOTHEIGHT", kind::number},    {"GRID", kind::onoff},
-    {"ZOOM", kind::number},       {"UNDO", kind::number},         {"ONION", kind::onoff},
-    {"LINES", kind::onoff},
+    {"VIDEO", kind::number},   {"BACKUP", kind::onoff},          {"BACKUPFILE", kind::name},  {"MOUSE", kind::name},
+    {"SIMPLEMOUSE", kind::on}, {"SIMPLEMOUSECOL", kind::number}, {"PALETTE", kind::name},     {"COLTEXT", kind::number},
+    {"COLDTEX", kind::number}, {"COLHIGH", kind::number},        {"COLFACE", kind::number},   {"COLDISB", kind::number},
+    {"COLSHAD", kind::number}, {"COLLIGH", kind::number},        {"COLFEAL", kind::number},   {"COLFEAS", kind::number},
+    {"FRAMES", kind::number},  {"WIDTH", kind::number},          {"HEIGHT", kind::number},    {"HOTX", kind::number},
+    {"HOTY", kind::number},    {"HOTWIDTH", kind::number},       {"HOTHEIGHT", kind::number}, {"GRID", kind::onoff},
+    {"ZOOM", kind::number},    {"UNDO", kind::number},           {"ONION", kind::onoff},      {"LINES", kind::onoff},
 };
 
 int findkey(const cfgreader& r) {

@@ -9,12 +9,34 @@
 #include <cstdio>
 
 enum cfgkey {
-    cfgvideo, cfgbackup, cfgbackupfile, cfgmouse, cfgsimplemouse, cfgsimplemousecol, cfgpalette,
-    cfgcoltext, cfgcoldtex, cfgcolhigh, cfgcolface, cfgcoldisb, cfgcolshad, cfgcolligh, cfgcolfeal,
+    cfgvideo,
+    cfgbackup,
+    cfgbackupfile,
+    cfgmouse,
+    cfgsimplemouse,
+    cfgsimplemousecol,
+    cfgpalette,
+    cfgcoltext,
+    cfgcoldtex,
+    cfgcolhigh,
+    cfgcolface,
+    cfgcoldisb,
+    cfgcolshad,
+    cfgcolligh,
+    cfgcolfeal,
     cfgcolfeas,
-    cfgframes, cfgwidth, cfgheight, cfghotx, cfghoty, cfghotwidth, cfghotheight,
-    cfggrid, cfgzoom,
-    cfgundo, cfgonion, cfglines,  // the editor's extras
+    cfgframes,
+    cfgwidth,
+    cfgheight,
+    cfghotx,
+    cfghoty,
+    cfghotwidth,
+    cfghotheight,
+    cfggrid,
+    cfgzoom,
+    cfgundo,
+    cfgonion,
+    cfglines,  // the editor's extras
     cfgkeycount
 };
 

@@ -4,6 +4,7 @@
 #include "cfg/cfgread.h"
 
 // The default palette, red, green, blue from 0 to 63.
+// clang-format off
 const uint8_t kavetpal[768] = {
     // 0-15
     0, 0, 0, 2, 2, 2, 3, 3, 3, 5, 5, 5, 7, 7, 7, 9, 9, 9, 10, 10, 10, 12, 12, 12,
@@ -54,6 +55,7 @@ const uint8_t kavetpal[768] = {
     63, 47, 0, 54, 40, 0, 45, 34, 0, 36, 27, 0, 27, 20, 0, 18, 13, 0, 9, 7, 0, 0, 0, 0,
     41, 0, 40, 35, 0, 43, 29, 0, 47, 23, 0, 50, 18, 0, 53, 12, 0, 56, 6, 0, 60, 63, 63, 63,
 };
+// clang-format on
 
 bool readpalfile(const char* name, uint8_t* pal) {
     std::FILE* f = std::fopen(name, "rb");

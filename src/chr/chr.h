@@ -5,8 +5,12 @@
 struct chrtemplt {
     int32_t frames, height, width, hotspotx, hotspoty, hotspotwidth, hotspotheight;
 };
-struct scriptop { uint8_t list[200]; };
-struct scriptqn { uint16_t quan[200]; };
+struct scriptop {
+    uint8_t list[200];
+};
+struct scriptqn {
+    uint16_t quan[200];
+};
 
 // The pixel block and the work block come from std::malloc/std::calloc and
 // are released with std::free, whoever replaces them.

@@ -36,7 +36,7 @@ struct chrview {
     int32_t idle[4];
     const scriptop* ops;  // four scripts
     const scriptqn* qn;
-    const uint8_t* pix;   // may be null when there are no pixels
+    const uint8_t* pix;  // may be null when there are no pixels
 };
 chrview chrviewof(const chrchar& c);
 
@@ -46,14 +46,14 @@ constexpr int kChrMaxFrames = 1024;
 // Why a read failed.
 enum class chrfault {
     none,
-    noopen,    // cannot be opened, or is a directory
-    width,     // over 500 (or negative)
+    noopen,  // cannot be opened, or is a directory
+    width,   // over 500 (or negative)
     height,
-    frames,    // over 1024 (or negative)
-    hotspot,   // a hotspot value outside -999..9999
-    stream,    // a negative stream length
-    record,    // a script or idle-frame record of a bad length
-    notchr,    // not a character file at all
+    frames,   // over 1024 (or negative)
+    hotspot,  // a hotspot value outside -999..9999
+    stream,   // a negative stream length
+    record,   // a script or idle-frame record of a bad length
+    notchr,   // not a character file at all
     memory,
 };
 // A read's outcome: the fault and the value the file held that was

@@ -208,9 +208,9 @@ chrresult readchr(chrsrc& s, chrchar& c, bool forcek1) {
 }  // namespace
 
 chrview chrviewof(const chrchar& c) {
-    return chrview{c.frames, c.width, c.height, c.hotx, c.hoty, c.hotw, c.hoth,
-                   {c.idle[0], c.idle[1], c.idle[2], c.idle[3]},
-                   c.ops, c.qn, c.pix.get()};
+    return chrview{c.frames, c.width, c.height,   c.hotx,
+                   c.hoty,   c.hotw,  c.hoth,     {c.idle[0], c.idle[1], c.idle[2], c.idle[3]},
+                   c.ops,    c.qn,    c.pix.get()};
 }
 
 int chrfaultstatus(chrfault f) {

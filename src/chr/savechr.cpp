@@ -7,7 +7,7 @@
 // complete, so a failed save leaves an existing file as it was. A K1 save
 // of anything but 16 x 32 frames, at most 30 of them, is refused (1).
 int savechr(const char* fnm, char chrtmtype) {
-    chrview v{cframes, cwidth, cheight, chotx, choty, chotw, choth,
-              {cfleft, cfright, cfup, cfdown}, scrops, squant, cdata};
+    chrview v{cframes, cwidth, cheight, chotx, choty, chotw, choth, {cfleft, cfright, cfup, cfdown},
+              scrops,  squant, cdata};
     return chrwritefile(fnm, v, chrtmtype == 1);
 }

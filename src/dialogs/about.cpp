@@ -17,21 +17,15 @@ struct aboutline {
 };
 
 const aboutline kAbout[] = {
-    {"About", 2},
-    {"K2 CHR Graphic Editor", 13},
-    {"v1.5", 21},
-    {"by the k2chr team", 29},
-    {"05/22/00", 37},
+    {"About", 2}, {"K2 CHR Graphic Editor", 13}, {"v1.5", 21}, {"by the k2chr team", 29}, {"05/22/00", 37},
 };
 
-bool triggerclick(int tx, int ty)
-{
+bool triggerclick(int tx, int ty) {
     return (mousex <= 9 && mousey > int(sh) - 5) || (mousex == tx && mousey == ty + 50);
 }
 
 // Draw rows 20 .. k-1 of the picture risen to the bottom edge.
-void risen(int k)
-{
+void risen(int k) {
     for (int j = 20; j < k; ++j) {
         int y = int(sh) - k + j;
         const uint8_t* row = secretp + j * kSecretW;
@@ -44,8 +38,7 @@ void risen(int k)
 
 }  // namespace
 
-void gpabout()
-{
+void gpabout() {
     int tx = int(sw / 2) - 71, ty = int(sh / 2) - 25, txc = tx + 70;
     guisysgrey();
     guidrawb(tx, ty, tx + 140, ty + 50, "");
@@ -71,8 +64,7 @@ void gpabout()
     eddrwscr();
 }
 
-void secret()
-{
+void secret() {
     uint8_t saved[768];
     cls();
     getpal(saved);

@@ -17,14 +17,10 @@ struct statfield {
 };
 
 statfield kStatFields[] = {
-    {&cfup, true, {40, 25, 90, 35, 4, 0, 0}},
-    {&cfdown, true, {40, 37, 90, 47, 4, 0, 0}},
-    {&cfleft, true, {132, 25, 182, 35, 4, 0, 0}},
-    {&cfright, true, {132, 37, 182, 47, 4, 0, 0}},
-    {&chotx, false, {40, 64, 90, 74, 4, -999, 9999}},
-    {&choty, false, {40, 76, 90, 86, 4, -999, 9999}},
-    {&chotw, false, {132, 64, 182, 74, 4, -999, 9999}},
-    {&choth, false, {132, 76, 182, 86, 4, -999, 9999}},
+    {&cfup, true, {40, 25, 90, 35, 4, 0, 0}},           {&cfdown, true, {40, 37, 90, 47, 4, 0, 0}},
+    {&cfleft, true, {132, 25, 182, 35, 4, 0, 0}},       {&cfright, true, {132, 37, 182, 47, 4, 0, 0}},
+    {&chotx, false, {40, 64, 90, 74, 4, -999, 9999}},   {&choty, false, {40, 76, 90, 86, 4, -999, 9999}},
+    {&chotw, false, {132, 64, 182, 74, 4, -999, 9999}}, {&choth, false, {132, 76, 182, 86, 4, -999, 9999}},
 };
 
 struct statlabel {
@@ -37,8 +33,7 @@ const statlabel kStatLabels[] = {
     {32, 66, "X"},    {32, 78, "Y"},    {100, 66, "Width"}, {94, 78, "Height"},
 };
 
-void drawstat(int tx, int ty)
-{
+void drawstat(int tx, int ty) {
     guisysgrey();
     guidrawb(tx, ty, tx + 200, ty + 110, "CHR Statistics");
     guidrawb(tx + 169, ty + 96, tx + 196, ty + 106, "Okay");
@@ -49,14 +44,10 @@ void drawstat(int tx, int ty)
 }
 
 // The click region of a value box: inside its border.
-bool inbox(const dlgfield& f, int mx, int my)
-{
-    return f.x1 < mx && mx <= f.x2 - 1 && f.y1 < my && my <= f.y2 - 1;
-}
+bool inbox(const dlgfield& f, int mx, int my) { return f.x1 < mx && mx <= f.x2 - 1 && f.y1 < my && my <= f.y2 - 1; }
 
 // One click; true when "Okay" closes the dialog.
-bool statclick(int tx, int ty)
-{
+bool statclick(int tx, int ty) {
     int mx = mousex - tx, my = mousey - ty;
     if (mx < 0 || my < 0 || mx > 200 || my > 110) {
         cehold();
@@ -87,8 +78,7 @@ bool statclick(int tx, int ty)
 
 }  // namespace
 
-void gpchrstat()
-{
+void gpchrstat() {
     int tx = int(sw / 2) - 100, ty = int(sh / 2) - 55;
     drawstat(tx, ty);
     for (;;) {

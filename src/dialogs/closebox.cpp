@@ -6,8 +6,7 @@
 #include "display/vidmouse.h"
 #include "display/waits.h"
 
-char gpclosebox()
-{
+char gpclosebox() {
     const int tx = int(sw / 2) - 71, ty = int(sh / 2) - 12, xc = int(sw / 2) - 1;
     guisysgrey();
     guidrawb(tx, ty, tx + 140, ty + 22, "");

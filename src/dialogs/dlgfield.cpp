@@ -7,15 +7,13 @@
 #include "display/vidgui.h"
 #include "editor/fields.h"
 
-void dlgshownum(int tx, int ty, const dlgfield& f, int value)
-{
+void dlgshownum(int tx, int ty, const dlgfield& f, int value) {
     char t[16];
     std::snprintf(t, sizeof t, "%d", value);
     guidrawbc(tx + f.x1, ty + f.y1, tx + f.x2, ty + f.y2, t);
 }
 
-void dlgeditnum(int tx, int ty, const dlgfield& f, int& value)
-{
+void dlgeditnum(int tx, int ty, const dlgfield& f, int& value) {
     char t[kNumFieldBuf];
     ncfieldedit(tx + f.x1, ty + f.y1, tx + f.x2, ty + f.y2, t, f.len, value);
     int v = std::atoi(t);

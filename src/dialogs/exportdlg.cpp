@@ -14,8 +14,7 @@
 
 namespace {
 
-void exportmessage(const char* text)
-{
+void exportmessage(const char* text) {
     guidrawb(10, 10, int(sw) - 11, 20, text);
     vesabuffer();
     waitkey();
@@ -27,8 +26,7 @@ struct exportdlg {
     char makname[15];
 };
 
-void drawexport(const exportdlg& d)
-{
+void drawexport(const exportdlg& d) {
     int tx = d.tx, ty = d.ty;
     guidrawb(tx, ty, tx + 180, ty + 48, "Export PCX/MAK");
     bfons(tx + 10, ty + 12, "PCX Filename:");
@@ -40,8 +38,7 @@ void drawexport(const exportdlg& d)
 }
 
 // One click: 1 okay, 0 cancel, -1 go on.
-int exportclick(exportdlg& d)
-{
+int exportclick(exportdlg& d) {
     int mx = mousex - d.tx, my = mousey - d.ty, tx = d.tx, ty = d.ty;
     if (91 <= mx && mx <= 177 && 13 <= my && my <= 21) {
         txfieldedit(tx + 90, ty + 12, tx + 178, ty + 22, d.pcxname, 12);
@@ -68,15 +65,12 @@ int exportclick(exportdlg& d)
 
 // What the export says, by writesheet's result.
 const char* const kSheetMessage[] = {
-    "PCX/MAK export successful. Press a key.",
-    "Could not save PCX. Press a key.",
-    "Out of memory, export aborted. Press a key.",
-    "PCX saved, but not the makefile. Press a key.",
+    "PCX/MAK export successful. Press a key.",        "Could not save PCX. Press a key.",
+    "Out of memory, export aborted. Press a key.",    "PCX saved, but not the makefile. Press a key.",
     "PCX must have a '.PCX' extension. Press a key.",
 };
 
-void doexport(const exportdlg& d)
-{
+void doexport(const exportdlg& d) {
     guisysgrey();
     vesabuffer();
     exportmessage(kSheetMessage[writesheet(d.pcxname, d.makname, edpal)]);
@@ -84,8 +78,7 @@ void doexport(const exportdlg& d)
 
 }  // namespace
 
-void gpexportpcx()
-{
+void gpexportpcx() {
     exportdlg d{};
     d.tx = int(sw / 2) - 90;
     d.ty = int(sh / 2) - 24;

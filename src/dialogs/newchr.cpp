@@ -44,13 +44,9 @@ struct newdlg {
 
 const char* typelabel(const newdlg& d) { return d.k1 ? "K1 CHR" : "K2 CHR"; }
 
-void drawtype(const newdlg& d)
-{
-    guidrawbc(d.tx + 54, d.ty + 48, d.tx + 98, d.ty + 58, typelabel(d));
-}
+void drawtype(const newdlg& d) { guidrawbc(d.tx + 54, d.ty + 48, d.tx + 98, d.ty + 58, typelabel(d)); }
 
-void drawnewdlg(const newdlg& d)
-{
+void drawnewdlg(const newdlg& d) {
     int tx = d.tx, ty = d.ty;
     guisysgrey();
     guidrawb(tx, ty, tx + 220, ty + 80, "Create New CHR");
@@ -66,15 +62,13 @@ void drawnewdlg(const newdlg& d)
     }
 }
 
-void pressbutton(int x1, int y1, int x2, int y2, const char* label)
-{
+void pressbutton(int x1, int y1, int x2, int y2, const char* label) {
     guidrawbc(x1, y1, x2, y2, label);
     vesabuffer();
     cehold();
 }
 
-void toobig()
-{
+void toobig() {
     cls();
     guisysgrey();
     bfons(10, 10, "Sorry, your intended CHR would take up far too");
@@ -84,16 +78,14 @@ void toobig()
     waitkey();
 }
 
-void emptyscripts()
-{
+void emptyscripts() {
     for (int s = 0; s < 8; ++s) {
         scrops[s].list[0] = 255;
         squant[s].quan[0] = 0;
     }
 }
 
-void k1scripts()
-{
+void k1scripts() {
     for (int s = 0; s < 8; ++s) {
         int ops = s < 4 ? 16 : 2;
         for (int i = 0; i < ops; ++i) scrops[s].list[i] = (i % 2 == 0) ? 'F' : 'W';
@@ -106,8 +98,7 @@ void k1scripts()
     cfdown = 0;
 }
 
-void build(newdlg& d)
-{
+void build(newdlg& d) {
     int* v = d.v;
     if (d.k1) {
         if (v[kFrames] > 30) v[kFrames] = 30;
@@ -159,15 +150,13 @@ void build(newdlg& d)
 }
 
 // Which field of a column a click picks, or -1 for the gap between boxes.
-int columnrow(int my)
-{
+int columnrow(int my) {
     int r = my - 13;
     return r % 12 > 8 ? -1 : r / 12;
 }
 
 // One click. Returns true when the dialog ends.
-bool newclick(newdlg& d)
-{
+bool newclick(newdlg& d) {
     int mx = mousex - d.tx, my = mousey - d.ty;
     int field = -1;
     if (54 < mx && mx <= 97 && 48 < my && my <= 57) {
@@ -201,8 +190,7 @@ bool newclick(newdlg& d)
 
 }  // namespace
 
-void gpnewchr()
-{
+void gpnewchr() {
     newdlg d{};
     d.tx = int(sw / 2) - 110;
     d.ty = int(sh / 2) - 40;

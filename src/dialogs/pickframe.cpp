@@ -16,8 +16,7 @@ struct picker {
     int dw, dh, dcol, drow, dsx, dsy, dfx, dfy, doff;
 };
 
-void redraw(const picker& p)
-{
+void redraw(const picker& p) {
     cls();
     guidrawb(0, 0, 40, 10, "0");
     guidrawb(42, 0, 52, 10, "<");
@@ -38,8 +37,7 @@ void redraw(const picker& p)
 }
 
 // The frame under (x, y), or -1 for a gap, an empty cell or outside.
-int hit(const picker& p, int x, int y)
-{
+int hit(const picker& p, int x, int y) {
     if (x < p.dsx || x > p.dfx || y < p.dsy || y > p.dfy) return -1;
     if ((x - 1) % p.dw == p.dw - 1 || (y - 13) % p.dh == p.dh - 1) return -1;
     int f = ((x - 1) / p.dw) * p.drow + (y - 13) / p.dh + p.doff;
@@ -48,8 +46,7 @@ int hit(const picker& p, int x, int y)
 
 const picker* shown;  // the picker whose label follows the pointer
 
-void label(const picker& p, int x, int y)
-{
+void label(const picker& p, int x, int y) {
     guidrawb(0, 0, 40, 10, "");
     int f = hit(p, x, y);
     if (f >= 0) {
@@ -62,8 +59,7 @@ void label(const picker& p, int x, int y)
 
 void labelhere() { label(*shown, mousex, mousey); }
 
-void waitinput(const picker& p)
-{
+void waitinput(const picker& p) {
     vesabuffer();
     shown = &p;
     ptrwait(labelhere);
@@ -71,8 +67,7 @@ void waitinput(const picker& p)
 
 }  // namespace
 
-void pickframe()
-{
+void pickframe() {
     picker p{};
     p.dw = cwidth + 1;
     p.dh = cheight + 1;

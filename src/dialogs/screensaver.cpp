@@ -14,8 +14,7 @@ namespace {
 
 // Two ramps from black up to nearly a random colour and back: entries
 // 0..127 and 128..255.
-void buildpal(uint8_t* anipl)
-{
+void buildpal(uint8_t* anipl) {
     for (int half = 0; half < 2; half++) {
         int r = std::rand() & 63, g = std::rand() & 63, b = std::rand() & 63;
         for (int i = 0; i < 64; i++) {
@@ -27,15 +26,16 @@ void buildpal(uint8_t* anipl)
 }
 
 // A field of colours drifting at random from pixel to pixel.
-void drawfield()
-{
+void drawfield() {
     const int w = int(sw), h = int(sh);
     unsigned k = unsigned(std::rand()) & 255;
     if (k == 0) k = 255;
     plot(0, 0, int(k));
     for (int x = 1; x < w; x++) {
-        if (std::rand() & 1) k++;
-        else k--;
+        if (std::rand() & 1)
+            k++;
+        else
+            k--;
         if (k == 0) k = 255;
         plot(x, 0, int(k & 255));
     }
@@ -44,8 +44,10 @@ void drawfield()
         for (int x = (y == 1 ? 1 : 0); x < w; x++) {
             unsigned left = x == 0 ? getpix(w - 1, y - 1) : getpix(x - 1, y);
             k = (left + getpix(x, y - 1)) / 2;
-            if (std::rand() & 1) k--;
-            else k++;
+            if (std::rand() & 1)
+                k--;
+            else
+                k++;
             if (k == 0) k = 255;
             plot(x, y, int(k & 255));
         }
@@ -53,8 +55,7 @@ void drawfield()
 
 }  // namespace
 
-void k2cescreensaver()
-{
+void k2cescreensaver() {
     uint8_t opal[768];
     uint8_t anipl[1536];
     getpal(opal);

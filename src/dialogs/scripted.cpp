@@ -29,8 +29,7 @@ int anictime;  // clock at the last count-down
 uint8_t* ops() { return scrops[anistr & 7].list; }
 uint16_t* quans() { return squant[anistr & 7].quan; }
 
-void computelen()
-{
+void computelen() {
     scrlen = 0;
     for (int i = 0; i < kOps; ++i)
         if (ops()[i] == kEnd) {
@@ -39,8 +38,7 @@ void computelen()
         }
 }
 
-const char* opname(int k)
-{
+const char* opname(int k) {
     if (k >= scrlen) return scrtyp[0];
     switch (ops()[k]) {
     case 'F': return scrtyp[2];
@@ -55,8 +53,7 @@ bool isop(int k) { return k < scrlen && (ops()[k] == 'F' || ops()[k] == 'W'); }
 int rowtop(int r) { return (r + 3) * 10; }
 int downtop() { return (scodisp + 2) * 10; }
 
-void drawquantity(int r)
-{
+void drawquantity(int r) {
     int k = scoff + r;
     guidrawbc(38, rowtop(r), 86, rowtop(r + 1) - 1, "");
     if (isop(k)) {
@@ -66,14 +63,12 @@ void drawquantity(int r)
     }
 }
 
-void drawdown()
-{
+void drawdown() {
     guidrawbd(88, downtop(), 98, downtop() + 9, "\xDF");
     if (scrlen > scoff + scodisp) guidrawb(88, downtop(), 98, downtop() + 9, "\xDF");
 }
 
-void drawlist()
-{
+void drawlist() {
     for (int r = 0; r < scodisp; ++r) {
         guidrawbc(3, rowtop(r), 36, rowtop(r + 1) - 1, "");
         blitfont(5, rowtop(r) + 2, opname(scoff + r), gcols[gcol::TEXT]);
@@ -84,8 +79,7 @@ void drawlist()
 
 void drawname() { guidrawb(42, 10, 86, 20, scrnames[anistr & 7]); }
 
-void drawscreen()
-{
+void drawscreen() {
     cls();
     guidrawb(0, 0, 100, int(sh) - 1, "Script Editor");
     guidrawb(2, 10, 28, 20, "Exit");
@@ -98,8 +92,7 @@ void drawscreen()
 }
 
 // Carry out the op at aniprt, as the preview does.
-void previewop(bool draw)
-{
+void previewop(bool draw) {
     int p = aniprt;
     uint8_t op = p >= 0 && p < kOps ? ops()[p] : kEnd;
     if (op == 'F') {
@@ -117,31 +110,26 @@ void previewop(bool draw)
     ++aniprt;
 }
 
-void previewstep()
-{
+void previewstep() {
     if (!anicountdown(anictime)) previewop(true);
 }
 
-void idlepreview()
-{
+void idlepreview() {
     if (screm) previewstep();
 }
 
-void waitinput()
-{
+void waitinput() {
     vesabuffer();
     ptrwait(nullptr, idlepreview);
 }
 
-void press(int x1, int y1, int x2, int y2, const char* label)
-{
+void press(int x1, int y1, int x2, int y2, const char* label) {
     guidrawbc(x1, y1, x2, y2, label);
     vesabuffer();
     cehold();
 }
 
-void switchscript(int step, int x1, const char* label)
-{
+void switchscript(int step, int x1, const char* label) {
     guidrawbc(x1, 10, x1 + 10, 20, label);
     anistr += step;
     if (anistr < 0) anistr = 3;
@@ -160,8 +148,7 @@ void switchscript(int step, int x1, const char* label)
     vesabuffer();
 }
 
-void opclick(int k, int b)
-{
+void opclick(int k, int b) {
     if (k >= scrlen) return;
     uint8_t* l = ops();
     uint16_t* q = quans();
@@ -191,8 +178,7 @@ void opclick(int k, int b)
     vesabuffer();
 }
 
-void quantityclick(int row, int k)
-{
+void quantityclick(int row, int k) {
     if (k >= scrlen - 1) return;
     char nstr[kNumFieldBuf];
     ncfieldedit(38, rowtop(row), 86, rowtop(row + 1) - 1, nstr, 4, quans()[k]);
@@ -206,8 +192,7 @@ void quantityclick(int row, int k)
 }
 
 // A click in one of the two list columns.
-void listclick(bool opcolumn)
-{
+void listclick(bool opcolumn) {
     int b = mousek;
     int d = mousey - 31;
     vesabuffer();
@@ -221,8 +206,7 @@ void listclick(bool opcolumn)
 }
 
 // One click; true when the editor is left.
-bool click()
-{
+bool click() {
     int x = mousex, y = mousey;
     int listend = (scodisp + 3) * 10 - 1;
     if (10 < y && y <= 19) {
@@ -230,8 +214,10 @@ bool click()
             press(2, 10, 28, 20, "Exit");
             return true;
         }
-        if (30 < x && x <= 39) switchscript(-1, 30, "<");
-        else if (88 < x && x <= 97) switchscript(+1, 88, ">");
+        if (30 < x && x <= 39)
+            switchscript(-1, 30, "<");
+        else if (88 < x && x <= 97)
+            switchscript(+1, 88, ">");
         else {
             cehold();
             vesabuffer();
@@ -262,8 +248,7 @@ bool click()
 
 }  // namespace
 
-void scrdani()
-{
+void scrdani() {
     if (anifrm < cframes) {
         const uint8_t* f = cdata + size_t(anifrm) * size_t(cfrmsize);
         for (int y = 0; y < cheight; ++y)
@@ -274,8 +259,7 @@ void scrdani()
     vesabuffer();
 }
 
-void scripted()
-{
+void scripted() {
     anifrm = cframes;
     aniprt = 0;
     anitime = 0;

@@ -8,8 +8,7 @@ namespace {
 
 // Palette: 0-63 sky from deep blue to orange, 64-127 sun yellows,
 // 128-191 hill greens from dark to light, 192-255 water blues.
-constexpr std::array<uint8_t, 768> makepal()
-{
+constexpr std::array<uint8_t, 768> makepal() {
     std::array<uint8_t, 768> p{};
     for (int i = 0; i < 64; ++i) {
         int s = i * 3, u = (64 + i) * 3, h = (128 + i) * 3, w = (192 + i) * 3;
@@ -22,16 +21,14 @@ constexpr std::array<uint8_t, 768> makepal()
     return p;
 }
 
-constexpr int hill(int x)
-{
+constexpr int hill(int x) {
     // a cheap wave: two triangle waves added
     int a = x % 50 < 25 ? x % 50 : 50 - x % 50;
     int b = (x + 17) % 34 < 17 ? (x + 17) % 34 : 34 - (x + 17) % 34;
     return 120 + a / 2 + b / 3;
 }
 
-constexpr std::array<uint8_t, kSecretW * kSecretH> makepic()
-{
+constexpr std::array<uint8_t, kSecretW * kSecretH> makepic() {
     std::array<uint8_t, kSecretW * kSecretH> p{};
     for (int y = 0; y < kSecretH; ++y)
         for (int x = 0; x < kSecretW; ++x) {

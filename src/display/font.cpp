@@ -120,62 +120,51 @@ const uint8_t fontset[630] = {
 static const uint8_t fontchr[256] = {
     101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101,  // 0x00
     101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101,  // 0x10
-    104,  53,  82,  83,  78,  77,  75,  81,  59,  60,  56,  62,  55,  61,  52,  57,  // 0x20
-     74,  65,  66,  67,  68,  69,  70,  71,  72,  73,  54,  85,  87,  63,  88,  86,  // 0x30
-     84,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,  11,  12,  13,  14,  // 0x40
-     15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  99,  58, 100,  76,  95,  // 0x50
-     80,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  // 0x60
-     41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  51,  97,  95,  96,  79, 101,  // 0x70
-     98, 102, 103,  89,  91,  92,  93,  94,  90,  64, 101, 101, 101, 101, 101, 101,  // 0x80
+    104, 53,  82,  83,  78,  77,  75,  81,  59,  60,  56,  62,  55,  61,  52,  57,   // 0x20
+    74,  65,  66,  67,  68,  69,  70,  71,  72,  73,  54,  85,  87,  63,  88,  86,   // 0x30
+    84,  0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,   // 0x40
+    15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  99,  58,  100, 76,  95,   // 0x50
+    80,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,   // 0x60
+    41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  51,  97,  95,  96,  79,  101,  // 0x70
+    98,  102, 103, 89,  91,  92,  93,  94,  90,  64,  101, 101, 101, 101, 101, 101,  // 0x80
     101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101,  // 0x90
-    101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101,  97,  96,  // 0xa0
-    101, 101,  90, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101,  // 0xb0
+    101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 97,  96,   // 0xa0
+    101, 101, 90,  101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101,  // 0xb0
     101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101,  // 0xc0
-    101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101,  89,  91,  92,  93,  94,  // 0xd0
+    101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 89,  91,  92,  93,  94,   // 0xd0
     101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101,  // 0xe0
     101, 101, 101, 101, 101, 101, 101, 101, 101, 102, 101, 101, 101, 101, 101, 101,  // 0xf0
 };
 
-void fontfuncs()
-{
-    blitfont = (vmd == 1) ? blitfont13h : blitfontmxl;
-}
+void fontfuncs() { blitfont = (vmd == 1) ? blitfont13h : blitfontmxl; }
 
 // Draws each glyph pixel of the string through put(px, py).
 template <class Put>
-static void drawtext(int x, int y, const char* string, Put put)
-{
-    if (!string)
-        return;
+static void drawtext(int x, int y, const char* string, Put put) {
+    if (!string) return;
     const int w = int(sw), h = int(sh);
     for (const unsigned char* s = reinterpret_cast<const unsigned char*>(string); *s; ++s, x += 6) {
-        if (x >= w)
-            break;
-        if (x + 5 <= 0)
-            continue;
+        if (x >= w) break;
+        if (x + 5 <= 0) continue;
         const uint8_t* g = fontset + 6 * fontchr[*s];
         for (int r = 0; r < 6; ++r) {
             const int py = y + r;
-            if (py < 0 || py >= h || !g[r])
-                continue;
+            if (py < 0 || py >= h || !g[r]) continue;
             for (int b = 0; b < 5; ++b) {
                 const int px = x + b;
-                if ((g[r] >> b & 1) && px >= 0 && px < w)
-                    put(px, py);
+                if ((g[r] >> b & 1) && px >= 0 && px < w) put(px, py);
             }
         }
     }
 }
 
-void blitfont13h(int x, int y, const char* string, int colour)
-{
+void blitfont13h(int x, int y, const char* string, int colour) {
     const uint8_t c = uint8_t(colour);
     const pc::VidPtr v = vid;
     const int pitch = int(swd);
     drawtext(x, y, string, [&](int px, int py) { v[py * pitch + px] = c; });
 }
 
-void blitfontmxl(int x, int y, const char* string, int colour)
-{
+void blitfontmxl(int x, int y, const char* string, int colour) {
     drawtext(x, y, string, [&](int px, int py) { plot(px, py, colour); });
 }

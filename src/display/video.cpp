@@ -81,9 +81,12 @@ void InitScreen(int mode) {
         return;
     }
     if (!pc::nearptr_enable()) fail("Near pointers were not enabled. Exiting.\n", 105);
-    if (mode == 1) set13h();
-    else if (mode == 2) setmodex();
-    else if (mode == 3) setvesa();
+    if (mode == 1)
+        set13h();
+    else if (mode == 2)
+        setmodex();
+    else if (mode == 3)
+        setvesa();
 }
 
 void PointPrim(int mode) {

@@ -10,8 +10,7 @@
 
 using namespace gcol;
 
-void guidrawb(int x1, int y1, int x2, int y2, const char* text)
-{
+void guidrawb(int x1, int y1, int x2, int y2, const char* text) {
     box(x1, y1, x2, y2, gcols[FACE]);
     hline(x1, y1, x2, gcols[LIGH]);
     hline(x1, y2, x2, gcols[SHAD]);
@@ -26,8 +25,7 @@ void guidrawb(int x1, int y1, int x2, int y2, const char* text)
 }
 
 // The sunken face and edges shared by the sunken and the disabled box.
-static void sunkenface(int x1, int y1, int x2, int y2)
-{
+static void sunkenface(int x1, int y1, int x2, int y2) {
     box(x1, y1, x2, y2, gcols[DISB]);
     hline(x1, y1, x2, gcols[SHAD]);
     hline(x1, y2, x2, gcols[LIGH]);
@@ -39,35 +37,29 @@ static void sunkenface(int x1, int y1, int x2, int y2)
     plot(x2, y1, gcols[FACE]);
 }
 
-void guidrawbc(int x1, int y1, int x2, int y2, const char* text)
-{
+void guidrawbc(int x1, int y1, int x2, int y2, const char* text) {
     sunkenface(x1, y1, x2, y2);
     blitfont(x1 + 3, y1 + 3, text, gcols[TEXT]);
 }
 
-void guidrawbd(int x1, int y1, int x2, int y2, const char* text)
-{
+void guidrawbd(int x1, int y1, int x2, int y2, const char* text) {
     sunkenface(x1, y1, x2, y2);
     blitfont(x1 + 2, y1 + 2, text, gcols[DTEX]);
 }
 
-void guisysgrey()
-{
+void guisysgrey() {
     const int c = gcols[DTEX];
     for (int y = 0; y < int(sh); ++y)
-        for (int x = y & 1; x < int(sw); x += 2)
-            plot(x, y, c);
+        for (int x = y & 1; x < int(sw); x += 2) plot(x, y, c);
 }
 
-void gpasbfc(int x, int y, const char* strng, int col)
-{
+void gpasbfc(int x, int y, const char* strng, int col) {
     const int len = strng ? int(std::strlen(strng)) : 0;
     blitfont(x - (len * 6) / 2, y, strng, col);
     vesabuffer();
 }
 
-void bfons(int x, int y, const char* c)
-{
+void bfons(int x, int y, const char* c) {
     blitfont(x + 1, y + 1, c, gcols[DTEX]);
     blitfont(x, y, c, gcols[TEXT]);
 }

@@ -26,7 +26,11 @@ uint8_t vesagetpix(int x, int y);
 // Clipping to the screen: true when anything of the run is left, with the
 // ends put in order and cut to 0 .. limit - 1.
 inline bool cliprun(int& a, int& b, uint32_t limit) {
-    if (a > b) { int t = a; a = b; b = t; }
+    if (a > b) {
+        int t = a;
+        a = b;
+        b = t;
+    }
     if (b < 0 || a >= int(limit)) return false;
     if (a < 0) a = 0;
     if (b >= int(limit)) b = int(limit) - 1;

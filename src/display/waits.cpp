@@ -4,8 +4,7 @@
 #include "display/video.h"
 #include "display/vidmouse.h"
 
-void ptrwait(void (*onmove)(), void (*idle)(), void (*onshow)())
-{
+void ptrwait(void (*onmove)(), void (*idle)(), void (*onshow)()) {
     msepoll();
     mox = mousex;
     moy = mousey;
@@ -23,14 +22,12 @@ void ptrwait(void (*onmove)(), void (*idle)(), void (*onshow)())
     msebolt(mousex, mousey);
 }
 
-void dlgwait()
-{
+void dlgwait() {
     vesabuffer();
     ptrwait();
 }
 
-int waitkey(int* scan)
-{
+int waitkey(int* scan) {
     int k = getch();
     int s = 0;
     if (k == 0) s = getch();

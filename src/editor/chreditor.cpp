@@ -15,13 +15,12 @@ int backuptime = 0;
 
 namespace {
 
-constexpr int kSaverDelay = 6000;     // 60 s
-constexpr int kBackupDelay = 18000;   // 180 s
+constexpr int kSaverDelay = 6000;    // 60 s
+constexpr int kBackupDelay = 18000;  // 180 s
 
 // One turn of the idle wait. anictime is the clock at the last count-down
 // of a preview wait.
-void idleturn(int& anictime)
-{
+void idleturn(int& anictime) {
     msepoll();
     if (mousex != mox || mousey != moy) {
         msebolt(mox, moy);
@@ -42,8 +41,7 @@ void idleturn(int& anictime)
 
 }  // namespace
 
-char chreditor()
-{
+char chreditor() {
     mousek = 0;
     if (!mseinit()) {
         edfatal("Sorry, the mouse could not be found.\n", 1);

@@ -24,8 +24,7 @@ int pixely() { return viewpy(mousey); }
 
 // The zoom box or a scroll thumb under the pointer, inside a clipboard
 // mode: its command, and true; false anywhere else.
-bool viewcontrol()
-{
+bool viewcontrol() {
     if (onzoombox(mousex, mousey))
         zoompress(mousek);
     else if (onhthumb(mousex, mousey))
@@ -39,8 +38,7 @@ bool viewcontrol()
 
 // ---- copy a frame -------------------------------------------------------
 
-void copyframe()
-{
+void copyframe() {
     std::memcpy(clipboard, frame(), size_t(cfrmsize));
     clipstats = 1;
 }
@@ -54,8 +52,7 @@ struct corners {
 void cornerbox(int y1, int y2, const char* text) { guidrawbc(3, y1, 80, y2, text); }
 
 // The picking's screen: the editor dimmed, the view not, the corners.
-void pickscreen(const corners& c)
-{
+void pickscreen(const corners& c) {
     guisysgrey();
     drawed();
     guidrawb(1, 1, 82, 34, "Pick Corners");
@@ -66,26 +63,22 @@ void pickscreen(const corners& c)
     vesabuffer();
 }
 
-void pickredraw(const corners& c)
-{
+void pickredraw(const corners& c) {
     eddrwscr();
     pickscreen(c);
 }
 
-void pickmove()
-{
+void pickmove() {
     drawreadout(mousex, mousey);
     vesabuffer();
 }
 
-void pickwait()
-{
+void pickwait() {
     ptrwait(pickmove);
     while (kbhit()) getch();  // keys cannot cancel the picking
 }
 
-void pickcorner(corners& c)
-{
+void pickcorner(corners& c) {
     char t[24];
     std::snprintf(t, sizeof t, "%d,%d", pixelx(), pixely());
     if (c.csx == 2) {
@@ -103,8 +96,7 @@ void pickcorner(corners& c)
     cehold();
 }
 
-void copyrect()
-{
+void copyrect() {
     corners c{2, 0, 0, 0, 0};
     pickscreen(c);
     while (c.csx != 0) {
@@ -127,8 +119,7 @@ void copyrect()
 
 // ---- paste --------------------------------------------------------------
 
-void pasteframe(int mask)
-{
+void pasteframe(int mask) {
     std::memcpy(undo, frame(), size_t(cfrmsize));
     uint8_t* f = frame();
     for (int i = 0; i < cfrmsize; ++i)
@@ -137,8 +128,7 @@ void pasteframe(int mask)
 
 // The rectangle with its top-left corner on the pixel under the pointer,
 // cut off at the frame's right and bottom edges.
-void previewrect(int mask)
-{
+void previewrect(int mask) {
     int x = pixelx(), y = pixely();
     uint8_t* f = frame();
     for (int j = 0; j < clipheight && y + j < cheight; ++j)
@@ -150,8 +140,7 @@ void previewrect(int mask)
 
 void restoreframe() { std::memcpy(frame(), undo, size_t(cfrmsize)); }
 
-void pasteredraw()
-{
+void pasteredraw() {
     eddrwscr();
     guisysgrey();
     drawed();
@@ -162,8 +151,7 @@ int pastemask;  // the transparent colour of the paste under way; -1 for none
 
 // The preview at the pixel under the pointer, and the read-out, when the
 // pointer is in the view; then the view and a flush.
-void pasteshow()
-{
+void pasteshow() {
     if (inview()) {
         readouttext(mousex, mousey);
         previewrect(pastemask);
@@ -172,8 +160,7 @@ void pasteshow()
     vesabuffer();
 }
 
-void pastemove()
-{
+void pastemove() {
     readoutclear();
     restoreframe();
     pasteshow();
@@ -183,8 +170,7 @@ enum class pasteend { done, away };
 
 // The interactive rectangle paste. "away" when a click away from the view,
 // the zoom box and the thumbs ended it.
-pasteend pasterect(int mask)
-{
+pasteend pasterect(int mask) {
     vesabuffer();
     guisysgrey();
     drawed();
@@ -210,24 +196,21 @@ pasteend pasterect(int mask)
     }
 }
 
-void finishpaste()
-{
+void finishpaste() {
     eddrwscr();
     cehold();
 }
 
 }  // namespace
 
-void clipframekey()
-{
+void clipframekey() {
     copyframe();
     panelraised(pbpaste);
     panelraised(pbmask);
     vesabuffer();
 }
 
-void clipframebutton()
-{
+void clipframebutton() {
     copyframe();
     vesabuffer();
     cehold();
@@ -240,8 +223,7 @@ void clipframebutton()
 void clipshapekey() { copyrect(); }
 void clipshapebutton() { copyrect(); }
 
-void clippastekey(int mask)
-{
+void clippastekey(int mask) {
     if (clipstats == 0) return;
     if (clipstats == 1) {
         pasteframe(mask);
@@ -255,8 +237,7 @@ void clippastekey(int mask)
     finishpaste();
 }
 
-void clippastebutton(int mask)
-{
+void clippastebutton(int mask) {
     if (clipstats == 0) return;
     bool masked = mask >= 0;
     std::memcpy(undo, frame(), size_t(cfrmsize));

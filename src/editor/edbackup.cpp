@@ -9,8 +9,7 @@
 #include "editor/editor.h"
 #include "editor/edview.h"
 
-void edbackup()
-{
+void edbackup() {
     if (savechr(backupfile, 0) != 0) {
         msebolt(mousex, mousey);
         guisysgrey();

@@ -12,20 +12,15 @@
 #include "editor/clip.h"
 #include "editor/filecmds.h"
 
-bool onzoombox(int x, int y)
-{
-    return int(sw) - 11 < x && x < int(sw) - 1 && int(sh) - 11 < y && y < int(sh) - 1;
-}
+bool onzoombox(int x, int y) { return int(sw) - 11 < x && x < int(sw) - 1 && int(sh) - 11 < y && y < int(sh) - 1; }
 
 bool onview(int x, int y) { return ecleft <= x && x < ecxmax && y < ecymax; }
 
-bool onhthumb(int x, int y)
-{
+bool onhthumb(int x, int y) {
     return scrollxon != 0 && scrbx1 < x && x < scrbx2 && int(sh) - 11 < y && y < int(sh) - 1;
 }
 
-bool onvthumb(int x, int y)
-{
+bool onvthumb(int x, int y) {
     return scrollyon != 0 && scrby1 < y && y < scrby2 && int(sw) - 11 < x && x < int(sw) - 1;
 }
 
@@ -41,8 +36,7 @@ struct panelrow {
     char early;    // runs at once, before the release wait (the clipboard's)
 };
 
-char cmdclose()
-{
+char cmdclose() {
     if (gpclosebox() != 0) {
         eddrwscr();
         return 0;
@@ -50,35 +44,49 @@ char cmdclose()
     return 1;
 }
 
-char cmdabout() { gpabout(); return 0; }
+char cmdabout() {
+    gpabout();
+    return 0;
+}
 // A new character comes in a block of its own, taken while the old one
 // still stood: a changed cdata means a character was made, and the undo
 // history of the old one goes.
-char cmdnew()
-{
+char cmdnew() {
     const uint8_t* old = cdata;
     gpnewchr();
     if (cdata != old) histclear();
     eddrwscr();
     return 0;
 }
-char cmddrawmode() { drawmode = char(1 - drawmode); eddrwscr(); return 0; }
-char cmdload() { edload(); return 0; }
-char cmdsave() { edsave(); return 0; }
+char cmddrawmode() {
+    drawmode = char(1 - drawmode);
+    eddrwscr();
+    return 0;
+}
+char cmdload() {
+    edload();
+    return 0;
+}
+char cmdsave() {
+    edsave();
+    return 0;
+}
 
-char cmdquicksave()
-{
+char cmdquicksave() {
     edquicksave();
     panelraised(pbqsv);
     vesabuffer();
     return 0;
 }
 
-char cmdstats() { gpchrstat(); eddrwscr(); return 0; }
+char cmdstats() {
+    gpchrstat();
+    eddrwscr();
+    return 0;
+}
 // With UNDO = n the history takes back the latest change; without it the
 // undo frame and the current one change places.
-char cmdundo()
-{
+char cmdundo() {
     if (undodepth > 0)
         histundo();
     else
@@ -87,55 +95,58 @@ char cmdundo()
     return 0;
 }
 
-char cmdframes()
-{
+char cmdframes() {
     if (cwidth < int(sw) - 5 && cheight < int(sh) - 20) pickframe();
     edundosnap();
     eddrwscr();
     return 0;
 }
 
-char cmdprev() { edframestep(-1); return 0; }
-char cmdnext() { edframestep(1); return 0; }
+char cmdprev() {
+    edframestep(-1);
+    return 0;
+}
+char cmdnext() {
+    edframestep(1);
+    return 0;
+}
 
-char cmdscripts()
-{
+char cmdscripts() {
     scripted();
     anirestart();
     eddrwscr();
     return 0;
 }
 
-char cmdclipframe() { clipframebutton(); return 0; }
-char cmdclipshape() { clipshapebutton(); return 0; }
-char cmdpaste() { clippastebutton(-1); return 0; }
+char cmdclipframe() {
+    clipframebutton();
+    return 0;
+}
+char cmdclipshape() {
+    clipshapebutton();
+    return 0;
+}
+char cmdpaste() {
+    clippastebutton(-1);
+    return 0;
+}
 // The right button among those that pressed "Mask" makes the left colour
 // transparent; otherwise colour 0 is.
-char cmdmask() { clippastebutton((mousek & 2) ? ecoll : 0); return 0; }
+char cmdmask() {
+    clippastebutton((mousek & 2) ? ecoll : 0);
+    return 0;
+}
 
 const panelrow paneltable[] = {
-    {pbclose, cmdclose, 0},
-    {pbabout, cmdabout, 0},
-    {pbnew, cmdnew, 0},
-    {pbmode, cmddrawmode, 0},
-    {pbload, cmdload, 0},
-    {pbqsv, cmdquicksave, 0},
-    {pbsave, cmdsave, 0},
-    {pbstats, cmdstats, 0},
-    {pbundo, cmdundo, 0},
-    {pbframe, cmdclipframe, 1},
-    {pbshape, cmdclipshape, 1},
-    {pbpaste, cmdpaste, 1},
-    {pbmask, cmdmask, 1},
-    {pbcounter, cmdframes, 0},
-    {pbprev, cmdprev, 0},
-    {pbnext, cmdnext, 0},
+    {pbclose, cmdclose, 0},     {pbabout, cmdabout, 0},     {pbnew, cmdnew, 0},         {pbmode, cmddrawmode, 0},
+    {pbload, cmdload, 0},       {pbqsv, cmdquicksave, 0},   {pbsave, cmdsave, 0},       {pbstats, cmdstats, 0},
+    {pbundo, cmdundo, 0},       {pbframe, cmdclipframe, 1}, {pbshape, cmdclipshape, 1}, {pbpaste, cmdpaste, 1},
+    {pbmask, cmdmask, 1},       {pbcounter, cmdframes, 0},  {pbprev, cmdprev, 0},       {pbnext, cmdnext, 0},
     {pbscripts, cmdscripts, 0},
 };
 
 // The pressed button is drawn sunken with its label as it stands.
-char panelclick(int x, int y)
-{
+char panelclick(int x, int y) {
     const panelbutton b = panelhit(x, y);
     for (const panelrow& r : paneltable) {
         if (r.button != b) continue;
@@ -160,18 +171,13 @@ bool onpalette(int x, int y) { return x <= 63 && y >= int(sh) - 64; }
 bool onpreview(int x, int y) { return edmode == 0 && 89 < x && x < ecleft - 2 && y < cheight; }
 
 const screenrow screentable[] = {
-    {onzoombox, edzoombox},
-    {onpalette, edpalpick},
-    {onview, edpixel},
-    {onhthumb, edhthumb},
-    {onvthumb, edvthumb},
-    {onpreview, edprevchoice},
+    {onzoombox, edzoombox}, {onpalette, edpalpick}, {onview, edpixel},
+    {onhthumb, edhthumb},   {onvthumb, edvthumb},   {onpreview, edprevchoice},
 };
 
 }  // namespace
 
-char handleclick(int k, int x, int y)
-{
+char handleclick(int k, int x, int y) {
     if (onpanel(x, y)) return panelclick(x, y);
     for (const screenrow& r : screentable)
         if (r.hit(x, y)) {

@@ -1,7 +1,7 @@
 // The mouse commands of the screen outside the button panel.
 #pragma once
 
-void edzoombox(int k, int x, int y);     // zoom in (left) or out (right alone)
+void edzoombox(int k, int x, int y);  // zoom in (left) or out (right alone)
 // The zoom box pressed with buttons k, in the editor and the clipboard
 // modes alike: drawn sunken, the zoom step, a flush and the release wait.
 void zoompress(int k);

@@ -12,8 +12,7 @@
 
 using namespace gcol;
 
-void eddrwscr()
-{
+void eddrwscr() {
     cls();
     box(0, 0, 83, 122, gcols[FACE]);
     vline(84, 0, 122, gcols[SHAD]);
@@ -29,13 +28,11 @@ void eddrwscr()
     vesabuffer();
 }
 
-void drawani()
-{
+void drawani() {
     if (anion != 0 && anifrm >= 0 && anifrm < cframes && cdata) {
         const uint8_t* f = cdata + size_t(anifrm) * size_t(cfrmsize);
         for (int j = 0; j < cheight; ++j)
-            for (int i = 0; i < cwidth; ++i)
-                plot(87 + i, j, f[j * cwidth + i]);
+            for (int i = 0; i < cwidth; ++i) plot(87 + i, j, f[j * cwidth + i]);
     } else {
         box(87, 0, cwidth + 86, cheight - 1, gcols[DISB]);
     }
@@ -44,16 +41,14 @@ void drawani()
 
 void readoutclear() { panelsunken(pbreadout, ""); }
 
-void readouttext(int mx, int my)
-{
+void readouttext(int mx, int my) {
     const panelrect& b = panelbox(pbreadout);
     char text[32];
     std::snprintf(text, sizeof text, "%d,%d", viewpx(mx), viewpy(my));
     blitfont(b.x1 + 2, b.y1 + 2, text, gcols[TEXT]);
 }
 
-void drawreadout(int mx, int my)
-{
+void drawreadout(int mx, int my) {
     readoutclear();
     if (onview(mx, my)) readouttext(mx, my);
 }

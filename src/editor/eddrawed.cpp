@@ -11,15 +11,12 @@ using namespace gcol;
 
 // Cell (i, j) of the view shows frame pixel (i + offx, j + offy) when
 // that pixel lies inside the frame.
-static void drawcells(int cell, int xfw, int yfw, int offx, int offy)
-{
-    if (!cdata || edframe < 0 || edframe >= cframes)
-        return;
+static void drawcells(int cell, int xfw, int yfw, int offx, int offy) {
+    if (!cdata || edframe < 0 || edframe >= cframes) return;
     const uint8_t* f = cdata + size_t(edframe) * size_t(cfrmsize);
     for (int j = 0; j < yfw; ++j) {
         const int py = j + offy;
-        if (py < 0 || py >= cheight)
-            continue;
+        if (py < 0 || py >= cheight) continue;
         const uint8_t* row = f + size_t(py) * size_t(cwidth);
         const int y = j * cell;
         // Only the columns that lie inside the frame.
@@ -27,8 +24,7 @@ static void drawcells(int cell, int xfw, int yfw, int offx, int offy)
         const int i1 = xfw < cwidth - offx ? xfw : cwidth - offx;
         if (cell == 1) {
             // A cell of one pixel is the same box drawn as a single plot.
-            for (int i = i0; i < i1; ++i)
-                plot(ecleft + i, y, row[i + offx]);
+            for (int i = i0; i < i1; ++i) plot(ecleft + i, y, row[i + offx]);
             continue;
         }
         for (int i = i0; i < i1; ++i) {
@@ -39,21 +35,17 @@ static void drawcells(int cell, int xfw, int yfw, int offx, int offy)
 }
 
 // The onion skin over the cells drawn by drawcells.
-static void drawonion(int cell, int xfw, int yfw, int offx, int offy)
-{
+static void drawonion(int cell, int xfw, int yfw, int offx, int offy) {
     for (int j = 0; j < yfw; ++j) {
         const int py = j + offy;
-        if (py < 0 || py >= cheight)
-            continue;
+        if (py < 0 || py >= cheight) continue;
         const int i0 = offx < 0 ? -offx : 0;
         const int i1 = xfw < cwidth - offx ? xfw : cwidth - offx;
-        for (int i = i0; i < i1; ++i)
-            onioncell(ecleft + i * cell, j * cell, cell, i + offx, py);
+        for (int i = i0; i < i1; ++i) onioncell(ecleft + i * cell, j * cell, cell, i + offx, py);
     }
 }
 
-static void drawhscroll(int xfw)
-{
+static void drawhscroll(int xfw) {
     const int w = int(sw), h = int(sh);
     guidrawbc(ecleft + 8, h - 11, w - 22, h - 1, "");
     guidrawb(ecleft - 1, h - 11, ecleft + 8, h - 1, "\xDC");
@@ -66,8 +58,7 @@ static void drawhscroll(int xfw)
     scrxmax = cwidth - xfw;
 }
 
-static void drawvscroll(int yfw)
-{
+static void drawvscroll(int yfw) {
     const int w = int(sw), h = int(sh);
     guidrawbc(w - 11, 10, w - 1, h - 22, "");
     guidrawb(w - 11, 0, w - 1, 10, "\xDE");
@@ -80,29 +71,23 @@ static void drawvscroll(int yfw)
     scrymax = cheight - yfw;
 }
 
-void drawed()
-{
+void drawed() {
     const int cell = 1 << zoom;
     int xfw = cwidth, yfw = cheight, offx = 0, offy = 0;
     if (scrollxon || scrollyon) {
-        if (!scrollxon)
-            scroffx = 0;
-        if (!scrollyon)
-            scroffy = 0;
+        if (!scrollxon) scroffx = 0;
+        if (!scrollyon) scroffy = 0;
         xfw = (ecxmax - ecleft) / cell;
         yfw = ecymax / cell;
         offx = scroffx;
         offy = scroffy;
     }
     drawcells(cell, xfw, yfw, offx, offy);
-    if (onionshown())
-        drawonion(cell, xfw, yfw, offx, offy);
+    if (onionshown()) drawonion(cell, xfw, yfw, offx, offy);
 
     if (cell > 1 && gridon) {
-        for (int j = 0; j < yfw; ++j)
-            hline(ecleft, j * cell, ecxmax, gcols[TEXT]);
-        for (int i = 0; i < xfw; ++i)
-            vline(ecleft + i * cell, 0, ecymax, gcols[TEXT]);
+        for (int j = 0; j < yfw; ++j) hline(ecleft, j * cell, ecxmax, gcols[TEXT]);
+        for (int i = 0; i < xfw; ++i) vline(ecleft + i * cell, 0, ecymax, gcols[TEXT]);
     }
 
     vline(ecleft - 1, 0, ecymax, gcols[LIGH]);
@@ -111,16 +96,13 @@ void drawed()
     plot(ecxmax, ecymax, gcols[FEAS]);
     plot(ecleft - 1, ecymax, gcols[FACE]);
 
-    if (scrollxon)
-        drawhscroll(xfw);
-    if (scrollyon)
-        drawvscroll(yfw);
+    if (scrollxon) drawhscroll(xfw);
+    if (scrollyon) drawvscroll(yfw);
 
     drawzoombox(false);
 }
 
-void drawzoombox(bool pressed)
-{
+void drawzoombox(bool pressed) {
     char z[8];
     std::snprintf(z, sizeof z, "%d", zoom);
     const int w = int(sw), h = int(sh);

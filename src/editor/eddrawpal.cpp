@@ -9,8 +9,7 @@
 
 using namespace gcol;
 
-void drawpal()
-{
+void drawpal() {
     const int top = int(sh) - 64;
     hline(0, top - 1, 64, gcols[LIGH]);
     vline(64, top - 1, int(sh) - 1, gcols[SHAD]);

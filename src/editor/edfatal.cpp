@@ -7,8 +7,7 @@
 #include "display/video.h"
 #include "editor/editor.h"
 
-void edfatal(const char* msg, int status)
-{
+void edfatal(const char* msg, int status) {
     setpal(syspal);
     SDVideo();
     std::fputs(msg, stdout);

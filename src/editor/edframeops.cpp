@@ -8,18 +8,11 @@
 #include "editor/editor.h"
 #include "editor/edview.h"
 
-uint8_t* edcur()
-{
-    return cdata + std::size_t(edframe) * std::size_t(cfrmsize);
-}
+uint8_t* edcur() { return cdata + std::size_t(edframe) * std::size_t(cfrmsize); }
 
-void edundosnap()
-{
-    std::memcpy(undo, edcur(), std::size_t(cfrmsize));
-}
+void edundosnap() { std::memcpy(undo, edcur(), std::size_t(cfrmsize)); }
 
-void edframegrow(int at)
-{
+void edframegrow(int at) {
     const std::size_t fs = std::size_t(cfrmsize);
     const std::size_t frames = std::size_t(cframes) + 1;
     // The frames, the spare frame and the spare byte. Sizes are kept in ints
@@ -41,8 +34,7 @@ void edframegrow(int at)
     std::memset(cdata + (std::size_t(at) + 1) * fs, 0, fs);
 }
 
-void edinsertframe()
-{
+void edinsertframe() {
     edframegrow(edframe);
     // The scripts keep showing the same pictures.
     uint16_t raised[8 * 200];
@@ -56,35 +48,33 @@ void edinsertframe()
     histinsert(edframe, raised, n);
 }
 
-void edframestep(int d)
-{
+void edframestep(int d) {
     if (d < 0 && edframe > 0) edframe--;
     if (d > 0 && edframe < cframes - 1) edframe++;
     edundosnap();
     eddrwscr();
 }
 
-void edundoswap()
-{
+void edundoswap() {
     const std::size_t fs = std::size_t(cfrmsize);
     std::memcpy(tempchr, undo, fs);
     std::memcpy(undo, edcur(), fs);
     std::memcpy(edcur(), tempchr, fs);
 }
 
-void edswapcols()
-{
+void edswapcols() {
     edundosnap();
     uint8_t* f = edcur();
     for (int i = 0; i < cfrmsize; i++) {
-        if (f[i] == ecoll) f[i] = ecolr;
-        else if (f[i] == ecolr) f[i] = ecoll;
+        if (f[i] == ecoll)
+            f[i] = ecolr;
+        else if (f[i] == ecolr)
+            f[i] = ecoll;
     }
     histpixels();
 }
 
-void edreplacecol()
-{
+void edreplacecol() {
     edundosnap();
     uint8_t* f = edcur();
     for (int i = 0; i < cfrmsize; i++)
@@ -92,8 +82,7 @@ void edreplacecol()
     histpixels();
 }
 
-void edmirror(int vertical)
-{
+void edmirror(int vertical) {
     edundosnap();
     const uint8_t* f = edcur();
     for (int y = 0; y < cheight; y++)

@@ -30,8 +30,7 @@ struct histentry {
                                   // taken back, the frame it removed
     std::vector<uint16_t> slots;  // insertion: script slots it raised
 
-    size_t bytes() const
-    {
+    size_t bytes() const {
         return sizeof(histentry) + spans.capacity() * sizeof(histspan) + px.capacity() +
                slots.capacity() * sizeof(uint16_t);
     }
@@ -41,15 +40,13 @@ std::deque<histentry> hist;
 size_t done = 0;  // hist[0, done) can be taken back, hist[done, end) brought again
 size_t held = 0;  // bytes of all entries
 
-void dropfront()
-{
+void dropfront() {
     held -= hist.front().bytes();
     hist.pop_front();
     if (done > 0) done--;
 }
 
-void push(histentry&& e)
-{
+void push(histentry&& e) {
     while (hist.size() > done) {
         held -= hist.back().bytes();
         hist.pop_back();
@@ -62,15 +59,13 @@ void push(histentry&& e)
 
 // An entry that could not be made: what is left cannot be trusted to lead
 // back to a state the user saw, so all of it goes.
-void forget()
-{
+void forget() {
     hist.clear();
     done = 0;
     held = 0;
 }
 
-void swappixels(histentry& e)
-{
+void swappixels(histentry& e) {
     uint8_t* f = cdata + size_t(e.frame) * size_t(cfrmsize);
     uint8_t* p = e.px.data();
     for (const histspan& s : e.spans) {
@@ -81,19 +76,19 @@ void swappixels(histentry& e)
 
 // The script slots an insertion raised, lowered again (by -1) or raised
 // again (+1), as long as they still show a frame behind the insertion.
-void renumber(const histentry& e, int by)
-{
+void renumber(const histentry& e, int by) {
     for (uint16_t slot : e.slots) {
         if (scrops[slot / 200].list[slot % 200] != 'F') continue;
         uint16_t& q = squant[slot / 200].quan[slot % 200];
-        if (by < 0 && q > e.frame + 1) q--;
-        else if (by > 0 && q > e.frame && q < 0xFFFF) q++;
+        if (by < 0 && q > e.frame + 1)
+            q--;
+        else if (by > 0 && q > e.frame && q < 0xFFFF)
+            q++;
     }
 }
 
 // The frame behind e.frame goes; what it held stays with the entry.
-void removeframe(histentry& e)
-{
+void removeframe(histentry& e) {
     const size_t fs = size_t(cfrmsize);
     uint8_t* gone = cdata + (size_t(e.frame) + 1) * fs;
     // Normally blank again, since every later change was taken back first.
@@ -112,8 +107,7 @@ void removeframe(histentry& e)
     renumber(e, -1);
 }
 
-void restoreframe(histentry& e)
-{
+void restoreframe(histentry& e) {
     edframegrow(e.frame);
     if (!e.px.empty()) {
         std::memcpy(cdata + (size_t(e.frame) + 1) * size_t(cfrmsize), e.px.data(), e.px.size());
@@ -127,8 +121,7 @@ void restoreframe(histentry& e)
 
 // The first and the last place where a and b differ in n bytes, compared
 // eight bytes at a time; n when they do not.
-size_t firstdiff(const uint8_t* a, const uint8_t* b, size_t n)
-{
+size_t firstdiff(const uint8_t* a, const uint8_t* b, size_t n) {
     size_t i = 0;
     for (uint64_t x, y; i + 8 <= n; i += 8) {
         std::memcpy(&x, a + i, 8);
@@ -139,8 +132,7 @@ size_t firstdiff(const uint8_t* a, const uint8_t* b, size_t n)
     return i;
 }
 
-size_t lastdiff(const uint8_t* a, const uint8_t* b, size_t n)
-{
+size_t lastdiff(const uint8_t* a, const uint8_t* b, size_t n) {
     size_t i = n;
     for (uint64_t x, y; i >= 8; i -= 8) {
         std::memcpy(&x, a + i - 8, 8);
@@ -151,16 +143,14 @@ size_t lastdiff(const uint8_t* a, const uint8_t* b, size_t n)
     return i - 1;
 }
 
-void show(const histentry& e)
-{
+void show(const histentry& e) {
     edframe = e.frame;
     edundosnap();
 }
 
 }  // namespace
 
-void histpixels()
-{
+void histpixels() {
     if (undodepth <= 0 || !undo) return;
     const uint8_t* now = edcur();
     histentry e;
@@ -185,8 +175,7 @@ void histpixels()
     }
 }
 
-void histinsert(int at, const uint16_t* slots, size_t n)
-{
+void histinsert(int at, const uint16_t* slots, size_t n) {
     if (undodepth <= 0) return;
     histentry e;
     e.insert = true;
@@ -199,8 +188,7 @@ void histinsert(int at, const uint16_t* slots, size_t n)
     }
 }
 
-bool histundo()
-{
+bool histundo() {
     if (done == 0) return false;
     histentry& e = hist[--done];
     if (e.insert)
@@ -211,8 +199,7 @@ bool histundo()
     return true;
 }
 
-bool histredo()
-{
+bool histredo() {
     if (done >= hist.size()) return false;
     histentry& e = hist[done++];
     if (e.insert)

@@ -29,22 +29,24 @@ struct keyrow {
 };
 
 struct extrow {
-    int scan;          // second code of an extended key
+    int scan;  // second code of an extended key
     keycmd cmd;
 };
 
-char keyquit()
-{
+char keyquit() {
     if (gpclosebox() == 0) return 1;
     eddrwscr();
     return 0;
 }
 
-char keygrid() { gridon ^= 1; eddrwscr(); return 0; }
+char keygrid() {
+    gridon ^= 1;
+    eddrwscr();
+    return 0;
+}
 // A character with more frames than a CHR file holds could not be read
 // again: at the limit the key only says so.
-char keyinsert()
-{
+char keyinsert() {
     if (cframes >= kChrMaxFrames) {
         guisysgrey();
         guidrawb(10, 10, int(sw) - 11, 20, "The character has 1024 frames, the most a");
@@ -57,19 +59,46 @@ char keyinsert()
     eddrwscr();
     return 0;
 }
-char keyswap() { edswapcols(); eddrwscr(); return 0; }
-char keyreplace() { edreplacecol(); eddrwscr(); return 0; }
-char keyredraw() { eddrwscr(); return 0; }
-char keysaver() { k2cescreensaver(); return 0; }
-char keyprev() { edframestep(-1); return 0; }
-char keynext() { edframestep(1); return 0; }
+char keyswap() {
+    edswapcols();
+    eddrwscr();
+    return 0;
+}
+char keyreplace() {
+    edreplacecol();
+    eddrwscr();
+    return 0;
+}
+char keyredraw() {
+    eddrwscr();
+    return 0;
+}
+char keysaver() {
+    k2cescreensaver();
+    return 0;
+}
+char keyprev() {
+    edframestep(-1);
+    return 0;
+}
+char keynext() {
+    edframestep(1);
+    return 0;
+}
 
-char keyzoomout() { zoomstep(2); eddrwscr(); return 0; }
-char keyzoomin() { zoomstep(1); eddrwscr(); return 0; }
+char keyzoomout() {
+    zoomstep(2);
+    eddrwscr();
+    return 0;
+}
+char keyzoomin() {
+    zoomstep(1);
+    eddrwscr();
+    return 0;
+}
 
 // Black and white change places in the hardware palette only.
-char keyinvert()
-{
+char keyinvert() {
     invon ^= 1;
     if (invon == 1) {
         setcol(0, 63, 63, 63);
@@ -81,83 +110,132 @@ char keyinvert()
     return 0;
 }
 
-char keydrawmode()
-{
+char keydrawmode() {
     drawmode ^= 1;
     panelraised(pbmode);
     vesabuffer();
     return 0;
 }
 
-char palshow() { drawpal(); vesabuffer(); return 0; }
-char keylprev() { ecoll--; return palshow(); }
-char keylnext() { ecoll++; return palshow(); }
-char keyrprev() { ecolr--; return palshow(); }
-char keyrnext() { ecolr++; return palshow(); }
+char palshow() {
+    drawpal();
+    vesabuffer();
+    return 0;
+}
+char keylprev() {
+    ecoll--;
+    return palshow();
+}
+char keylnext() {
+    ecoll++;
+    return palshow();
+}
+char keyrprev() {
+    ecolr--;
+    return palshow();
+}
+char keyrnext() {
+    ecolr++;
+    return palshow();
+}
 
-char viewshow() { drawed(); vesabuffer(); return 0; }
-char keymirrorh() { edmirror(0); return viewshow(); }
-char keymirrorv() { edmirror(1); return viewshow(); }
+char viewshow() {
+    drawed();
+    vesabuffer();
+    return 0;
+}
+char keymirrorh() {
+    edmirror(0);
+    return viewshow();
+}
+char keymirrorv() {
+    edmirror(1);
+    return viewshow();
+}
 
-char keyleft()
-{
+char keyleft() {
     if (scrollxon != 1) return 0;
     if (scroffx > 0) scroffx--;
     return viewshow();
 }
 
-char keyright()
-{
+char keyright() {
     if (scrollxon != 1) return 0;
     if (scroffx < scrxmax) scroffx++;
     return viewshow();
 }
 
-char keyup()
-{
+char keyup() {
     if (scrollyon != 1) return 0;
     if (scroffy > 0) scroffy--;
     return viewshow();
 }
 
-char keydown()
-{
+char keydown() {
     if (scrollyon != 1) return 0;
     if (scroffy < scrymax) scroffy++;
     return viewshow();
 }
 
 // The extras of k2chr.cfg; without their keys these keys do nothing.
-char keyhistundo()
-{
+char keyhistundo() {
     if (undodepth > 0 && histundo()) eddrwscr();
     return 0;
 }
 
-char keyhistredo()
-{
+char keyhistredo() {
     if (undodepth > 0 && histredo()) eddrwscr();
     return 0;
 }
 
-char keyonion()
-{
+char keyonion() {
     if (!onioncfg) return 0;
     onionon ^= 1;
     return viewshow();
 }
 
-char keyload() { edload(); return 0; }
-char keyquicksave() { edquicksave(); return 0; }
-char keysaveas() { edsave(); return 0; }
+char keyload() {
+    edload();
+    return 0;
+}
+char keyquicksave() {
+    edquicksave();
+    return 0;
+}
+char keysaveas() {
+    edsave();
+    return 0;
+}
 
-char keyclipshape() { clipshapekey(); return 0; }
-char keyclipframe() { clipframekey(); return 0; }
-char keypaste() { clippastekey(-1); return 0; }
-char keymask0() { clippastekey(0); return 0; }
-char keymaskleft() { clippastekey(ecoll); return 0; }
-char keyexport() { gpexportpcx(); eddrwscr(); return 0; }
-char keyshot() { edscreenshot(); return 0; }
+char keyclipshape() {
+    clipshapekey();
+    return 0;
+}
+char keyclipframe() {
+    clipframekey();
+    return 0;
+}
+char keypaste() {
+    clippastekey(-1);
+    return 0;
+}
+char keymask0() {
+    clippastekey(0);
+    return 0;
+}
+char keymaskleft() {
+    clippastekey(ecoll);
+    return 0;
+}
+char keyexport() {
+    gpexportpcx();
+    eddrwscr();
+    return 0;
+}
+char keyshot() {
+    edscreenshot();
+    return 0;
+}
 
 const keyrow keytable[] = {
     {"\x1b", keyquit},
@@ -192,22 +270,17 @@ const keyrow keytable[] = {
 };
 
 const extrow exttable[] = {
-    {75, keyleft},
-    {77, keyright},
-    {72, keyup},
-    {80, keydown},
-    {62, keyload},        // F4
-    {63, keyquicksave},   // F5
-    {64, keysaveas},      // F6
-    {65, keyexport},      // F7
-    {66, keyshot},        // F8
-    {68, keyquit},        // F10
+    {75, keyleft},      {77, keyright}, {72, keyup}, {80, keydown}, {62, keyload},  // F4
+    {63, keyquicksave},                                                             // F5
+    {64, keysaveas},                                                                // F6
+    {65, keyexport},                                                                // F7
+    {66, keyshot},                                                                  // F8
+    {68, keyquit},                                                                  // F10
 };
 
 }  // namespace
 
-char edkey(int k)
-{
+char edkey(int k) {
     if (k == 0) {
         int scan = getch();
         for (const extrow& r : exttable)

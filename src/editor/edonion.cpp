@@ -17,13 +17,9 @@ const dotrow dots[] = {{2, 1, 1}, {4, 1, 2}, {8, 2, 4}};
 
 }  // namespace
 
-bool onionshown()
-{
-    return onioncfg && onionon && cdata && edframe > 0 && edframe < cframes;
-}
+bool onionshown() { return onioncfg && onionon && cdata && edframe > 0 && edframe < cframes; }
 
-void onioncell(int sx, int sy, int cell, int px, int py)
-{
+void onioncell(int sx, int sy, int cell, int px, int py) {
     const size_t at = size_t(py) * size_t(cwidth) + size_t(px);
     const uint8_t* cur = cdata + size_t(edframe) * size_t(cfrmsize);
     const uint8_t prev = cur[at - size_t(cfrmsize)];

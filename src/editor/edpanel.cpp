@@ -22,8 +22,7 @@ const char* modelabel() { return drawmode != 0 ? "Fill" : "Draw"; }
 // pixels wide, one every 6) from the text's column x1 + 3 up to x2 - 1.
 char shownname[32];
 
-const char* namelabel()
-{
+const char* namelabel() {
     const panelrect& b = panelbox(pbname);
     int n = (b.x2 - 1 - (b.x1 + 3) - 4) / 6 + 1;
     if (n < 0) n = 0;
@@ -32,8 +31,7 @@ const char* namelabel()
     return shownname;
 }
 
-const char* counterlabel()
-{
+const char* counterlabel() {
     std::snprintf(counter, sizeof counter, "%d/%d", edframe, cframes);
     return counter;
 }
@@ -83,8 +81,7 @@ const char* panellabel(panelbutton b) { return panel[b].text ? panel[b].text : p
 
 bool onpanel(int x, int y) { return 2 <= x && x <= 81 && 2 <= y && y <= 110; }
 
-panelbutton panelhit(int x, int y)
-{
+panelbutton panelhit(int x, int y) {
     for (int i = 0; i < pbcount; ++i) {
         const buttonrow& r = panel[i];
         if (!inside(r.hit, x, y)) continue;
@@ -94,8 +91,7 @@ panelbutton panelhit(int x, int y)
     return pbcount;
 }
 
-void drawpanel()
-{
+void drawpanel() {
     for (int i = 0; i < pbcount; ++i) {
         const buttonrow& r = panel[i];
         const panelrect& b = r.box;
@@ -109,14 +105,12 @@ void drawpanel()
     }
 }
 
-void panelraised(panelbutton b, const char* text)
-{
+void panelraised(panelbutton b, const char* text) {
     const panelrect& r = panel[b].box;
     guidrawb(r.x1, r.y1, r.x2, r.y2, text ? text : panellabel(b));
 }
 
-void panelsunken(panelbutton b, const char* text)
-{
+void panelsunken(panelbutton b, const char* text) {
     const panelrect& r = panel[b].box;
     guidrawbc(r.x1, r.y1, r.x2, r.y2, text ? text : panellabel(b));
 }

@@ -5,8 +5,25 @@
 
 // The buttons in drawing order.
 enum panelbutton {
-    pbclose, pbabout, pbnew, pbmode, pbload, pbsave, pbqsv, pbname, pbstats, pbundo,
-    pbframe, pbshape, pbpaste, pbmask, pbcounter, pbprev, pbnext, pbscripts, pbreadout,
+    pbclose,
+    pbabout,
+    pbnew,
+    pbmode,
+    pbload,
+    pbsave,
+    pbqsv,
+    pbname,
+    pbstats,
+    pbundo,
+    pbframe,
+    pbshape,
+    pbpaste,
+    pbmask,
+    pbcounter,
+    pbprev,
+    pbnext,
+    pbscripts,
+    pbreadout,
     pbcount
 };
 

@@ -13,22 +13,19 @@
 #include "editor/edview.h"
 #include "editor/fill.h"
 
-void zoompress(int k)
-{
+void zoompress(int k) {
     drawzoombox(true);
     zoomstep(k);
     vesabuffer();
     cehold();
 }
 
-void edzoombox(int k, int, int)
-{
+void edzoombox(int k, int, int) {
     zoompress(k);
     eddrwscr();
 }
 
-void edpalpick(int k, int x, int y)
-{
+void edpalpick(int k, int x, int y) {
     const int top = int(sh) - 64;
     const uint8_t c = uint8_t(x / 4 + 16 * ((y - top) / 4));
     if (k & 1) ecoll = c;
@@ -44,8 +41,7 @@ namespace {
 
 // The frame pixel under screen point (x, y) of the view; false when the
 // cell shows no pixel of the frame.
-bool viewpixel(int x, int y, int& tx, int& ty, int& px, int& py)
-{
+bool viewpixel(int x, int y, int& tx, int& ty, int& px, int& py) {
     tx = (x - ecleft) >> zoom;
     ty = y >> zoom;
     px = tx + (scrollxon ? scroffx : 0);
@@ -55,8 +51,7 @@ bool viewpixel(int x, int y, int& tx, int& ty, int& px, int& py)
 
 // Frame pixel (px, py), shown in the view, takes the colour; its cell is
 // drawn again with its grid lines.
-void paint(uint8_t* f, int px, int py, uint8_t colour)
-{
+void paint(uint8_t* f, int px, int py, uint8_t colour) {
     const int cell = 1 << zoom;
     f[py * cwidth + px] = colour;
     const int sx = ecleft + (px - (scrollxon ? scroffx : 0)) * cell;
@@ -70,8 +65,7 @@ void paint(uint8_t* f, int px, int py, uint8_t colour)
 }
 
 // The pixels of a straight line from (x0, y0) to (x1, y1), ends included.
-void paintline(uint8_t* f, int x0, int y0, int x1, int y1, uint8_t colour)
-{
+void paintline(uint8_t* f, int x0, int y0, int x1, int y1, uint8_t colour) {
     const int dx = x1 > x0 ? x1 - x0 : x0 - x1, sx = x0 < x1 ? 1 : -1;
     const int dy = y1 > y0 ? y0 - y1 : y1 - y0, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
@@ -92,8 +86,7 @@ void paintline(uint8_t* f, int x0, int y0, int x1, int y1, uint8_t colour)
 
 }  // namespace
 
-void edpixel(int k, int x, int y)
-{
+void edpixel(int k, int x, int y) {
     int tx, ty, px, py;
     if (!viewpixel(x, y, tx, ty, px, py)) {
         cehold();
@@ -136,8 +129,7 @@ void edpixel(int k, int x, int y)
     histpixels();
 }
 
-void edprevchoice(int k, int, int)
-{
+void edprevchoice(int k, int, int) {
     if (k & 1) {
         anistr--;
         if (anistr < 0) anistr = 3;

@@ -12,8 +12,7 @@ constexpr uint8_t kEnd = 255;
 
 }  // namespace
 
-void anistep()
-{
+void anistep() {
     const int s = anistr & 7;
     // A script without an end mark in its 200 places ends behind the last.
     if (aniprt < 0 || aniprt >= kOps) aniprt = 0;
@@ -32,16 +31,14 @@ void anistep()
     aniprt++;
 }
 
-bool scripthasframe(int s)
-{
+bool scripthasframe(int s) {
     const uint8_t* l = scrops[s].list;
     int i = 0;
     while (i < kOps && l[i] != 'F' && l[i] != kEnd) i++;
     return i < kOps && l[i] == 'F';
 }
 
-bool anicountdown(int& anictime)
-{
+bool anicountdown(int& anictime) {
     if (anitime == 0) return false;
     const int now = ctimer();
     if (now != anictime) {
@@ -52,8 +49,7 @@ bool anicountdown(int& anictime)
     return true;
 }
 
-void anirestart()
-{
+void anirestart() {
     const int s = anistr & 7;
     anifrm = cframes;
     aniprt = 0;

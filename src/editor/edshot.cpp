@@ -8,8 +8,7 @@
 #include "editor/edview.h"
 #include "image/pcx.h"
 
-void edscreenshot()
-{
+void edscreenshot() {
     mseblit(mousex, mousey);
     if (vmd == 1) {
         // Only the 320x200 mode is written; the result is not reported.

@@ -15,8 +15,7 @@ struct drag {
 };
 
 // Keeps the thumb inside its track; the pointer keeps its hold.
-void follow(drag& d, int m)
-{
+void follow(drag& d, int m) {
     d.pos = m - d.grab;
     if (d.pos < d.lowest) {
         d.pos = d.lowest;
@@ -29,8 +28,7 @@ void follow(drag& d, int m)
 }
 
 // The offset a thumb at pos stands for.
-int offsetfor(const drag& d, int first, int size, int track, int maxoff)
-{
+int offsetfor(const drag& d, int first, int size, int track, int maxoff) {
     int off = track > 0 ? (d.pos - first) * size / track : 0;
     if (d.pos == d.highest || off > maxoff) off = maxoff;
     if (off < 0) off = 0;
@@ -39,8 +37,7 @@ int offsetfor(const drag& d, int first, int size, int track, int maxoff)
 
 }  // namespace
 
-void edhthumb(int, int x, int)
-{
+void edhthumb(int, int x, int) {
     const int w = int(sw), h = int(sh);
     const int cell = 1 << zoom;
     guidrawbc(scrbx1, h - 11, scrbx2, h - 1, "");
@@ -70,8 +67,7 @@ void edhthumb(int, int x, int)
     vesabuffer();
 }
 
-void edvthumb(int, int, int y)
-{
+void edvthumb(int, int, int y) {
     const int w = int(sw), h = int(sh);
     const int cell = 1 << zoom;
     guidrawbc(w - 11, scrby1, w - 1, scrby2, "");

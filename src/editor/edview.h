@@ -25,10 +25,10 @@ extern char onionon;   // the onion skin is shown (while onioncfg is set)
 extern char lineson;   // LINES = ON: a stroke joins its positions with lines
 
 // Layout (compute only).
-void viewreset();     // edframe 0, edmode, ecleft, automatic zoom, then viewfit
-void viewfit();       // scrolling and extents for the current zoom
-void zoomstep(int k); // zoom in for bit 0 of k, else out for bit 1, within 0..3; then viewfit
-void previewreset();  // preview starts again on script 0
+void viewreset();      // edframe 0, edmode, ecleft, automatic zoom, then viewfit
+void viewfit();        // scrolling and extents for the current zoom
+void zoomstep(int k);  // zoom in for bit 0 of k, else out for bit 1, within 0..3; then viewfit
+void previewreset();   // preview starts again on script 0
 // Whether script s holds a frame op before its end mark; the preview does
 // not play one that does not.
 bool scripthasframe(int s);

@@ -14,30 +14,26 @@ namespace {
 // Room for the longest text either field shows, its cursor and the NUL.
 constexpr int kEditBuf = 80;
 
-void drawfield(int x1, int y1, int x2, int y2, const char* text)
-{
+void drawfield(int x1, int y1, int x2, int y2, const char* text) {
     guidrawbc(x1, y1, x2, y2, "");
     blitfont(x1 + 2, y1 + 2, text, gcols[gcol::TEXT]);
     vesabuffer();
 }
 
-void setnumber(char* b, int n, int& pos)
-{
+void setnumber(char* b, int n, int& pos) {
     std::memset(b, 0, kEditBuf);
     std::snprintf(b, kEditBuf, "%d", n);
     pos = int(std::strlen(b));
 }
 
-bool isnamechar(int k)
-{
-    return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') || (k >= '0' && k <= '9') ||
-           k == '-' || k == '~' || k == '.' || k == '_';
+bool isnamechar(int k) {
+    return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') || (k >= '0' && k <= '9') || k == '-' || k == '~' ||
+           k == '.' || k == '_';
 }
 
 }  // namespace
 
-void ncfieldedit(int x1, int y1, int x2, int y2, char* tex, int len, int n)
-{
+void ncfieldedit(int x1, int y1, int x2, int y2, char* tex, int len, int n) {
     char b[kEditBuf];
     int pos;
     if (len > kNumFieldBuf - 3) len = kNumFieldBuf - 3;
@@ -74,8 +70,7 @@ void ncfieldedit(int x1, int y1, int x2, int y2, char* tex, int len, int n)
     std::snprintf(tex, kNumFieldBuf, "%s", b);
 }
 
-void txfieldedit(int x1, int y1, int x2, int y2, char* tex, int len)
-{
+void txfieldedit(int x1, int y1, int x2, int y2, char* tex, int len) {
     // The caller's buffer holds its text and at least len + 2 bytes; the
     // text written back is never longer than either.
     char b[kEditBuf] = {};

@@ -18,8 +18,7 @@ namespace {
 // The name buffers of the load and save commands.
 constexpr size_t kNameBuf = 20;
 
-void failbox(const char* text)
-{
+void failbox(const char* text) {
     guisysgrey();
     guidrawb(10, 10, int(sw) - 11, 20, text);
     vesabuffer();
@@ -27,8 +26,7 @@ void failbox(const char* text)
 }
 
 // The proposed name: cfront when it fits the buffer, else nothing.
-void proposename(char* name)
-{
+void proposename(char* name) {
     if (std::strlen(cfront) < kNameBuf)
         std::snprintf(name, kNameBuf, "%s", cfront);
     else
@@ -38,8 +36,7 @@ void proposename(char* name)
 // Whether name fits at the name part of cfname: after its last '\' or
 // '/', where a load puts cfront (cfront itself may still point at the
 // whole of a start-up path that was never loaded).
-bool fitsatcfront(const char* name, bool loading)
-{
+bool fitsatcfront(const char* name, bool loading) {
     const char* at = cfront;
     if (loading) {
         at = cfname;
@@ -52,8 +49,7 @@ bool fitsatcfront(const char* name, bool loading)
 
 }  // namespace
 
-void edworkblock()
-{
+void edworkblock() {
     clipstats = 0;
     if (!chrworkblock()) {
         std::free(cdata);
@@ -62,8 +58,7 @@ void edworkblock()
     }
 }
 
-void edload()
-{
+void edload() {
     int8_t kept = chrtype;
     char name[kNameBuf];
     proposename(name);
@@ -84,8 +79,7 @@ void edload()
     chrtype = kept;
 }
 
-void edsave()
-{
+void edsave() {
     chrtype = 0;
     char name[kNameBuf];
     proposename(name);
@@ -98,8 +92,7 @@ void edsave()
     eddrwscr();
 }
 
-bool edquicksave()
-{
+bool edquicksave() {
     chrtype = 0;
     // Saved under the whole name shown, also one from the command line
     // too long for the selector's buffer.

@@ -29,19 +29,14 @@ struct Selector {
 };
 
 // Strict hit test: the box's own border does not count.
-bool inside(int mx, int my, int x1, int y1, int x2, int y2)
-{
-    return x1 < mx && mx < x2 && y1 < my && my < y2;
-}
+bool inside(int mx, int my, int x1, int y1, int x2, int y2) { return x1 < mx && mx < x2 && y1 < my && my < y2; }
 
-const char* formatlabel(const Selector& s)
-{
+const char* formatlabel(const Selector& s) {
     if (s.mode == 1) return chrtype == 0 ? "AUTO" : "K1 CHR";
     return chrtype == 0 ? "K2 CHR" : "K1 CHR";
 }
 
-void drawnames(const Selector& s)
-{
+void drawnames(const Selector& s) {
     for (int i = 0; i < kShown; ++i) {
         int e = s.first + i;
         if (e >= s.count) break;
@@ -51,14 +46,12 @@ void drawnames(const Selector& s)
 
 void drawnamefield(const Selector& s) { guidrawbc(s.tx + 34, s.ty + 12, s.tx + 122, s.ty + 22, s.filen); }
 void drawformat(const Selector& s) { guidrawbc(s.tx + 221, s.ty + 12, s.tx + 273, s.ty + 22, formatlabel(s)); }
-void drawlist(const Selector& s)
-{
+void drawlist(const Selector& s) {
     guidrawbc(s.tx + 3, s.ty + 25, s.tx + 273, s.ty + 86, "");
     drawnames(s);
 }
 
-void drawdialog(const Selector& s)
-{
+void drawdialog(const Selector& s) {
     int tx = s.tx, ty = s.ty;
     guidrawb(tx, ty, tx + 276, ty + 100, s.mode == 1 ? "Load a file" : "Save a file");
     bfons(tx + 4, ty + 14, "File:");
@@ -72,16 +65,14 @@ void drawdialog(const Selector& s)
     guidrawb(tx + 132, ty + 88, tx + 169, ty + 98, "Cancel");
 }
 
-int outofmemory()
-{
+int outofmemory() {
     guidrawb(10, 10, int(sw) - 11, 20, "Out of memory, sorry. Press a key...");
     vesabuffer();
     waitkey();
     return 2;
 }
 
-void listdirectory(const char* mask, pc::FindRec* rec, Selector& s)
-{
+void listdirectory(const char* mask, pc::FindRec* rec, Selector& s) {
     s.count = 0;
     int found = pc::dos_findfirst(mask, 0x3F, rec);
     while (found == 0 && s.count < kMaxListed) {
@@ -93,8 +84,7 @@ void listdirectory(const char* mask, pc::FindRec* rec, Selector& s)
     pc::dos_findclose(rec);
 }
 
-void scroll(Selector& s, int x1, int x2, const char* label, int step)
-{
+void scroll(Selector& s, int x1, int x2, const char* label, int step) {
     guidrawbc(x1, s.ty + 88, x2, s.ty + 98, label);
     vesabuffer();
     cehold();
@@ -104,8 +94,7 @@ void scroll(Selector& s, int x1, int x2, const char* label, int step)
     guidrawb(x1, s.ty + 88, x2, s.ty + 98, label);
 }
 
-void pickname(Selector& s)
-{
+void pickname(Selector& s) {
     vesabuffer();
     cehold();
     int col = (mousex - s.tx - 3) / 80;
@@ -120,8 +109,7 @@ void pickname(Selector& s)
 }
 
 // One click in the dialog. Returns 0 okay, 1 cancel, -1 to go on.
-int click(Selector& s)
-{
+int click(Selector& s) {
     int mx = mousex, my = mousey, tx = s.tx, ty = s.ty;
     if (inside(mx, my, tx + 3, ty + 88, tx + 13, ty + 98)) {
         scroll(s, tx + 3, tx + 13, "<", -1);
@@ -155,8 +143,7 @@ int click(Selector& s)
 
 }  // namespace
 
-int fileselect(const char* mask, int mode, char* filen)
-{
+int fileselect(const char* mask, int mode, char* filen) {
     Selector s{};
     s.tx = int(sw / 2) - 138;
     s.ty = int(sh / 2) - 50;
@@ -187,8 +174,10 @@ int fileselect(const char* mask, int mode, char* filen)
         vesabuffer();
         if (kbhit()) {
             int k = waitkey();
-            if (k == 27) result = 1;
-            else if (k == 13) result = 0;
+            if (k == 27)
+                result = 1;
+            else if (k == 13)
+                result = 0;
         }
     }
     delete[] s.names;

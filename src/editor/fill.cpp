@@ -19,8 +19,7 @@ struct span {
 };
 
 // First column in [x, end) whose pixel differs from c, or end.
-inline int skipsame(const unsigned char* row, int x, int end, unsigned char c)
-{
+inline int skipsame(const unsigned char* row, int x, int end, unsigned char c) {
 #if defined(__SSE2__)
     if (x < end && row[x] != c) return x;
     const __m128i cv = _mm_set1_epi8(char(c));
@@ -36,8 +35,7 @@ inline int skipsame(const unsigned char* row, int x, int end, unsigned char c)
 }
 
 // First column in [x, end) whose pixel is c, or end.
-inline int findsame(const unsigned char* row, int x, int end, unsigned char c)
-{
+inline int findsame(const unsigned char* row, int x, int end, unsigned char c) {
 #if defined(__SSE2__)
     if (x < end && row[x] == c) return x;
     const __m128i cv = _mm_set1_epi8(char(c));
@@ -53,8 +51,7 @@ inline int findsame(const unsigned char* row, int x, int end, unsigned char c)
 }
 
 // Leftmost column of the run of c that ends at column x - 1 (x if none).
-inline int backsame(const unsigned char* row, int x, unsigned char c)
-{
+inline int backsame(const unsigned char* row, int x, unsigned char c) {
 #if defined(__SSE2__)
     if (x > 0 && row[x - 1] != c) return x;
     const __m128i cv = _mm_set1_epi8(char(c));
@@ -70,8 +67,7 @@ inline int backsame(const unsigned char* row, int x, unsigned char c)
 }
 
 // Sets columns a..b of row to f; runs in a narrow region are short.
-inline void setrun(unsigned char* row, int a, int b, unsigned char f)
-{
+inline void setrun(unsigned char* row, int a, int b, unsigned char f) {
     if (b - a < 16) {
         for (int i = a; i <= b; i++) row[i] = f;
     } else {
@@ -81,8 +77,7 @@ inline void setrun(unsigned char* row, int a, int b, unsigned char f)
 
 }  // namespace
 
-void fill(unsigned char* bmp, int x, int y, int bw, int bh, int fc, int rc)
-{
+void fill(unsigned char* bmp, int x, int y, int bw, int bh, int fc, int rc) {
     const unsigned char f = static_cast<unsigned char>(fc);
     const unsigned char r = static_cast<unsigned char>(rc);
     if (f == r || !bmp || bw <= 0 || bh <= 0) return;

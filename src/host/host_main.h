@@ -13,8 +13,8 @@ struct HostCommand {
     HostOptions opts;
     bool help = false;
     bool version = false;
-    std::vector<char*> rest;   // argv[0] and the program's own arguments, in order
-    std::string error;         // set when the host options are wrong
+    std::vector<char*> rest;  // argv[0] and the program's own arguments, in order
+    std::string error;        // set when the host options are wrong
 };
 
 // Takes the host options (words beginning with "--") off argv; everything

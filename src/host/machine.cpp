@@ -25,9 +25,7 @@ public:
     void mouse_present(bool present) override { pc::set_mouse_present(present); }
     void nearptr_allowed(bool allowed) override { pc::set_nearptr_allowed(allowed); }
     void picture(pc::Picture& out) override { pc::scanout(out); }
-    bool picture_rgb(std::vector<uint32_t>& rgb, int& w, int& h) override {
-        return pc::scanout_rgb(rgb, w, h);
-    }
+    bool picture_rgb(std::vector<uint32_t>& rgb, int& w, int& h) override { return pc::scanout_rgb(rgb, w, h); }
     uint64_t serial() override { return pc::picture_serial(); }
 };
 

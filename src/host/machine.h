@@ -18,7 +18,7 @@ constexpr uint64_t kClockUnit = 11931;
 class Machine {
 public:
     virtual ~Machine() = default;
-    virtual void key(int code) = 0;                      // one console code
+    virtual void key(int code) = 0;  // one console code
     // One mouse state in driver units, buttons bit 0 left, bit 1 right.
     virtual void mouse(int cx, int dy, unsigned buttons) = 0;
     // Whether the program has taken the last mouse state handed over.

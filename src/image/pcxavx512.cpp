@@ -70,11 +70,11 @@ struct entries {
 // The first n entries of list, of at most 1 << sh pixels each, into out.
 K2_AVX512 inline void expand(const entries& list, size_t n, int sh, uint8_t* out) {
     if (sh == 0) {
-        for (size_t j = 0; j < n; j += 64)
-            _mm512_storeu_si512(out + j, _mm512_load_si512(list.value + j));
+        for (size_t j = 0; j < n; j += 64) _mm512_storeu_si512(out + j, _mm512_load_si512(list.value + j));
         return;
     }
-    const __m512i slot = _mm512_srl_epi16(_mm512_and_si512(iota(), _mm512_set1_epi8(char(0xFF << sh))), _mm_cvtsi32_si128(sh));
+    const __m512i slot =
+        _mm512_srl_epi16(_mm512_and_si512(iota(), _mm512_set1_epi8(char(0xFF << sh))), _mm_cvtsi32_si128(sh));
     const __m512i inslot = _mm512_and_si512(iota(), _mm512_set1_epi8(char((1 << sh) - 1)));
     const size_t per = size_t(64) >> sh;
     for (size_t first = 0; first < n; first += per) {
@@ -200,7 +200,8 @@ K2_AVX512 inline size_t putruns(__m512i len, __m512i val, unsigned k, long first
         len = _mm512_mask_mov_epi8(len, 1, _mm512_set1_epi8(char(first)));
     }
     const uint64_t live = below(k);
-    const uint64_t coded = (_mm512_cmpgt_epu8_mask(len, _mm512_set1_epi8(1)) | _mm512_cmpge_epu8_mask(val, _mm512_set1_epi8(64))) & live;
+    const uint64_t coded =
+        (_mm512_cmpgt_epu8_mask(len, _mm512_set1_epi8(1)) | _mm512_cmpge_epu8_mask(val, _mm512_set1_epi8(64))) & live;
     const __m512i code = _mm512_add_epi8(len, _mm512_set1_epi8(char(192)));
     __m512i lo = _mm512_permutex2var_epi8(code, pairslo, val);
     uint64_t keeplo = _pdep_u64(coded, evens) | _pdep_u64(live, odds);
@@ -219,7 +220,8 @@ K2_AVX512 inline size_t putruns(__m512i len, __m512i val, unsigned k, long first
 // ending at lane prev (negative for one before the step; only lane 0 is
 // wrong when that is more than 63 before).
 K2_AVX512 inline __m512i lengths(__m512i endat, long prev) {
-    return _mm512_sub_epi8(endat, _mm512_permutex2var_epi8(endat, _mm512_load_si512(kLanes.back), _mm512_set1_epi8(char(prev))));
+    return _mm512_sub_epi8(
+        endat, _mm512_permutex2var_epi8(endat, _mm512_load_si512(kLanes.back), _mm512_set1_epi8(char(prev))));
 }
 
 // Runs are found where a pixel differs from the next. The places where
@@ -243,8 +245,8 @@ K2_AVX512 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
             if (k <= 64) {
                 const long prev = start - x - 1;
                 // The second step's runs behind the first's.
-                const __m512i join = _mm512_mask_add_epi8(idx, _mm512_cmpge_epu8_mask(idx, _mm512_set1_epi8(char(k1))), idx,
-                                                          _mm512_set1_epi8(char(64 - k1)));
+                const __m512i join = _mm512_mask_add_epi8(idx, _mm512_cmpge_epu8_mask(idx, _mm512_set1_epi8(char(k1))),
+                                                          idx, _mm512_set1_epi8(char(64 - k1)));
                 const __m512i endat = _mm512_permutex2var_epi8(_mm512_maskz_compress_epi8(e1, idx), join,
                                                                _mm512_maskz_compress_epi8(e2, idx64));
                 const __m512i len = lengths(endat, prev);
@@ -272,8 +274,8 @@ K2_AVX512 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
         if (ends) {
             const unsigned k = unsigned(_mm_popcnt_u64(ends));
             const long prev = start - x - 1, e0 = long(_tzcnt_u64(ends));
-            o += putruns(lengths(_mm512_maskz_compress_epi8(ends, idx), prev), _mm512_maskz_compress_epi8(ends, a), k, e0 - prev,
-                         p[x + e0], out + o);
+            o += putruns(lengths(_mm512_maskz_compress_epi8(ends, idx), prev), _mm512_maskz_compress_epi8(ends, a), k,
+                         e0 - prev, p[x + e0], out + o);
             start = x + 64 - long(_lzcnt_u64(ends));
         }
         x += 64;

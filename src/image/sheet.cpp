@@ -13,39 +13,34 @@ namespace {
 
 constexpr const char* kEol = "\r\n";
 
-std::string scriptof(int s)
-{
+std::string scriptof(int s) {
     char buf[kScriptTextMax];
     size_t n = ::scripttext(scrops[s].list, squant[s].quan, buf, sizeof buf);
     return std::string(buf, n);
 }
 
-void line(std::string& out, const char* key, long v)
-{
+void line(std::string& out, const char* key, long v) {
     out += key;
     out += std::to_string(v);
     out += ';';
     out += kEol;
 }
 
-bool writeatomic(const std::string& name, const std::string& text)
-{
+bool writeatomic(const std::string& name, const std::string& text) {
     safefile f;
     if (!safeopen(f, name.c_str())) return false;
     safewrite(f, text.data(), text.size());
     return safeclose(f) == 0;
 }
 
-bool endsinpcx(const char* name)
-{
+bool endsinpcx(const char* name) {
     size_t n = std::strlen(name);
     return n >= 4 && std::strcmp(name + n - 4, ".PCX") == 0;
 }
 
 }  // namespace
 
-sheetlayout sheetgeometry(int width, int height, int frames)
-{
+sheetlayout sheetgeometry(int width, int height, int frames) {
     sheetlayout l{};
     if (width <= 318) {
         l.perrow = 320 / (width + 1);
@@ -60,8 +55,7 @@ sheetlayout sheetgeometry(int width, int height, int frames)
     return l;
 }
 
-std::vector<uint8_t> buildsheet(const sheetlayout& l)
-{
+std::vector<uint8_t> buildsheet(const sheetlayout& l) {
     std::vector<uint8_t> sheet(size_t(l.width) * size_t(l.height), 255);
     for (int n = 0; n < cframes; ++n) {
         int i = n / l.perrow, j = n % l.perrow;
@@ -74,8 +68,7 @@ std::vector<uint8_t> buildsheet(const sheetlayout& l)
     return sheet;
 }
 
-std::string makefilehead()
-{
+std::string makefilehead() {
     std::string t;
     t += "/*         Character Makefile        */";
     t += kEol;
@@ -85,8 +78,7 @@ std::string makefilehead()
     return t;
 }
 
-std::string makefilebody(const std::string& base, int perrow)
-{
+std::string makefilebody(const std::string& base, int perrow) {
     std::string t;
     t += "pcx_name=" + base + ";" + kEol;
     t += "chr_name=" + base + ";" + kEol;
@@ -110,8 +102,7 @@ std::string makefilebody(const std::string& base, int perrow)
     return t;
 }
 
-int writesheet(const char* pcxname, const char* makname, const uint8_t* pal)
-{
+int writesheet(const char* pcxname, const char* makname, const uint8_t* pal) {
     sheetlayout l = sheetgeometry(cwidth, cheight, cframes);
     // A PCX holds at most 65535 rows; a taller sheet is not even built.
     if (l.height > 65535) return kSheetNoPcx;

@@ -26,8 +26,8 @@ void set_host(Host* h);
 Host* host();
 
 // ---- input, fed by the host --------------------------------------------
-void push_key(int code);                          // one console code
-void push_mouse(int cx, int dx, unsigned buttons);// a driver state (driver units)
+void push_key(int code);                            // one console code
+void push_mouse(int cx, int dx, unsigned buttons);  // a driver state (driver units)
 void set_shiftflags(uint8_t flags);
 void set_mouse_present(bool present);
 void set_nearptr_allowed(bool allowed);
@@ -35,8 +35,8 @@ void set_nearptr_allowed(bool allowed);
 // ---- the picture, as the CRT would scan it ----------------------------
 struct Picture {
     int width = 0, height = 0;
-    std::vector<uint8_t> index;                   // width*height palette indices
-    uint8_t dac[768] = {};                        // 6-bit DAC entries
+    std::vector<uint8_t> index;  // width*height palette indices
+    uint8_t dac[768] = {};       // 6-bit DAC entries
 };
 void scanout(Picture& out);
 // 32-bit 0x00RRGGBB rows of width*height; returns false in text mode.
@@ -52,18 +52,18 @@ uint64_t ticks_from_ns(uint64_t ns);
 void reset();
 
 // ---- looking inside (tests) ---------------------------------------------
-uint8_t plane_byte(int plane, uint32_t addr);     // addr 0..65535
-uint32_t vram_size();                             // bytes of video memory
-uint8_t vram_byte(uint32_t linear);               // byte of the VESA frame view
+uint8_t plane_byte(int plane, uint32_t addr);  // addr 0..65535
+uint32_t vram_size();                          // bytes of video memory
+uint8_t vram_byte(uint32_t linear);            // byte of the VESA frame view
 uint8_t seq_reg(uint8_t index);
 uint8_t gc_reg(uint8_t index);
 uint8_t crtc_reg(uint8_t index);
 uint8_t misc_output();
 bool vesa_active();
 uint16_t vesa_bank();
-const uint8_t* dac_entries();                     // 768 6-bit values
+const uint8_t* dac_entries();  // 768 6-bit values
 uint8_t dac_pixel_mask();
-uint32_t host_colour(uint8_t index);              // 0x00RRGGBB as scanned out
+uint32_t host_colour(uint8_t index);  // 0x00RRGGBB as scanned out
 bool nearptr_granted();
 std::size_t mouse_queue_size();
 std::size_t key_queue_size();

@@ -21,21 +21,21 @@ struct DacState {
     uint8_t pal[768] = {};
     uint8_t write_index = 0, write_part = 0;
     uint8_t read_index = 0, read_part = 0;
-    bool reading = false;      // last index written was the read index
+    bool reading = false;  // last index written was the read index
     uint8_t mask = 0xFF;
     uint32_t colours[256] = {};  // host colours, pixel mask applied
 };
 extern DacState dac;
 
 // vga.cpp
-void vga_reset();              // power-on: text mode registers, memory cleared
+void vga_reset();  // power-on: text mode registers, memory cleared
 void vga_load_mode(uint8_t mode);
 void vga_out(uint16_t port, uint8_t value);
 uint8_t vga_in(uint16_t port);
-void vga_sync_view();          // derive the fast-path view from the registers
+void vga_sync_view();  // derive the fast-path view from the registers
 
 // dac.cpp
-void dac_reset();              // the BIOS default palette, mask 0xFF
+void dac_reset();  // the BIOS default palette, mask 0xFF
 void dac_out(uint16_t port, uint8_t value);
 uint8_t dac_in(uint16_t port);
 bool dac_port(uint16_t port);

@@ -14,9 +14,9 @@ constexpr int kMaxSide = 2048;
 struct Geometry {
     int width = 0, height = 0;
     bool vesa = false;
-    uint32_t start = 0;   // address counter at the top left pixel
-    uint32_t pitch = 0;   // counter steps from one row to the next
-    int shift = 0;        // counter to plane address: byte 0, word 1, doubleword 2
+    uint32_t start = 0;  // address counter at the top left pixel
+    uint32_t pitch = 0;  // counter steps from one row to the next
+    int shift = 0;       // counter to plane address: byte 0, word 1, doubleword 2
 };
 
 // Returns false in text mode (or a state that shows no 256-colour picture).
@@ -65,8 +65,7 @@ void scan(const Geometry& g, Out* out, Map map) {
             const uint8_t* q = vram.bytes + 4 * (((a + uint32_t(x >> 2)) << g.shift) & 0xFFFF);
             row[x] = map(q[0]), row[x + 1] = map(q[1]), row[x + 2] = map(q[2]), row[x + 3] = map(q[3]);
         }
-        for (; x < g.width; ++x)
-            row[x] = map(vram.bytes[4 * (((a + uint32_t(x >> 2)) << g.shift) & 0xFFFF) + (x & 3)]);
+        for (; x < g.width; ++x) row[x] = map(vram.bytes[4 * (((a + uint32_t(x >> 2)) << g.shift) & 0xFFFF) + (x & 3)]);
     }
 }
 

@@ -7,14 +7,12 @@ namespace detail {
 namespace {
 using Clock = std::chrono::steady_clock;
 Clock::time_point g_start = Clock::now();
-}
+}  // namespace
 void timer_reset() { g_start = Clock::now(); }
 
 }  // namespace detail
 
-uint64_t ticks_from_ns(uint64_t ns) {
-    return ns / 1000000000u * kTickHz + ns % 1000000000u * kTickHz / 1000000000u;
-}
+uint64_t ticks_from_ns(uint64_t ns) { return ns / 1000000000u * kTickHz + ns % 1000000000u * kTickHz / 1000000000u; }
 
 uint64_t timer_ticks() {
     if (Host* h = host()) return h->ticks();

@@ -14,7 +14,7 @@ VgaState vga;
 
 namespace {
 
-constexpr uint32_t kVramBytes = 1u << 20;   // 1 MB: 16 banks of 64 KB
+constexpr uint32_t kVramBytes = 1u << 20;  // 1 MB: 16 banks of 64 KB
 std::vector<uint32_t> g_store(kVramBytes / 4);
 
 constexpr uint8_t kSeqMapMask = 0x02, kSeqMemoryMode = 0x04;
@@ -136,8 +136,7 @@ uint16_t vesa_setmode(uint16_t mode) {
 
 uint16_t vesa_setwindow(uint8_t window, uint16_t position) {
     if (vram.log) log_access({Access::Bank, window, position});
-    if (!vga.vesa || window != 0 || uint32_t(position + 1) * kWindowSize > kVramBytes)
-        return 0x014F;
+    if (!vga.vesa || window != 0 || uint32_t(position + 1) * kWindowSize > kVramBytes) return 0x014F;
     vga.bank = position;
     vga_sync_view();
     return 0x004F;
@@ -197,12 +196,12 @@ void vfill(VidPtr dst, uint8_t value, std::size_t n) {
         return;
     }
     if (vram.chain4) {
-        chain4_run(off, m, [value](std::size_t) { return value; },
-                   [value](std::size_t) { return value * 0x01010101u; });
+        chain4_run(
+            off, m, [value](std::size_t) { return value; }, [value](std::size_t) { return value * 0x01010101u; });
         return;
     }
     uint32_t fill = (value * 0x01010101u) & vram.wmask, keep = ~vram.wmask;
-    for (uint32_t* w = vram.words + off, *e = w + m; w != e; ++w) *w = (*w & keep) | fill;
+    for (uint32_t *w = vram.words + off, *e = w + m; w != e; ++w) *w = (*w & keep) | fill;
 }
 
 void vcopy(VidPtr dst, const uint8_t* src, std::size_t n) {
@@ -216,12 +215,13 @@ void vcopy(VidPtr dst, const uint8_t* src, std::size_t n) {
         return;
     }
     if (vram.chain4) {
-        chain4_run(off, m, [src](std::size_t i) { return src[i]; },
-                   [src](std::size_t i) {
-                       uint32_t v;
-                       std::memcpy(&v, src + i, 4);
-                       return v;
-                   });
+        chain4_run(
+            off, m, [src](std::size_t i) { return src[i]; },
+            [src](std::size_t i) {
+                uint32_t v;
+                std::memcpy(&v, src + i, 4);
+                return v;
+            });
         return;
     }
     uint32_t keep = ~vram.wmask;
@@ -235,16 +235,17 @@ void vread(uint8_t* dst, VidPtr src, std::size_t n) {
     uint32_t off = src.offset();
     if (vram.log && n) log_access({Access::Read, off, 0, uint32_t(n)});
     for (std::size_t i = 0; i < n; ++i, ++off) {
-        if (off >= kWindowSize) { dst[i] = 0; continue; }
+        if (off >= kWindowSize) {
+            dst[i] = 0;
+            continue;
+        }
         dst[i] = vram.vesa     ? vram.bytes[vram.base + off]
                  : vram.chain4 ? vram.bytes[chain4_byte(off)]
                                : vram.bytes[4 * off + vram.rplane];
     }
 }
 
-uint8_t plane_byte(int plane, uint32_t addr) {
-    return vram.bytes[4 * (addr & 0xFFFF) + (plane & 3)];
-}
+uint8_t plane_byte(int plane, uint32_t addr) { return vram.bytes[4 * (addr & 0xFFFF) + (plane & 3)]; }
 uint32_t vram_size() { return kVramBytes; }
 uint8_t vram_byte(uint32_t linear) { return linear < kVramBytes ? vram.bytes[linear] : 0; }
 uint8_t seq_reg(uint8_t index) { return vga.seq[index & 7]; }

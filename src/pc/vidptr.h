@@ -16,6 +16,7 @@ public:
     inline operator uint8_t() const;
     inline VidRef& operator=(uint8_t v);
     VidRef& operator=(const VidRef& o) { return *this = static_cast<uint8_t>(o); }
+
 private:
     uint32_t off_;
 };
@@ -24,10 +25,19 @@ class VidPtr {
 public:
     VidPtr() = default;
     VidPtr(std::nullptr_t) {}
-    static VidPtr at(uint32_t off) { VidPtr p; p.off_ = off; p.valid_ = true; return p; }
+    static VidPtr at(uint32_t off) {
+        VidPtr p;
+        p.off_ = off;
+        p.valid_ = true;
+        return p;
+    }
     VidRef operator[](std::ptrdiff_t i) const { return VidRef(uint32_t(std::ptrdiff_t(off_) + i)); }
     VidRef operator*() const { return VidRef(off_); }
-    VidPtr operator+(std::ptrdiff_t n) const { VidPtr p = *this; p.off_ = uint32_t(std::ptrdiff_t(off_) + n); return p; }
+    VidPtr operator+(std::ptrdiff_t n) const {
+        VidPtr p = *this;
+        p.off_ = uint32_t(std::ptrdiff_t(off_) + n);
+        return p;
+    }
     VidPtr operator-(std::ptrdiff_t n) const { return *this + (-n); }
     VidPtr& operator+=(std::ptrdiff_t n) { return *this = *this + n; }
     VidPtr& operator++() { return *this += 1; }
@@ -35,6 +45,7 @@ public:
     bool operator==(std::nullptr_t) const { return !valid_; }
     bool operator==(const VidPtr& o) const { return valid_ == o.valid_ && off_ == o.off_; }
     uint32_t offset() const { return off_; }
+
 private:
     uint32_t off_ = 0;
     bool valid_ = false;
@@ -46,5 +57,8 @@ void vcopy(VidPtr dst, const uint8_t* src, std::size_t n);
 void vread(uint8_t* dst, VidPtr src, std::size_t n);
 
 inline VidRef::operator uint8_t() const { return detail::load(off_); }
-inline VidRef& VidRef::operator=(uint8_t v) { detail::store(off_, v); return *this; }
+inline VidRef& VidRef::operator=(uint8_t v) {
+    detail::store(off_, v);
+    return *this;
+}
 }  // namespace pc

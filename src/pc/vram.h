@@ -11,16 +11,15 @@ namespace pc {
 // window stores through this).
 struct Access {
     enum Kind : uint8_t { Out8, Out16, In8, Store, Load, Fill, Copy, Read, Bank } kind;
-    uint32_t where;     // port, window offset, or VESA window (Bank)
-    uint32_t value;     // value written / read; fill value; bank
-    uint32_t count = 1; // bytes of a block access
+    uint32_t where;      // port, window offset, or VESA window (Bank)
+    uint32_t value;      // value written / read; fill value; bank
+    uint32_t count = 1;  // bytes of a block access
     bool operator==(const Access&) const = default;
 };
 
 namespace detail {
 
-static_assert(std::endian::native == std::endian::little,
-              "plane p of a video word is its byte p");
+static_assert(std::endian::native == std::endian::little, "plane p of a video word is its byte p");
 
 constexpr uint32_t kWindowSize = 65536;
 
@@ -52,7 +51,8 @@ inline uint8_t load(uint32_t off) {
     uint8_t v = vram.vesa     ? vram.bytes[vram.base + off]
                 : vram.chain4 ? vram.bytes[chain4_byte(off)]
                               : vram.bytes[4 * off + vram.rplane];
-    if (vram.log) [[unlikely]] log_access({Access::Load, off, v});
+    if (vram.log) [[unlikely]]
+        log_access({Access::Load, off, v});
     return v;
 }
 
@@ -62,7 +62,8 @@ inline void store_chain4(uint32_t off, uint8_t v) {
 
 inline void store(uint32_t off, uint8_t v) {
     if (off >= kWindowSize) return;
-    if (vram.log) [[unlikely]] log_access({Access::Store, off, v});
+    if (vram.log) [[unlikely]]
+        log_access({Access::Store, off, v});
     ++vram.serial;
     if (vram.vesa) {
         vram.bytes[vram.base + off] = v;

@@ -7,9 +7,9 @@
 
 struct safefile {
     std::FILE* f = nullptr;
-    bool ok = false;          // false after any failed step
+    bool ok = false;  // false after any failed step
     char tmp[4096] = {};
-    char target[4096] = {};   // the file finally written: a link's own file
+    char target[4096] = {};  // the file finally written: a link's own file
 };
 
 // Creates the temporary file for target; false (nothing created) when it

@@ -191,7 +191,7 @@ TEST_F(Config, DefaultPaletteAndNearestColour) {
     EXPECT_EQ(0, std::memcmp(edpal, kavetpal, sizeof edpal));
 
     // The interface colours of the default palette.
-    const uint8_t want[9][3] = {{63, 63, 63}, {14, 14, 14}, {63, 63, 0}, {28, 28, 28}, {21, 21, 21},
+    const uint8_t want[9][3] = {{63, 63, 63}, {14, 14, 14}, {63, 63, 0},  {28, 28, 28}, {21, 21, 21},
                                 {17, 17, 17}, {34, 34, 34}, {41, 41, 41}, {14, 14, 14}};
     for (int i = 0; i < 9; ++i)
         for (int k = 0; k < 3; ++k) EXPECT_EQ(kavetpal[defaultcols[i] * 3 + k], want[i][k]) << i;

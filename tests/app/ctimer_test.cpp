@@ -34,7 +34,7 @@ TEST_F(Clock, CountsHundredthsFromInitctimer) {
     EXPECT_EQ(ctimer(), 1);
     host.now += pc::kTickHz - 11931;  // one second after initctimer
     EXPECT_EQ(ctimer(), 100);
-    host.now += 3600 * pc::kTickHz;   // an hour later
+    host.now += 3600 * pc::kTickHz;  // an hour later
     EXPECT_EQ(ctimer(), int(3601 * pc::kTickHz / 11931));
     initctimer();
     EXPECT_EQ(ctimer(), 0);

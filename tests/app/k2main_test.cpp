@@ -66,7 +66,8 @@ TEST(K2Main, RefusedStartFileEndsTheStartAndStaysAsItWas) {
         {"many.chr", k2(1, 1025), "Unable to load many.chr: 1025 frames (a CHR file holds at most 1024).\n"},
         {"HERO.CHR", k2(512, 1), "Unable to load HERO.CHR: frames 512 pixels wide (the editor takes at most 500).\n"},
         {"dir/pic.png", notk1,
-         "Unable to load dir/pic.png: not a CHR file (15361 bytes without a K2 header; a K1 file has at most 15360).\n"},
+         "Unable to load dir/pic.png: not a CHR file (15361 bytes without a K2 header; a K1 file has at most "
+         "15360).\n"},
     };
     StartRun refused({}, {});
     ASSERT_EQ(mkdir((refused.dir / "dir").c_str(), 0755), 0);

@@ -80,7 +80,7 @@ TEST_F(Start, CommandLine) {
         {{"-bfsave.chr"}, 1, 1, "save.chr", 0, ""},
         {{"-BFup/Save.CHR"}, 1, 1, "up/Save.CHR", 0, ""},
         {{"-bfon"}, 1, 1, "on", 0, ""},
-        {{"-bon", "-boff"}, 1, 0, "$BACK$.CHR", 0, ""},  // not taken for backup names
+        {{"-bon", "-boff"}, 1, 0, "$BACK$.CHR", 0, ""},                     // not taken for backup names
         {{"-x", "-v13", "-vvesax", "-", "-b"}, 1, 1, "$BACK$.CHR", 0, ""},  // ignored
         {{"-vvesa", "a.chr", "-boff"}, 3, 0, "$BACK$.CHR", 1, "a.chr"},
     };
@@ -120,7 +120,12 @@ TEST_F(Start, LongNamesAreRefused) {
 }
 
 TEST_F(Start, Clamps) {
-    struct C { int8_t vmd; int f, h, w; int8_t vmdo; int fo, ho, wo; } cases[] = {
+    struct C {
+        int8_t vmd;
+        int f, h, w;
+        int8_t vmdo;
+        int fo, ho, wo;
+    } cases[] = {
         {0, 0, 0, 0, 1, 30, 32, 16},
         {4, 1025, 501, 501, 1, 30, 32, 16},
         {-1, -5, -1, -500, 1, 30, 32, 16},  // below 0 treated like 0
@@ -144,7 +149,8 @@ TEST_F(Start, BlankCharacterFromTheTemplate) {
     for (int s = 0; s < 8; s++) scrops[s].list[0] = 'F';
     cfleft = cfright = cfup = cfdown = 0;
     ASSERT_EQ(k2blank(), 0);
-    EXPECT_EQ(std::tie(cframes, cheight, cwidth, chotx, choty, chotw, choth), std::make_tuple(30, 32, 16, 0, 16, 16, 16));
+    EXPECT_EQ(std::tie(cframes, cheight, cwidth, chotx, choty, chotw, choth),
+              std::make_tuple(30, 32, 16, 0, 16, 16, 16));
     EXPECT_EQ(cfrmsize, 512);
     EXPECT_EQ(cdtused, 15360);
     EXPECT_EQ(cdtalloc, 15872);

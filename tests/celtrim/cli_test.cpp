@@ -6,23 +6,21 @@
 
 #include <sys/stat.h>
 
-static const std::string banner = "K2 CHR Resizing Program - (c) 2000 K2 team\n"
-                                  "==========================================\n";
+static const std::string banner =
+    "K2 CHR Resizing Program - (c) 2000 K2 team\n"
+    "==========================================\n";
 
-static std::string adding(long long l, long long r, long long t, long long b)
-{
-    return "Adding " + std::to_string(l) + " columns to the left.\n" + "Adding " +
-           std::to_string(r) + " columns to the right.\n" + "Adding " + std::to_string(t) +
-           " rows to the top.\n" + "Adding " + std::to_string(b) + " rows to the bottom.\n";
+static std::string adding(long long l, long long r, long long t, long long b) {
+    return "Adding " + std::to_string(l) + " columns to the left.\n" + "Adding " + std::to_string(r) +
+           " columns to the right.\n" + "Adding " + std::to_string(t) + " rows to the top.\n" + "Adding " +
+           std::to_string(b) + " rows to the bottom.\n";
 }
 
-static bool endswith(const std::string &s, const std::string &end)
-{
+static bool endswith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-static bytes canonical(const bytes &pixels)
-{
+static bytes canonical(const bytes& pixels) {
     bytes in = pixels;
     in.push_back(0);
     bytes out(ctencodebound(pixels.size()));
@@ -31,12 +29,11 @@ static bytes canonical(const bytes &pixels)
 }
 
 class Celtrim : public ::testing::Test {
-  protected:
+protected:
     k2test::TempDir td;
     chrfile source = patternchr(16, 32, 3);
     void SetUp() override { k2test::write_file(td / "in.chr", k2test::k2v2(source)); }
-    k2test::RunResult run(std::vector<std::string> extra, const runopts &o = {})
-    {
+    k2test::RunResult run(std::vector<std::string> extra, const runopts& o = {}) {
         std::vector<std::string> args{"in.chr", "out.chr"};
         args.insert(args.end(), extra.begin(), extra.end());
         return runceltrim(td.path(), args, o);
@@ -44,13 +41,13 @@ class Celtrim : public ::testing::Test {
     std::vector<std::string> onlysource() const { return {"in.chr"}; }
 };
 
-TEST_F(Celtrim, UsageWithFewerThanTwoNames)
-{
-    const std::string usage = banner + "Usage: CELTRIM infile outfile arguments\n"
-                                       "Arguments: [+|-][l|r|t|b][#]\n"
-                                       "Ex. CELTRIM in.chr out.chr -l5 +t8\n"
-                                       " (adds 8 lines to the top, takes 5 away\n"
-                                       " from the left)\n";
+TEST_F(Celtrim, UsageWithFewerThanTwoNames) {
+    const std::string usage = banner +
+                              "Usage: CELTRIM infile outfile arguments\n"
+                              "Arguments: [+|-][l|r|t|b][#]\n"
+                              "Ex. CELTRIM in.chr out.chr -l5 +t8\n"
+                              " (adds 8 lines to the top, takes 5 away\n"
+                              " from the left)\n";
     for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"in.chr"}}) {
         k2test::RunResult r = runceltrim(td.path(), args);
         EXPECT_EQ(r.status, 1);
@@ -59,18 +56,17 @@ TEST_F(Celtrim, UsageWithFewerThanTwoNames)
     EXPECT_EQ(k2test::list_dir(td.path()), onlysource());
 }
 
-TEST_F(Celtrim, ExactOutputOfASuccessfulRun)
-{
+TEST_F(Celtrim, ExactOutputOfASuccessfulRun) {
     k2test::RunResult r = run({"+l3", "+q1", "-b2"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, banner + "Source: in.chr\n"
-                              "Destination: out.chr\n"
-                              "+q1 : invalid argument.\n" +
+    EXPECT_EQ(r.out, banner +
+                         "Source: in.chr\n"
+                         "Destination: out.chr\n"
+                         "+q1 : invalid argument.\n" +
                          adding(3, 0, 0, -2) + "Processing...\nDone.\n");
 }
 
-TEST_F(Celtrim, NoArgumentsRewritesTheSameCharacter)
-{
+TEST_F(Celtrim, NoArgumentsRewritesTheSameCharacter) {
     chrfile c = edgechr(4, 2, 2);
     c.px = {7, 7, 7, 7, 7, 1, 2, 255, 7, 7, 7, 7, 7, 1, 2, 255};
     bytes in = k2test::k2v2(c);
@@ -90,7 +86,7 @@ TEST_F(Celtrim, NoArgumentsRewritesTheSameCharacter)
 // must be printed. The pixels are checked against the source moved by the
 // amounts.
 struct edgecase {
-    const char *name;
+    const char* name;
     std::vector<std::string> args;
     long long l, r, t, b;
     int status;
@@ -107,7 +103,14 @@ static const edgecase edgecases[] = {
     {"laterreplaces", {"+l5", "+l2"}, 2, 0, 0, 0, 0, ""},
     {"minusminusadds", {"-l-3"}, 3, 0, 0, 0, 0, ""},
     {"capitals", {"+L4", "-R1", "+T2", "+B1"}, 4, -1, 2, 1, 0, ""},
-    {"invalidforms", {"*l4", "+x4", "+l"}, 0, 0, 0, 0, 0, "*l4 : invalid argument.\n+x4 : invalid argument.\n+l : invalid argument.\n"},
+    {"invalidforms",
+     {"*l4", "+x4", "+l"},
+     0,
+     0,
+     0,
+     0,
+     0,
+     "*l4 : invalid argument.\n+x4 : invalid argument.\n+l : invalid argument.\n"},
     {"removalisnegative", {"-r5"}, 0, -5, 0, 0, 0, "Adding -5 columns to the right.\n"},
     {"widerthan500", {"+r600", "+b480"}, 0, 600, 0, 480, 0, ""},
     {"alledges", {"-l2", "+r3", "+t1", "-b5"}, -2, 3, 1, -5, 0, ""},
@@ -120,14 +123,12 @@ static const edgecase edgecases[] = {
 
 class CeltrimEdges : public Celtrim, public ::testing::WithParamInterface<edgecase> {};
 
-TEST_P(CeltrimEdges, ResizesEveryFrame)
-{
-    const edgecase &e = GetParam();
+TEST_P(CeltrimEdges, ResizesEveryFrame) {
+    const edgecase& e = GetParam();
     k2test::RunResult r = run(e.args);
     EXPECT_EQ(r.status, e.status) << r.out;
     EXPECT_NE(r.out.find(e.line), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(adding(e.l, e.r, e.t, e.b) + "Processing...\n"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find(adding(e.l, e.r, e.t, e.b) + "Processing...\n"), std::string::npos) << r.out;
     if (e.status != 0) {
         EXPECT_EQ(k2test::list_dir(td.path()), onlysource()) << "left a file behind";
         EXPECT_EQ(r.out.find("Done."), std::string::npos);
@@ -137,7 +138,7 @@ TEST_P(CeltrimEdges, ResizesEveryFrame)
     bytes in = k2test::k2v2(source);
     k2parts out = readk2(k2test::read_bytes(td / "out.chr"));
     ASSERT_TRUE(out.ok);
-    const chrfile &n = out.chr;
+    const chrfile& n = out.chr;
     ASSERT_EQ(n.w, 16 + e.l + e.r);
     ASSERT_EQ(n.h, 32 + e.t + e.b);
     EXPECT_EQ(bytes(out.header.begin() + 5, out.header.end()), bytes(in.begin() + 5, in.begin() + 15))
@@ -151,19 +152,17 @@ TEST_P(CeltrimEdges, ResizesEveryFrame)
                 long long sx = x - e.l, sy = y - e.t;
                 bool kept = sx >= 0 && sx < 16 && sy >= 0 && sy < 32;
                 uint8_t want = kept ? source.at(f, int(sx), int(sy)) : 0;
-                if (n.at(f, x, y) != want && bad++ < 5)
-                    ADD_FAILURE() << "frame " << f << " (" << x << ", " << y << ")";
+                if (n.at(f, x, y) != want && bad++ < 5) ADD_FAILURE() << "frame " << f << " (" << x << ", " << y << ")";
             }
     EXPECT_EQ(out.stream, canonical(n.px)) << "stream not encoded by the run rules";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CeltrimEdges, ::testing::ValuesIn(edgecases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Celtrim, SourceCannotBeOpened)
-{
+TEST_F(Celtrim, SourceCannotBeOpened) {
     mkdir((td / "dir.chr").c_str(), 0755);
-    for (const char *name : {"missing.chr", "dir.chr"}) {
+    for (const char* name : {"missing.chr", "dir.chr"}) {
         k2test::RunResult r = runceltrim(td.path(), {name, "out.chr", "+l1"});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, banner + "Unable to open " + name + ". Aborting.\n");
@@ -171,10 +170,9 @@ TEST_F(Celtrim, SourceCannotBeOpened)
     }
 }
 
-TEST_F(Celtrim, DestinationCannotBeCreated)
-{
+TEST_F(Celtrim, DestinationCannotBeCreated) {
     mkdir((td / "dir.chr").c_str(), 0755);
-    for (const char *name : {"nodir/out.chr", "dir.chr", ""}) {
+    for (const char* name : {"nodir/out.chr", "dir.chr", ""}) {
         k2test::RunResult r = runceltrim(td.path(), {"in.chr", name, "+l1"});
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.out, banner + "Source: in.chr\nUnable to open " + name + ". Aborting.\n");
@@ -185,8 +183,7 @@ TEST_F(Celtrim, DestinationCannotBeCreated)
 // A destination its owner made read-only is refused like one that cannot
 // be created, and stays as it was. Root may write anything, so the tool
 // runs as another user.
-TEST_F(Celtrim, ReadOnlyDestinationIsRefused)
-{
+TEST_F(Celtrim, ReadOnlyDestinationIsRefused) {
     ASSERT_EQ(chmod(td.path().c_str(), 0777), 0);
     ASSERT_EQ(chmod((td / "in.chr").c_str(), 0644), 0);
     k2test::write_file(td / "ro.chr", bytes(10, 7));
@@ -208,13 +205,12 @@ TEST_F(Celtrim, ReadOnlyDestinationIsRefused)
     EXPECT_EQ(k2test::list_dir(td.path()), (std::vector<std::string>{"in.chr", "ro.chr"}));
 }
 
-TEST_F(Celtrim, OnlyK2Version2IsTaken)
-{
+TEST_F(Celtrim, OnlyK2Version2IsTaken) {
     bytes v1 = k2test::k2v2(source);
     v1[0] = 1;
     bytes k1a(15360, 0), k1b(15360, 3);
     k1b[0] = 1;
-    for (const bytes &file : {v1, k1a, k1b, bytes{}}) {
+    for (const bytes& file : {v1, k1a, k1b, bytes{}}) {
         k2test::write_file(td / "in.chr", file);
         k2test::RunResult r = run({"+l1"});
         EXPECT_EQ(r.status, 6);
@@ -223,8 +219,7 @@ TEST_F(Celtrim, OnlyK2Version2IsTaken)
     }
 }
 
-TEST_F(Celtrim, SourceEndingEarlyIsRefused)
-{
+TEST_F(Celtrim, SourceEndingEarlyIsRefused) {
     chrfile c = patternchr(5, 3, 2);
     bytes full = k2test::k2v2(c);
     for (size_t cut = 0; cut < full.size(); cut++) {
@@ -238,10 +233,9 @@ TEST_F(Celtrim, SourceEndingEarlyIsRefused)
     EXPECT_EQ(run({}).status, 0);
 }
 
-TEST_F(Celtrim, StreamWithTooFewPixelsIsRefused)
-{
+TEST_F(Celtrim, StreamWithTooFewPixelsIsRefused) {
     bytes file = k2test::k2v2(source);
-    file[13] = 4; // the stream holds three frames
+    file[13] = 4;  // the stream holds three frames
     k2test::write_file(td / "in.chr", file);
     EXPECT_EQ(run({}).status, 6);
 
@@ -256,8 +250,7 @@ TEST_F(Celtrim, StreamWithTooFewPixelsIsRefused)
     EXPECT_EQ(out.tail, bytes(file.end() - long(out.tail.size()), file.end()));
 }
 
-TEST_F(Celtrim, ScriptRecordsPassThroughWhole)
-{
+TEST_F(Celtrim, ScriptRecordsPassThroughWhole) {
     // A record longer than 16 bits can count, and one of negative length.
     source.scripts[2] = std::string(70000, 'W');
     bytes file = k2test::k2v2(source);
@@ -269,14 +262,13 @@ TEST_F(Celtrim, ScriptRecordsPassThroughWhole)
 
     source.scripts[2] = "";
     file = k2test::k2v2(source);
-    size_t rec3 = file.size() - 4 - 3; // the length of the last record
+    size_t rec3 = file.size() - 4 - 3;  // the length of the last record
     file[rec3 + 3] = 0x80;
     k2test::write_file(td / "in.chr", file);
     EXPECT_EQ(run({}).status, 6);
 }
 
-TEST_F(Celtrim, CharacterTooLargeIsOutOfMemory)
-{
+TEST_F(Celtrim, CharacterTooLargeIsOutOfMemory) {
     chrfile c = edgechr(1, 1, 65535);
     c.px.assign(65535, 4);
     k2test::write_file(td / "in.chr", k2test::k2v2(c));
@@ -288,8 +280,7 @@ TEST_F(Celtrim, CharacterTooLargeIsOutOfMemory)
     EXPECT_EQ(k2test::list_dir(td.path()), onlysource());
 }
 
-TEST_F(Celtrim, EmptyCharacterGetsItsOneCode)
-{
+TEST_F(Celtrim, EmptyCharacterGetsItsOneCode) {
     chrfile c = edgechr(0, 5, 2);
     bytes file = k2test::k2v2(c);
     k2test::write_file(td / "in.chr", file);
@@ -306,8 +297,7 @@ TEST_F(Celtrim, EmptyCharacterGetsItsOneCode)
     EXPECT_EQ(out.stream, bytes{0});
 }
 
-TEST_F(Celtrim, SourceMayBeTheDestination)
-{
+TEST_F(Celtrim, SourceMayBeTheDestination) {
     k2test::RunResult r = runceltrim(td.path(), {"in.chr", "in.chr", "+l1", "-t2"});
     ASSERT_EQ(r.status, 0);
     k2parts out = readk2(k2test::read_bytes(td / "in.chr"));
@@ -318,8 +308,7 @@ TEST_F(Celtrim, SourceMayBeTheDestination)
     EXPECT_EQ(k2test::list_dir(td.path()), onlysource());
 }
 
-TEST_F(Celtrim, WritesThroughALinkAndKeepsTheMode)
-{
+TEST_F(Celtrim, WritesThroughALinkAndKeepsTheMode) {
     k2test::write_file(td / "real.chr", bytes{1, 2, 3});
     chmod((td / "real.chr").c_str(), 0640);
     symlink("real.chr", (td / "out.chr").c_str());
@@ -334,8 +323,7 @@ TEST_F(Celtrim, WritesThroughALinkAndKeepsTheMode)
 
 // Writes cut off at points of the output: the old destination stays as it
 // was, nothing else is left, and "Done." is never printed.
-TEST_F(Celtrim, FailedWritesAreReported)
-{
+TEST_F(Celtrim, FailedWritesAreReported) {
     source = noisychr(64, 64, 3, 7);
     k2test::write_file(td / "in.chr", k2test::k2v2(source));
     ASSERT_EQ(run({"+l1"}).status, 0);
@@ -346,8 +334,7 @@ TEST_F(Celtrim, FailedWritesAreReported)
     for (long long limit : {0LL, 7LL, 15LL, 19LL, 4095LL, 4096LL, 4097LL, size - 1}) {
         for (bool existed : {false, true}) {
             unlink((td / "out.chr").c_str());
-            if (existed)
-                k2test::write_file(td / "out.chr", old);
+            if (existed) k2test::write_file(td / "out.chr", old);
             runopts o;
             o.fsizelimit = limit;
             k2test::RunResult r = run({"+l1"}, o);
@@ -367,15 +354,13 @@ TEST_F(Celtrim, FailedWritesAreReported)
     EXPECT_EQ((long long)k2test::read_bytes(td / "out.chr").size(), size);
 }
 
-TEST_F(Celtrim, FullDeviceIsAFailedWrite)
-{
+TEST_F(Celtrim, FullDeviceIsAFailedWrite) {
     k2test::RunResult r = runceltrim(td.path(), {"in.chr", "/dev/full"});
     EXPECT_EQ(r.status, 7);
     EXPECT_TRUE(endswith(r.out, "Unable to write /dev/full. Aborting.\n"));
 }
 
-TEST_F(Celtrim, LostMessagesAreAFailure)
-{
+TEST_F(Celtrim, LostMessagesAreAFailure) {
     runopts o;
     o.stdoutpath = "/dev/full";
     EXPECT_EQ(run({"+l1"}, o).status, 8);
@@ -384,20 +369,19 @@ TEST_F(Celtrim, LostMessagesAreAFailure)
 
 // Frames go through a ring of a few frames between decoding and encoding:
 // many small frames, and frames larger than the ring's megabyte.
-TEST_F(Celtrim, FramesComeBackInOrderThroughTheRing)
-{
+TEST_F(Celtrim, FramesComeBackInOrderThroughTheRing) {
     struct {
         int w, h, frames;
     } shapes[] = {{8, 8, 200}, {1100, 1000, 3}};
-    for (const auto &sh : shapes) {
+    for (const auto& sh : shapes) {
         source = noisychr(sh.w, sh.h, sh.frames, 11);
-        for (int f = 0; f < sh.frames; f++) // a mark that tells the frames apart
+        for (int f = 0; f < sh.frames; f++)  // a mark that tells the frames apart
             source.px[size_t(f) * sh.w * sh.h + sh.w + 1] = uint8_t(f);
         k2test::write_file(td / "in.chr", k2test::k2v2(source));
         ASSERT_EQ(run({"+l1", "-t1", "-r2", "+b1"}).status, 0);
         k2parts out = readk2(k2test::read_bytes(td / "out.chr"));
         ASSERT_TRUE(out.ok);
-        const chrfile &n = out.chr;
+        const chrfile& n = out.chr;
         ASSERT_EQ(n.w, sh.w - 1);
         ASSERT_EQ(n.h, sh.h);
         int bad = 0;
@@ -408,8 +392,7 @@ TEST_F(Celtrim, FramesComeBackInOrderThroughTheRing)
                     bool kept = sx >= 0 && sy < sh.h;
                     uint8_t want = kept ? source.at(f, sx, sy) : 0;
                     if (n.at(f, x, y) != want && bad++ < 5)
-                        ADD_FAILURE() << sh.w << "x" << sh.h << " frame " << f << " ("
-                                      << x << ", " << y << ")";
+                        ADD_FAILURE() << sh.w << "x" << sh.h << " frame " << f << " (" << x << ", " << y << ")";
                 }
         EXPECT_EQ(out.stream, canonical(n.px));
     }

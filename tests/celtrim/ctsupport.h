@@ -15,16 +15,15 @@ using k2test::k2parts;
 using k2test::readk2;
 
 struct runopts {
-    long long fsizelimit = -1; // soft RLIMIT_FSIZE in the child, -1: none
-    std::string stdoutpath;    // send standard output to this file instead
-    bool mayfailalloc = false; // a sanitizer build returns null for huge blocks
-    int uid = -1;              // run as this user (and group), -1: as we are
-    std::string program;       // the binary to run ("": CELTRIM_BIN)
+    long long fsizelimit = -1;  // soft RLIMIT_FSIZE in the child, -1: none
+    std::string stdoutpath;     // send standard output to this file instead
+    bool mayfailalloc = false;  // a sanitizer build returns null for huge blocks
+    int uid = -1;               // run as this user (and group), -1: as we are
+    std::string program;        // the binary to run ("": CELTRIM_BIN)
 };
 
 // Runs CELTRIM_BIN with `args` in directory `dir`.
-k2test::RunResult runceltrim(const std::string &dir, const std::vector<std::string> &args,
-                             const runopts &opts = {});
+k2test::RunResult runceltrim(const std::string& dir, const std::vector<std::string>& args, const runopts& opts = {});
 
 // A character of the given size whose hotspot, idle frames and scripts
 // hold values at the edges of what the format allows, and no pixels.

@@ -13,8 +13,7 @@ namespace {
 
 // A random stream of literal bytes and run codes (counts 0 to 255, values
 // often 0 and 255), so that runs cross frame boundaries.
-bytes randomstream(std::mt19937 &rng, size_t pixels, unsigned kinds = 8)
-{
+bytes randomstream(std::mt19937& rng, size_t pixels, unsigned kinds = 8) {
     bytes s;
     size_t made = 0;
     while (made < pixels) {
@@ -39,9 +38,8 @@ struct result {
 
 // With `stagelen`, the stream goes to a sink through a buffer of that many
 // bytes. Without `spawn`, the workers' share is done on this thread.
-result resize(const bytes &stream, uint16_t w, uint16_t h, uint16_t frames, const ctamounts &a,
-              unsigned workers, size_t stagelen = 0, bool spawn = true)
-{
+result resize(const bytes& stream, uint16_t w, uint16_t h, uint16_t frames, const ctamounts& a, unsigned workers,
+              size_t stagelen = 0, bool spawn = true) {
     ctsource src;
     src.width = w;
     src.height = h;
@@ -56,14 +54,13 @@ result resize(const bytes &stream, uint16_t w, uint16_t h, uint16_t frames, cons
     bytes out(stagelen ? stagelen : ctencodebound(nframe * frames)), got;
     ctsink sink;
     sink.ctx = &got;
-    sink.put = [](void *ctx, const uint8_t *p, size_t n) {
-        static_cast<bytes *>(ctx)->insert(static_cast<bytes *>(ctx)->end(), p, p + n);
+    sink.put = [](void* ctx, const uint8_t* p, size_t n) {
+        static_cast<bytes*>(ctx)->insert(static_cast<bytes*>(ctx)->end(), p, p + n);
     };
     ctencoder enc;
     enc.out = out.data();
-    bool ok = ctresizeencode(src, nw, nh, a, ring.data(), slots, scratch.data(), codes.data(),
-                             workers, &enc, stagelen ? &sink : nullptr,
-                             stagelen ? stagelen : CT_STAGELEN, spawn);
+    bool ok = ctresizeencode(src, nw, nh, a, ring.data(), slots, scratch.data(), codes.data(), workers, &enc,
+                             stagelen ? &sink : nullptr, stagelen ? stagelen : CT_STAGELEN, spawn);
     size_t len = ok ? ctencfinish(&enc, 0) : 0;
     if (!stagelen) {
         out.resize(len);
@@ -74,10 +71,9 @@ result resize(const bytes &stream, uint16_t w, uint16_t h, uint16_t frames, cons
     return {ok, got};
 }
 
-} // namespace
+}  // namespace
 
-TEST(CtThreads, SameStreamAsOnePass)
-{
+TEST(CtThreads, SameStreamAsOnePass) {
     std::mt19937 rng(7);
     struct shape {
         uint16_t w, h, frames;
@@ -91,7 +87,7 @@ TEST(CtThreads, SameStreamAsOnePass)
         {1, 1, 40, {}},
         {160, 90, 12, {2, 0, -3, 0}},
     };
-    for (const shape &sh : shapes) {
+    for (const shape& sh : shapes) {
         for (int round = 0; round < 6; round++) {
             size_t total = size_t(sh.w) * sh.h * sh.frames;
             // Now and then only 0 and 255, or only 0, so that stretches of
@@ -117,8 +113,8 @@ TEST(CtThreads, SameStreamAsOnePass)
                     for (bool spawn : {true, false}) {
                         result r = resize(stream, sh.w, sh.h, sh.frames, sh.a, workers, stagelen, spawn);
                         ASSERT_TRUE(r.complete) << sh.w << "x" << sh.h << " workers " << workers;
-                        ASSERT_EQ(r.stream, want) << sh.w << "x" << sh.h << " workers " << workers
-                                                  << " stage " << stagelen << " spawn " << spawn;
+                        ASSERT_EQ(r.stream, want) << sh.w << "x" << sh.h << " workers " << workers << " stage "
+                                                  << stagelen << " spawn " << spawn;
                     }
             // Cut short anywhere, every way of working refuses it.
             size_t cut = rng() % stream.size();
@@ -131,8 +127,7 @@ TEST(CtThreads, SameStreamAsOnePass)
     }
 }
 
-TEST(CtThreads, SkippingEndsWhereDecodingEnds)
-{
+TEST(CtThreads, SkippingEndsWhereDecodingEnds) {
     std::mt19937 rng(11);
     for (int round = 0; round < 200; round++) {
         bytes stream = randomstream(rng, 2000);
@@ -150,8 +145,7 @@ TEST(CtThreads, SkippingEndsWhereDecodingEnds)
             if (a.pending) {
                 ASSERT_EQ(a.value, b.value);
             }
-            if (!oka)
-                break;
+            if (!oka) break;
         }
     }
 }

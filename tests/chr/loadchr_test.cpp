@@ -13,8 +13,20 @@ protected:
         char* front;
     };
     snapshot snap() const {
-        return {cdata, cframes, cwidth, cheight, chotx, choty, chotw, choth, cfleft, cfright, cfup, cfdown,
-                {scriptstr(0), scriptstr(1), scriptstr(2), scriptstr(3)}, cfront};
+        return {cdata,
+                cframes,
+                cwidth,
+                cheight,
+                chotx,
+                choty,
+                chotw,
+                choth,
+                cfleft,
+                cfright,
+                cfup,
+                cfdown,
+                {scriptstr(0), scriptstr(1), scriptstr(2), scriptstr(3)},
+                cfront};
     }
     void expectsame(const snapshot& a, const std::string& why) {
         snapshot b = snap();
@@ -66,9 +78,9 @@ TEST_F(LoadChr, RecordLengthZeroAndOneAreEmptyAndTheLastByteIsDropped) {
     put32(b, 1);
     b.push_back(5);
     for (int k = 0; k < 4; k++) put32(b, 0);
-    put32(b, 0);                                   // L = 0
-    put32(b, 1), b.push_back(0);                   // L = 1
-    put32(b, 3), b.insert(b.end(), {'F', '1', '2'}); // no zero byte: "F1"
+    put32(b, 0);                                      // L = 0
+    put32(b, 1), b.push_back(0);                      // L = 1
+    put32(b, 3), b.insert(b.end(), {'F', '1', '2'});  // no zero byte: "F1"
     puttext(b, "W4");
     setscript(0, "F9");
     ASSERT_EQ(load(b), 0);
@@ -88,7 +100,8 @@ TEST_F(LoadChr, K1RecognitionAndForcing) {
         EXPECT_EQ(pixels(), k1) << int(first);
     }
     // K1 values
-    EXPECT_EQ(std::tie(cframes, cwidth, cheight, chotx, choty, chotw, choth), std::make_tuple(30, 16, 32, 0, 16, 16, 16));
+    EXPECT_EQ(std::tie(cframes, cwidth, cheight, chotx, choty, chotw, choth),
+              std::make_tuple(30, 16, 32, 0, 16, 16, 16));
     EXPECT_EQ(std::tie(cfleft, cfright, cfup, cfdown), std::make_tuple(15, 10, 5, 0));
     EXPECT_EQ(scriptstr(0), "F16W10F17W10F16W10F15W10F18W10F19W10F18W10F15W10");
     EXPECT_EQ(scriptstr(3), "F1W10F2W10F1W10F0W10F3W10F4W10F3W10F0W10");
@@ -127,15 +140,17 @@ TEST_F(LoadChr, ShortK1FilesLoad) {
 }
 
 TEST_F(LoadChr, RangeLimitsOnBothSides) {
-    struct C { int w, h, hx, hy, hw, hh, f; int rc; } cases[] = {
-        {500, 1, 0, 0, 0, 0, 1, 0}, {501, 1, 0, 0, 0, 0, 1, 1}, {-1, 1, 0, 0, 0, 0, 1, 1},
-        {1, 500, 0, 0, 0, 0, 1, 0}, {1, 501, 0, 0, 0, 0, 1, 1}, {1, -1, 0, 0, 0, 0, 1, 1},
-        {0, 0, 0, 0, 0, 0, 1, 0},   {1, 1, 0, 0, 0, 0, 0, 0},   {1, 1, 0, 0, 0, 0, 1024, 0},
-        {1, 1, 0, 0, 0, 0, 1025, 1}, {1, 1, 0, 0, 0, 0, -1, 1},
-        {1, 1, -999, 0, 0, 0, 1, 0}, {1, 1, -1000, 0, 0, 0, 1, 1}, {1, 1, 9999, 0, 0, 0, 1, 0},
-        {1, 1, 10000, 0, 0, 0, 1, 1}, {1, 1, 0, -1000, 0, 0, 1, 1}, {1, 1, 0, 9999, 0, 0, 1, 0},
-        {1, 1, 0, 0, 10000, 0, 1, 1}, {1, 1, 0, 0, -999, 0, 1, 0}, {1, 1, 0, 0, 0, -1000, 1, 1},
-        {1, 1, 0, 0, 0, 9999, 1, 0},
+    struct C {
+        int w, h, hx, hy, hw, hh, f;
+        int rc;
+    } cases[] = {
+        {500, 1, 0, 0, 0, 0, 1, 0},   {501, 1, 0, 0, 0, 0, 1, 1},   {-1, 1, 0, 0, 0, 0, 1, 1},
+        {1, 500, 0, 0, 0, 0, 1, 0},   {1, 501, 0, 0, 0, 0, 1, 1},   {1, -1, 0, 0, 0, 0, 1, 1},
+        {0, 0, 0, 0, 0, 0, 1, 0},     {1, 1, 0, 0, 0, 0, 0, 0},     {1, 1, 0, 0, 0, 0, 1024, 0},
+        {1, 1, 0, 0, 0, 0, 1025, 1},  {1, 1, 0, 0, 0, 0, -1, 1},    {1, 1, -999, 0, 0, 0, 1, 0},
+        {1, 1, -1000, 0, 0, 0, 1, 1}, {1, 1, 9999, 0, 0, 0, 1, 0},  {1, 1, 10000, 0, 0, 0, 1, 1},
+        {1, 1, 0, -1000, 0, 0, 1, 1}, {1, 1, 0, 9999, 0, 0, 1, 0},  {1, 1, 0, 0, 10000, 0, 1, 1},
+        {1, 1, 0, 0, -999, 0, 1, 0},  {1, 1, 0, 0, 0, -1000, 1, 1}, {1, 1, 0, 0, 0, 9999, 1, 0},
     };
     for (auto& c : cases) {
         make(3, 4, 2);
@@ -151,7 +166,8 @@ TEST_F(LoadChr, RangeLimitsOnBothSides) {
             expectsame(before, why);
         } else {
             EXPECT_EQ(std::tie(cwidth, cheight, cframes, chotx, choty, chotw, choth),
-                      std::tie(c.w, c.h, c.f, c.hx, c.hy, c.hw, c.hh)) << why;
+                      std::tie(c.w, c.h, c.f, c.hx, c.hy, c.hw, c.hh))
+                << why;
         }
     }
 }
@@ -175,19 +191,31 @@ TEST_F(LoadChr, BadRecordsAreRefused) {
         b.insert(b.end(), body, 'W');
         return b;
     };
-    struct C { const char* name; bytes file; int rc; } cases[] = {
+    struct C {
+        const char* name;
+        bytes file;
+        int rc;
+    } cases[] = {
         {"script length -1", withscript(-1, 10), 1},
         {"script length 2049", withscript(2049, 2049), 1},
         {"script length 2048", withscript(2048, 2048), 0},
         {"script length beyond the file", withscript(2000, 5), 0},
-        {"stream length negative", [] { bytes b = k2header(2, 1, 1, 0, 0, 0, 0, 1); put32(b, -5); return b; }(), 1},
-        {"version 1 idle record -7", [] {
+        {"stream length negative",
+         [] {
+             bytes b = k2header(2, 1, 1, 0, 0, 0, 0, 1);
+             put32(b, -5);
+             return b;
+         }(),
+         1},
+        {"version 1 idle record -7",
+         [] {
              bytes b = k2header(1, 1, 1, 0, 0, 0, 0, 1);
              b.push_back(1);
              for (int k = 0; k < 4; k++) puttext(b, "");
              put32(b, -7);
              return b;
-         }(), 1},
+         }(),
+         1},
     };
     for (auto& c : cases) {
         make(3, 4, 2);
@@ -245,4 +273,3 @@ TEST_F(LoadChr, IdleScriptsSurviveALoad) {
     ASSERT_EQ(load(bytes(20, 0)), 0);  // K1
     EXPECT_EQ(scriptstr(4), "F15W100");
 }
-

@@ -26,11 +26,10 @@ TEST_F(SaveChr, WorkedExampleByteForByte) {
     choth = 1;
     setscript(0, "F0W10");
     const bytes want = {
-        0x02, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x00, 0x01, 0x00,
-        0x02, 0x00, 0x00, 0x00, 0x07, 0x07,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0x06, 0x00, 0x00, 0x00, 0x46, 0x30, 0x57, 0x31, 0x30, 0x00,
-        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0,
+        0x02, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02,
+        0x00, 0x00, 0x00, 0x07, 0x07, 0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+        0,    0,    0,    0,    0,    0x06, 0x00, 0x00, 0x00, 0x46, 0x30, 0x57, 0x31, 0x30, 0x00, 1,
+        0,    0,    0,    0,    1,    0,    0,    0,    0,    1,    0,    0,    0,    0,
     };
     ASSERT_EQ(want.size(), 62u);
     EXPECT_EQ(save(), want);
@@ -85,7 +84,7 @@ TEST_F(SaveChr, K1OnlyOfWhatK1CanHold) {
         int frames, w, h;
         bool ok;
     } const cases[] = {
-        {30, 16, 32, true}, {0, 16, 32, true}, {31, 16, 32, false}, {30, 32, 48, false},
+        {30, 16, 32, true},  {0, 16, 32, true},   {31, 16, 32, false}, {30, 32, 48, false},
         {30, 16, 31, false}, {30, 17, 32, false}, {1, 32, 16, false},
     };
     const bytes old(100, 0x5A);

@@ -23,7 +23,9 @@ static std::string parsed(const std::string& t, int* endslot = nullptr) {
 }
 
 TEST(ScriptText, Parse) {
-    struct C { std::string text, want; } cases[] = {
+    struct C {
+        std::string text, want;
+    } cases[] = {
         {"F16W10F17W10", "F16 W10 F17 W10"},
         {"F1X2W3", "F1 W3"},
         {"F70000", "F4464"},
@@ -33,7 +35,7 @@ TEST(ScriptText, Parse) {
         {"X5F3", "X5 F3"},
         {"F-1", "F65535"},
         {"F 12W+3", "F12 W3"},
-        {"F99999999999", "F65535"},  // saturates at the 32-bit limit first
+        {"F99999999999", "F65535"},        // saturates at the 32-bit limit first
         {std::string("F1\0W2", 5), "F1"},  // a zero byte ends the text
     };
     for (auto& c : cases) EXPECT_EQ(parsed(c.text), c.want) << c.text;
@@ -80,17 +82,33 @@ TEST(ScriptText, Build) {
 }
 
 TEST(Decimal, Read) {
-    struct C { const char* t; int32_t want; } cases[] = {
-        {"15", 15}, {"  \t7x", 7}, {"-42", -42}, {"+5", 5}, {"", 0}, {"abc", 0}, {"-", 0},
-        {"2147483647", 2147483647}, {"2147483648", 2147483647}, {"-2147483648", INT32_MIN},
-        {"-99999999999999999999", INT32_MIN}, {"1 2", 1}, {"--1", 0},
+    struct C {
+        const char* t;
+        int32_t want;
+    } cases[] = {
+        {"15", 15},
+        {"  \t7x", 7},
+        {"-42", -42},
+        {"+5", 5},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"-99999999999999999999", INT32_MIN},
+        {"1 2", 1},
+        {"--1", 0},
     };
     for (auto& c : cases) EXPECT_EQ(readdec(c.t, std::strlen(c.t)), c.want) << c.t;
     EXPECT_EQ(readdec("123", 2), 12);  // never reads past its length
 }
 
 TEST(IdleText, FrameNumber) {
-    struct C { const char* t; int32_t want; } cases[] = {
+    struct C {
+        const char* t;
+        int32_t want;
+    } cases[] = {
         {"F15W100", 15}, {"F7", 7}, {"F", 0}, {"", 0}, {"X3", 3}, {"F-2W1", -2}, {"FW5", 0},
     };
     for (auto& c : cases) EXPECT_EQ(parseidle(c.t, std::strlen(c.t)), c.want) << c.t;

@@ -28,7 +28,10 @@ static bytes cat(std::initializer_list<bytes> l) {
 }
 
 TEST(Encoder, Table) {
-    struct C { const char* name; bytes px, want; } cases[] = {
+    struct C {
+        const char* name;
+        bytes px, want;
+    } cases[] = {
         {"five 7s", rep(5, 7), {255, 5, 7}},
         {"three 7s", rep(3, 7), {7, 7, 7}},
         {"two 7s", rep(2, 7), {7, 7}},
@@ -41,19 +44,24 @@ TEST(Encoder, Table) {
         {"258 equal", rep(258, 3), {255, 254, 3, 255, 4, 3}},
         {"mixed", {1, 2, 2, 255, 3, 3, 3, 3, 4}, {1, 2, 2, 255, 1, 255, 255, 4, 3, 4}},
         // the fast literal path hands over at an equal pair or a 255
-        {"pair after 8", {1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 9, 9, 1},
-         {1, 2, 3, 4, 5, 6, 7, 8, 255, 5, 9, 1}},
-        {"255 after 10", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 255, 255, 255, 1, 2},
+        {"pair after 8", {1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 9, 9, 1}, {1, 2, 3, 4, 5, 6, 7, 8, 255, 5, 9, 1}},
+        {"255 after 10",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 255, 255, 255, 1, 2},
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 255, 3, 255, 1, 2}},
-        {"run at the end", cat({{5, 6, 7, 8, 9, 10, 11, 12}, rep(20, 1)}),
-         {5, 6, 7, 8, 9, 10, 11, 12, 255, 20, 1}},
+        {"run at the end", cat({{5, 6, 7, 8, 9, 10, 11, 12}, rep(20, 1)}), {5, 6, 7, 8, 9, 10, 11, 12, 255, 20, 1}},
         {"no pixels: one code from the buffer", {}, {9}},
     };
     for (auto& c : cases) EXPECT_EQ(enc(c.px), c.want) << c.name;
 }
 
 TEST(Decoder, Table) {
-    struct C { const char* name; bytes s; size_t total; bytes want; size_t filled; } cases[] = {
+    struct C {
+        const char* name;
+        bytes s;
+        size_t total;
+        bytes want;
+        size_t filled;
+    } cases[] = {
         {"count 0 gives nothing", {255, 0, 9, 4}, 2, {4, 0xAA}, 1},
         {"count 255", {255, 255, 6}, 255, rep(255, 6), 255},
         {"lone 255", {255, 1, 255}, 1, {255}, 1},
@@ -81,8 +89,10 @@ static bytes plainenc(const bytes& px) {
         uint8_t v = px[i++];
         size_t n = 1;
         while (n <= 253 && i < px.size() && px[i] == v) n++, i++;
-        if (v != 255 && n <= 3) o.insert(o.end(), n, v);
-        else o.insert(o.end(), {255, uint8_t(n), v});
+        if (v != 255 && n <= 3)
+            o.insert(o.end(), n, v);
+        else
+            o.insert(o.end(), {255, uint8_t(n), v});
     }
     return o;
 }
@@ -96,7 +106,10 @@ TEST(Stream, RandomDataMatchesTheRulesAndComesBack) {
         if (kind < 4) {  // few values give runs; 255 is common
             for (auto& p : px) {
                 uint32_t r = rng();
-                p = kind == 0 ? uint8_t(r) : kind == 1 ? uint8_t(r % 3 + 254) : kind == 2 ? uint8_t(r % 2) : uint8_t((r % 50) ? px[0] : r);
+                p = kind == 0   ? uint8_t(r)
+                    : kind == 1 ? uint8_t(r % 3 + 254)
+                    : kind == 2 ? uint8_t(r % 2)
+                                : uint8_t((r % 50) ? px[0] : r);
             }
         } else {  // runs of every length from 1 to 300 at every offset
             for (size_t i = 0; i < n;) {

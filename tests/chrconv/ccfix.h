@@ -82,9 +82,18 @@ inline void writev2(const std::string& p, const testchr& t) {
 // K2 version 1: raw pixels, scripts, idle frames as texts.
 inline bytes v1bytes(const testchr& t) {
     bytes b{1};
-    auto add16 = [&](int v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(unsigned(v) >> 8)); };
-    auto add32 = [&](int64_t v) { for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint64_t(v) >> (8 * k))); };
-    auto text = [&](const std::string& s) { add32(int64_t(s.size()) + 1); b.insert(b.end(), s.begin(), s.end()); b.push_back(0); };
+    auto add16 = [&](int v) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(unsigned(v) >> 8));
+    };
+    auto add32 = [&](int64_t v) {
+        for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint64_t(v) >> (8 * k)));
+    };
+    auto text = [&](const std::string& s) {
+        add32(int64_t(s.size()) + 1);
+        b.insert(b.end(), s.begin(), s.end());
+        b.push_back(0);
+    };
     for (int v : {t.w, t.h, t.hot[0], t.hot[1], t.hot[2], t.hot[3], t.frames}) add16(v);
     b.insert(b.end(), t.pix.begin(), t.pix.end());
     for (const std::string& s : t.scripts) text(s);
@@ -158,7 +167,9 @@ inline void writepng(const std::string& path, int w, int h, const bytes& rgba, i
             uint8_t v[4];
             int n = 0;
             if (type & PNG_COLOR_MASK_COLOR) {
-                v[n++] = p[0]; v[n++] = p[1]; v[n++] = p[2];
+                v[n++] = p[0];
+                v[n++] = p[1];
+                v[n++] = p[2];
             } else {
                 v[n++] = p[0];
             }
@@ -237,8 +248,9 @@ inline bool readgif(const std::string& path, gifanim& a) {
         a.disposal.push_back(gcb.DisposalMode);
         for (int k = 0; k < im.ExtensionBlockCount; ++k) {
             const ExtensionBlock& e = im.ExtensionBlocks[k];
-            if (e.Function == APPLICATION_EXT_FUNC_CODE && e.ByteCount == 11 && !std::memcmp(e.Bytes, "NETSCAPE2.0", 11) &&
-                k + 1 < im.ExtensionBlockCount && im.ExtensionBlocks[k + 1].ByteCount >= 3)
+            if (e.Function == APPLICATION_EXT_FUNC_CODE && e.ByteCount == 11 &&
+                !std::memcmp(e.Bytes, "NETSCAPE2.0", 11) && k + 1 < im.ExtensionBlockCount &&
+                im.ExtensionBlocks[k + 1].ByteCount >= 3)
                 a.loops = im.ExtensionBlocks[k + 1].Bytes[1] | im.ExtensionBlocks[k + 1].Bytes[2] << 8;
         }
     }

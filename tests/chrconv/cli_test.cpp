@@ -21,12 +21,15 @@ TEST(Cli, UsageErrorsSayWhatThenTheUsage) {
         std::string usage;
     };
     const std::string general = "usage: chrconv png|gif|chr|info ARGS... (chrconv --help; chrconv COMMAND --help)";
-    const std::string png = "usage: chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] "
-                            "[--palette FILE] [--opaque]";
-    const std::string gif = "usage: chrconv gif IN.CHR OUT.gif [--script left|right|up|down] [--scale N] "
-                            "[--palette FILE] [--opaque]";
-    const std::string chr = "usage: chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N]] "
-                            "[--base OLD.CHR] [--palette FILE] [--nearest]";
+    const std::string png =
+        "usage: chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] "
+        "[--palette FILE] [--opaque]";
+    const std::string gif =
+        "usage: chrconv gif IN.CHR OUT.gif [--script left|right|up|down] [--scale N] "
+        "[--palette FILE] [--opaque]";
+    const std::string chr =
+        "usage: chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N]] "
+        "[--base OLD.CHR] [--palette FILE] [--nearest]";
     const usecase cases[] = {
         {{}, "chrconv: no command", general},
         {{"jpg", "a.chr", "a.jpg"}, "chrconv: unknown command jpg", general},
@@ -35,14 +38,25 @@ TEST(Cli, UsageErrorsSayWhatThenTheUsage) {
         {{"png", "a.chr", "a.png", "--columns", "x"}, "chrconv: --columns: Value x not in range 1 to 1024", png},
         {{"png", "a.chr", "a.png", "--json", "j", "--no-json"}, "chrconv: --json excludes --no-json", png},
         {{"png", "a.chr"}, "chrconv: png takes an input and an output", png},
-        {{"png", "a.chr", "b.chr", "c.png"}, "chrconv: png takes an input and an output (many inputs need --out-dir DIR)", png},
-        {{"png", "a.chr", "a.json"}, "chrconv: the JSON would be written over the PNG a.json: name it with --json", png},
+        {{"png", "a.chr", "b.chr", "c.png"},
+         "chrconv: png takes an input and an output (many inputs need --out-dir DIR)",
+         png},
+        {{"png", "a.chr", "a.json"},
+         "chrconv: the JSON would be written over the PNG a.json: name it with --json",
+         png},
         {{"png", "--out-dir", "o", "a.chr", "--json", "j"},
-         "chrconv: --json FILE names one file: with --out-dir each JSON is beside its sheet", png},
-        {{"gif", "a.chr", "a.gif", "--script", "sideways"}, "chrconv: --script: sideways not in {left,right,up,down}", gif},
+         "chrconv: --json FILE names one file: with --out-dir each JSON is beside its sheet",
+         png},
+        {{"gif", "a.chr", "a.gif", "--script", "sideways"},
+         "chrconv: --script: sideways not in {left,right,up,down}",
+         gif},
         {{"gif"}, "chrconv: gif needs its files", gif},
-        {{"chr", "a.png", "a.chr", "--frame", "16"}, "chrconv: --frame takes WxH, two whole numbers from 1 (16x32): 16", chr},
-        {{"chr", "a.png", "a.chr", "--frame", "0x5"}, "chrconv: --frame takes WxH, two whole numbers from 1 (16x32): 0x5", chr},
+        {{"chr", "a.png", "a.chr", "--frame", "16"},
+         "chrconv: --frame takes WxH, two whole numbers from 1 (16x32): 16",
+         chr},
+        {{"chr", "a.png", "a.chr", "--frame", "0x5"},
+         "chrconv: --frame takes WxH, two whole numbers from 1 (16x32): 0x5",
+         chr},
         {{"chr", "a.png", "a.chr", "--frames", "3"}, "chrconv: --frames requires --frame", chr},
         {{"chr", "a.png", "a.chr", "--json", "j", "--frame", "2x2"}, "chrconv: --json excludes --frame", chr},
         {{"info", "a.chr", "b.chr"}, "chrconv: info takes one file", "usage: chrconv info IN.CHR [--json]"},
@@ -115,7 +129,8 @@ TEST(Cli, ProgressLineOnATerminal) {
     k2test::TempDir d;
     for (int i = 0; i < 3; ++i) writev2(d / cn(i, ".chr"), pattern(2, 2, 2, unsigned(i)));
     // script(1) gives the program a terminal; its output is the terminal's.
-    auto r = k2test::run("/usr/bin/script", {"-qec", std::string(CHRCONV_BIN) + " png --out-dir o c0.chr c1.chr c2.chr", "/dev/null"},
+    auto r = k2test::run("/usr/bin/script",
+                         {"-qec", std::string(CHRCONV_BIN) + " png --out-dir o c0.chr c1.chr c2.chr", "/dev/null"},
                          incwd(d.path()));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("\r\033[K3/3 100% c"), std::string::npos) << r.out;

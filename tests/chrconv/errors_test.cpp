@@ -73,8 +73,13 @@ protected:
         k2test::write_file(d / "none.json", frames(0, 1, 1) + "}");
         k2test::write_file(d / "sizes.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 2, "h": 2}},
                                                            {"frame": {"x": 2, "y": 0, "w": 2, "h": 1}}]})");
-        k2test::write_file(d / "hot.json", frames(1, 2, 2) + R"(, "meta": {"k2chr": {"hotspot": {"x": 10000, "y": 0, "w": 1, "h": 1}}}})");
-        k2test::write_file(d / "text.json", frames(1, 2, 2) + R"(, "meta": {"k2chr": {"scripts": {"left": "F\u0100", "right": "", "up": "", "down": ""}}}})");
+        k2test::write_file(
+            d / "hot.json",
+            frames(1, 2, 2) + R"(, "meta": {"k2chr": {"hotspot": {"x": 10000, "y": 0, "w": 1, "h": 1}}}})");
+        k2test::write_file(
+            d / "text.json",
+            frames(1, 2, 2) +
+                R"(, "meta": {"k2chr": {"scripts": {"left": "F\u0100", "right": "", "up": "", "down": ""}}}})");
         k2test::write_file(d / "scale.json", frames(1, 2, 2) + R"(, "meta": {"scale": "3"}})");
         k2test::write_file(d / "noframe.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 2}}]})");
         k2test::write_file(d / "wide.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 501, "h": 1}}]})");
@@ -98,46 +103,107 @@ protected:
 TEST_F(Errors, BadInputTable) {
     const badcase cases[] = {
         {"damaged", {"chr", "damaged.png", "o.chr", "--json", "good.json"}, 2, "damaged.png: not a readable PNG: "},
-        {"truncated", {"chr", "truncated.png", "o.chr", "--json", "good.json"}, 2, "truncated.png: not a readable PNG: "},
+        {"truncated",
+         {"chr", "truncated.png", "o.chr", "--json", "good.json"},
+         2,
+         "truncated.png: not a readable PNG: "},
         {"empty file", {"chr", "empty.png", "o.chr", "--frame", "1x1"}, 2, "empty.png: not a readable PNG: "},
         {"0 wide", {"chr", "zero.png", "o.chr", "--frame", "1x1"}, 2, "zero.png: not a readable PNG: "},
-        {"huge", {"chr", "huge.png", "o.chr", "--frame", "1x1"}, 4, "huge.png: 100000 x 100000 pixels is larger than any sheet read"},
+        {"huge",
+         {"chr", "huge.png", "o.chr", "--frame", "1x1"},
+         4,
+         "huge.png: 100000 x 100000 pixels is larger than any sheet read"},
         {"no png", {"chr", "missing.png", "o.chr"}, 2, "missing.png: cannot be opened: No such file or directory"},
-        {"no json", {"chr", "good.png", "o.chr", "--json", "missing.json"}, 2, "missing.json: cannot be opened: No such file or directory"},
-        {"no json beside", {"chr", "rgba.png", "o.chr"}, 2,
-         "rgba.json: cannot be opened: No such file or directory (name the JSON with --json, or cut a grid with --frame WxH)"},
-        {"json parse", {"chr", "good.png", "o.chr", "--json", "noparse.json"}, 2,
-         "noparse.json: JSON does not parse: parse error at line 1, column 13: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
-        {"outside", {"chr", "good.png", "o.chr", "--json", "outside.json"}, 2,
+        {"no json",
+         {"chr", "good.png", "o.chr", "--json", "missing.json"},
+         2,
+         "missing.json: cannot be opened: No such file or directory"},
+        {"no json beside",
+         {"chr", "rgba.png", "o.chr"},
+         2,
+         "rgba.json: cannot be opened: No such file or directory (name the JSON with --json, or cut a grid with "
+         "--frame WxH)"},
+        {"json parse",
+         {"chr", "good.png", "o.chr", "--json", "noparse.json"},
+         2,
+         "noparse.json: JSON does not parse: parse error at line 1, column 13: syntax error while parsing value - "
+         "unexpected end of input; expected '[', '{', or a literal"},
+        {"outside",
+         {"chr", "good.png", "o.chr", "--json", "outside.json"},
+         2,
          "outside.json: JSON does not fit the image: frame 0 (3, 0, 2 x 2) lies outside the 4 x 2 sheet"},
-        {"no rectangle", {"chr", "good.png", "o.chr", "--json", "noframe.json"}, 2,
+        {"no rectangle",
+         {"chr", "good.png", "o.chr", "--json", "noframe.json"},
+         2,
          "noframe.json: JSON does not fit: frame 0 frame has no whole number \"h\""},
-        {"scale", {"chr", "good.png", "o.chr", "--json", "scale.json"}, 2,
+        {"scale",
+         {"chr", "good.png", "o.chr", "--json", "scale.json"},
+         2,
          "scale.json: JSON does not fit the image: frame 0 is not made of 3x3 pixels (meta.scale 3)"},
-        {"text", {"chr", "good.png", "o.chr", "--json", "text.json"}, 2,
+        {"text",
+         {"chr", "good.png", "o.chr", "--json", "text.json"},
+         2,
          "text.json: JSON does not fit: meta.k2chr.scripts.left holds a character above U+00FF"},
-        {"colour", {"chr", "rgba.png", "o.chr", "--frame", "2x2"}, 4,
+        {"colour",
+         {"chr", "rgba.png", "o.chr", "--frame", "2x2"},
+         4,
          "rgba.png: pixel (1, 0) has colour #010203, which is not in the palette (--nearest takes the nearest)"},
-        {"grid", {"chr", "good.png", "o.chr", "--frame", "3x2"}, 2, "good.png: --frame 3x2 does not divide the 4 x 2 sheet"},
-        {"grid count", {"chr", "good.png", "o.chr", "--frame", "1x1", "--frames", "9"}, 2,
+        {"grid",
+         {"chr", "good.png", "o.chr", "--frame", "3x2"},
+         2,
+         "good.png: --frame 3x2 does not divide the 4 x 2 sheet"},
+        {"grid count",
+         {"chr", "good.png", "o.chr", "--frame", "1x1", "--frames", "9"},
+         2,
          "good.png: --frames 9: the sheet holds 8 cells of 1x1"},
-        {"many frames", {"chr", "good.png", "o.chr", "--json", "many.json"}, 4, "many.json: 1025 frames: more than the 1024 the editor loads"},
-        {"many cells", {"chr", "cells.png", "o.chr", "--frame", "1x1"}, 4, "cells.png: 1025 frames: more than the 1024 the editor loads"},
+        {"many frames",
+         {"chr", "good.png", "o.chr", "--json", "many.json"},
+         4,
+         "many.json: 1025 frames: more than the 1024 the editor loads"},
+        {"many cells",
+         {"chr", "cells.png", "o.chr", "--frame", "1x1"},
+         4,
+         "cells.png: 1025 frames: more than the 1024 the editor loads"},
         {"no frames", {"chr", "good.png", "o.chr", "--json", "none.json"}, 4, "none.json: no frames"},
-        {"sizes", {"chr", "good.png", "o.chr", "--json", "sizes.json"}, 4,
+        {"sizes",
+         {"chr", "good.png", "o.chr", "--json", "sizes.json"},
+         4,
          "sizes.json: frames of different sizes: frame 0 is 2x2, frame 1 is 2x1"},
-        {"too wide", {"chr", "wide.png", "o.chr", "--json", "wide.json"}, 4, "wide.json: frames of 501x1: over the 500 x 500 the editor loads"},
-        {"no pixels", {"chr", "good.png", "o.chr", "--json", "flat.json"}, 4, "flat.json: a character without pixels: frames of 0x2"},
-        {"hotspot", {"chr", "good.png", "o.chr", "--json", "hot.json"}, 4,
+        {"too wide",
+         {"chr", "wide.png", "o.chr", "--json", "wide.json"},
+         4,
+         "wide.json: frames of 501x1: over the 500 x 500 the editor loads"},
+        {"no pixels",
+         {"chr", "good.png", "o.chr", "--json", "flat.json"},
+         4,
+         "flat.json: a character without pixels: frames of 0x2"},
+        {"hotspot",
+         {"chr", "good.png", "o.chr", "--json", "hot.json"},
+         4,
          "hot.json: hotspot value 10000: outside the -999 to 9999 the editor loads"},
-        {"bad chr", {"png", "wide.chr", "o.png"}, 2, "wide.chr: not an acceptable CHR file: frames 501 pixels wide (the editor takes at most 500)"},
-        {"bad base", {"chr", "good.png", "o.chr", "--base", "wide.chr"}, 2, "wide.chr: not an acceptable CHR file: frames 501 pixels wide (the editor takes at most 500)"},
+        {"bad chr",
+         {"png", "wide.chr", "o.png"},
+         2,
+         "wide.chr: not an acceptable CHR file: frames 501 pixels wide (the editor takes at most 500)"},
+        {"bad base",
+         {"chr", "good.png", "o.chr", "--base", "wide.chr"},
+         2,
+         "wide.chr: not an acceptable CHR file: frames 501 pixels wide (the editor takes at most 500)"},
         {"no chr", {"gif", "missing.chr", "o.gif"}, 2, "missing.chr: cannot be opened: No such file or directory"},
         {"dir chr", {"info", "."}, 2, ".: cannot be opened: it is a directory"},
-        {"chr pixels", {"png", "nopix.chr", "o.png"}, 4, "nopix.chr: a character without pixels (0 frames of 4 x 4), which no image can hold"},
-        {"gif pixels", {"gif", "nopix.chr", "o.gif"}, 4, "nopix.chr: a character without pixels (0 frames of 4 x 4), which no image can hold"},
+        {"chr pixels",
+         {"png", "nopix.chr", "o.png"},
+         4,
+         "nopix.chr: a character without pixels (0 frames of 4 x 4), which no image can hold"},
+        {"gif pixels",
+         {"gif", "nopix.chr", "o.gif"},
+         4,
+         "nopix.chr: a character without pixels (0 frames of 4 x 4), which no image can hold"},
         {"no dir", {"png", "good.chr", "nodir/o.png"}, 3, "nodir/o.png: cannot be written: No such file or directory"},
-        {"no dir chr", {"chr", "good.png", "nodir/o.chr"}, 3, "nodir/o.chr: cannot be written: No such file or directory"},
+        {"no dir chr",
+         {"chr", "good.png", "nodir/o.chr"},
+         3,
+         "nodir/o.chr: cannot be written: No such file or directory"},
     };
     const std::vector<std::string> before = listdir(d.path());
     for (const badcase& c : cases) {
@@ -161,7 +227,8 @@ namespace {
 // at dir/m; false when this machine gives no such namespace (not root).
 bool inmount(const std::string& dir, const std::string& opts, const std::string& script, k2test::RunResult& r) {
     std::filesystem::create_directory(dir + "/m");
-    r = k2test::run("/usr/bin/unshare", {"-m", "sh", "-c", "mount -t tmpfs -o " + opts + " tmpfs m || exit 99; " + script + "; exit 0"},
+    r = k2test::run("/usr/bin/unshare",
+                    {"-m", "sh", "-c", "mount -t tmpfs -o " + opts + " tmpfs m || exit 99; " + script + "; exit 0"},
                     incwd(dir));
     return r.status == 0;
 }
@@ -183,8 +250,7 @@ TEST_F(Errors, FullDiskAndReadOnlyDirectory) {
     // 1024 frames of 1 x 1: a small PNG and a JSON of some 300 KB.
     writev2(d / "many.chr", pattern(1024, 1, 1));
     const std::string keep = "printf old > m/a.png; printf oldj > m/a.json; ";
-    const std::string look =
-        "; echo \" status=$?\"; ls -A m; [ \"$(cat m/a.png m/a.json)\" = oldoldj ] && echo kept";
+    const std::string look = "; echo \" status=$?\"; ls -A m; [ \"$(cat m/a.png m/a.json)\" = oldoldj ] && echo kept";
     k2test::RunResult r;
     if (!inmount(d.path(), "size=64k", keep + C() + " png big.chr m/a.png" + look, r))
         GTEST_SKIP() << "no mount namespace here: " << r.err;
@@ -197,23 +263,27 @@ TEST_F(Errors, FullDiskAndReadOnlyDirectory) {
     EXPECT_EQ(r.err, "chrconv: m/a.json: cannot be written: No space left on device\n");
 
     // A CHR that does not fit.
-    ASSERT_TRUE(inmount(d.path(), "size=64k", C() + " png big.chr big.png --no-json && " + C() +
-                                                  " chr big.png m/a.chr --frame 500x500; echo \" status=$?\"; ls -A m",
+    ASSERT_TRUE(inmount(d.path(), "size=64k",
+                        C() + " png big.chr big.png --no-json && " + C() +
+                            " chr big.png m/a.chr --frame 500x500; echo \" status=$?\"; ls -A m",
                         r));
     EXPECT_EQ(r.out, " status=3\n");
     EXPECT_EQ(r.err, "chrconv: m/a.chr: cannot be written: No space left on device\n");
 
     // A directory that may not be written, one file and many.
-    ASSERT_TRUE(inmount(d.path(), "size=1m", keep + "mount -o remount,ro m && " + C() + " png good.chr m/a.png" + look, r));
+    ASSERT_TRUE(
+        inmount(d.path(), "size=1m", keep + "mount -o remount,ro m && " + C() + " png good.chr m/a.png" + look, r));
     EXPECT_EQ(r.out, " status=3\na.json\na.png\nkept\n");
     EXPECT_EQ(r.err, "chrconv: m/a.png: cannot be written: Read-only file system\n");
-    ASSERT_TRUE(inmount(d.path(), "size=1m", "mount -o remount,ro m && " + C() +
-                                                 " chr good.png missing.png --out-dir m/out; echo \" status=$?\"; ls -A m",
-                        r));
+    ASSERT_TRUE(inmount(
+        d.path(), "size=1m",
+        "mount -o remount,ro m && " + C() + " chr good.png missing.png --out-dir m/out; echo \" status=$?\"; ls -A m",
+        r));
     EXPECT_EQ(r.out, " status=3\n");
     EXPECT_EQ(r.err, "chrconv: m/out: cannot be made: Read-only file system\n");
-    ASSERT_TRUE(inmount(d.path(), "size=1m", "mkdir m/out && mount -o remount,ro m && " + C() +
-                                                 " chr good.png missing.png --out-dir m/out; echo \" status=$?\"; ls -A m/out",
+    ASSERT_TRUE(inmount(d.path(), "size=1m",
+                        "mkdir m/out && mount -o remount,ro m && " + C() +
+                            " chr good.png missing.png --out-dir m/out; echo \" status=$?\"; ls -A m/out",
                         r));
     EXPECT_EQ(r.out, " status=3\n");
     EXPECT_EQ(r.err,

@@ -83,10 +83,10 @@ TEST(Gif, WhichScriptAndNothingToShow) {
 TEST(Json, DurationsTagsAndInfo) {
     k2test::TempDir d;
     testchr t = pattern(6, 2, 3);
-    t.scripts[0] = "F2W1F3W1F4W1";  // a tag, 2 to 4
+    t.scripts[0] = "F2W1F3W1F4W1";    // a tag, 2 to 4
     t.scripts[1] = "F4W1F3W9F0W2W3";  // descending: no tag; 3 lasts 90 ms here, but left shows it first
-    t.scripts[2] = "F1W4F3W1";      // a gap: no tag
-    t.scripts[3] = "F5";            // one frame, no wait: a tag, but no duration
+    t.scripts[2] = "F1W4F3W1";        // a gap: no tag
+    t.scripts[3] = "F5";              // one frame, no wait: a tag, but no duration
     t.idle[1] = 4;
     writev2(d / "a.chr", t);
     auto r = chrconv(d.path(), {"png", "a.chr", "a.png"});

@@ -28,7 +28,9 @@ chrchar readback(const std::string& p) {
     return c;
 }
 
-uint8_t px(const chrchar& c, int f, int x, int y) { return c.pix.get()[size_t(f) * c.frmsize() + size_t(y) * c.width + x]; }
+uint8_t px(const chrchar& c, int f, int x, int y) {
+    return c.pix.get()[size_t(f) * c.frmsize() + size_t(y) * c.width + x];
+}
 
 std::string script(const chrchar& c, int s) {
     char t[kScriptTextMax];
@@ -43,10 +45,10 @@ TEST(Import, RgbaSheetWithHashJson) {
     const bytes pal = defaultrgb();
     // Two 3x2 frames side by side; the JSON lists the right one first.
     rgbaimg img(6, 2);
-    img.set(0, 0, {0, 0, 0});            // opaque black: 247, not the transparent 0
-    img.set(1, 0, colour(pal, 32));      // red: 32 (224 is red too)
+    img.set(0, 0, {0, 0, 0});        // opaque black: 247, not the transparent 0
+    img.set(1, 0, colour(pal, 32));  // red: 32 (224 is red too)
     img.set(2, 0, colour(pal, 255));
-    img.set(0, 1, {9, 9, 9}, 127);       // not opaque enough: 0
+    img.set(0, 1, {9, 9, 9}, 127);  // not opaque enough: 0
     img.set(1, 1, colour(pal, 100), 128);
     img.set(3, 0, colour(pal, 17));
     img.set(5, 1, colour(pal, 200));
@@ -76,7 +78,9 @@ TEST(Import, RgbaSheetWithHashJson) {
     EXPECT_EQ(script(c, 0), "F0W10F1W10");
     EXPECT_EQ(script(c, 1), "F1W20");
     EXPECT_EQ(script(c, 2), "");
-    EXPECT_EQ(script(c, 3), "\xe9" "5F1");
+    EXPECT_EQ(script(c, 3),
+              "\xe9"
+              "5F1");
 }
 
 TEST(Import, KindsOfPngAndDefaults) {
@@ -154,8 +158,9 @@ TEST(Import, GridBaseTrimmedAndNearest) {
     writepng(d / "s.png", 6, 4, img.px);
     r = chrconv(d.path(), {"chr", "s.png", "n.chr", "--frame", "6x4"});
     EXPECT_EQ(r.status, 4);
-    EXPECT_EQ(r.err, "chrconv: s.png: pixel (4, 1) has colour #010203, which is not in the palette "
-                     "(--nearest takes the nearest)\n");
+    EXPECT_EQ(r.err,
+              "chrconv: s.png: pixel (4, 1) has colour #010203, which is not in the palette "
+              "(--nearest takes the nearest)\n");
     EXPECT_FALSE(k2test::file_exists(d / "n.chr"));
     // ... unless --nearest: the nearest entry other than 0 (near black:
     // 247; 250, 0, 1 is nearest to red 32, 63, 0, 0).
@@ -247,6 +252,7 @@ TEST(Import, IndexedDepthsAndInterlace) {
             for (int f = 0; f < 8; ++f)
                 for (int y = 0; y < 5; ++y)
                     for (int x = 0; x < 3; ++x)
-                        ASSERT_EQ(px(c, f, x, y), idx[size_t(f / 4 * 5 + y) * w + f % 4 * 3 + x]) << f << " " << x << "," << y;
+                        ASSERT_EQ(px(c, f, x, y), idx[size_t(f / 4 * 5 + y) * w + f % 4 * 3 + x])
+                            << f << " " << x << "," << y;
         }
 }

@@ -39,21 +39,37 @@ TEST(RoundTrip, PngThenChrIsTheQuickSave) {
     k1.pix[0] = 9;  // not a K2 version byte
     const source sources[] = {
         {"k1", 0, k1, {}},
-        {"k1short", 0, [] { testchr t = pattern(1, 1, 100, 3); t.pix[0] = 0; return t; }(), {}},
+        {"k1short",
+         0,
+         [] {
+             testchr t = pattern(1, 1, 100, 3);
+             t.pix[0] = 0;
+             return t;
+         }(),
+         {}},
         {"v1", 1, withscripts(pattern(30, 16, 32, 2), {"F0W10F1W10F2W10", "F3W5", "", "F29W1"}), {}},
         {"v2one", 2, pattern(1, 1, 1, 4), {}},
         {"v2many", 2, withscripts(pattern(1024, 3, 2, 5), {"F1023W1F0W2", "F5F4W3", "W7", "F1W10F3W10"}), {}},
         {"v2big", 2, withscripts(pattern(2, 500, 500, 6), {"F0W10F1W10"}), {}},
-        {"v2odd", 2, withscripts(pattern(30, 7, 5, 8), {"X5F1W2", "\xe9" "12F2", longscript(), "F2000W10"}), {}},
+        {"v2odd",
+         2,
+         withscripts(pattern(30, 7, 5, 8), {"X5F1W2",
+                                            "\xe9"
+                                            "12F2",
+                                            longscript(), "F2000W10"}),
+         {}},
         {"v2scale", 2, withscripts(pattern(30, 16, 32, 9), {"F0W10F1W10"}), {"--scale", "3"}},
         {"v2columns", 2, pattern(11, 5, 4, 10), {"--columns", "3", "--opaque"}},
     };
     for (const source& s : sources) {
         SCOPED_TRACE(s.name);
         std::string in = d / (std::string(s.name) + ".chr");
-        if (s.kind == 0) writebytes(in, s.c.pix);
-        else if (s.kind == 1) writebytes(in, v1bytes(s.c));
-        else writev2(in, s.c);
+        if (s.kind == 0)
+            writebytes(in, s.c.pix);
+        else if (s.kind == 1)
+            writebytes(in, v1bytes(s.c));
+        else
+            writev2(in, s.c);
         std::vector<std::string> args{"png", in, d / "sheet.png"};
         args.insert(args.end(), s.pngargs.begin(), s.pngargs.end());
         auto r = chrconv(d.path(), args);

@@ -13,8 +13,7 @@ constexpr int TX = 89, TY = 75;
 
 class About : public DlgTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DlgTest::SetUp();
         start(1, 16, 32, 30);
         const uint8_t* d = pc::dac_entries();
@@ -23,15 +22,15 @@ protected:
     std::vector<uint8_t> pal;
 };
 
-TEST_F(About, FiveCentredLinesWithShadows)
-{
+TEST_F(About, FiveCentredLinesWithShadows) {
     feed("move 5 5\nshot " + path("about.png") + "\nkey a\n");
     run(gpabout);
     k2test::IndexedPng img = png(path("about.png"));
     struct Line {
         const char* s;
         int y;
-    } lines[] = {{"About", 2}, {"K2 CHR Graphic Editor", 13}, {"v1.5", 21}, {"by the k2chr team", 29}, {"05/22/00", 37}};
+    } lines[] = {
+        {"About", 2}, {"K2 CHR Graphic Editor", 13}, {"v1.5", 21}, {"by the k2chr team", 29}, {"05/22/00", 37}};
     for (const Line& l : lines) {
         int n = int(std::strlen(l.s));
         int x = TX + 70 - n * 6 / 2;
@@ -47,10 +46,9 @@ TEST_F(About, FiveCentredLinesWithShadows)
     screenfix::expectbox(s, TX, TY, TX + 140, TY + 50, screenfix::raisededges(kCols), "box");
 }
 
-TEST_F(About, ClosesOnAnyKeyOrClick)
-{
-    for (const char* in : {"key a\n", "key f1\n", "key esc\n", "click 150 100\n", "click 5 5 right\n",
-                           "click 5 198\n", "click 89 125\n"}) {
+TEST_F(About, ClosesOnAnyKeyOrClick) {
+    for (const char* in : {"key a\n", "key f1\n", "key esc\n", "click 150 100\n", "click 5 5 right\n", "click 5 198\n",
+                           "click 89 125\n"}) {
         SCOPED_TRACE(in);
         feed(in);
         run(gpabout);
@@ -62,15 +60,14 @@ TEST_F(About, ClosesOnAnyKeyOrClick)
 
 // The trigger: a click on the last four rows of the screen's first ten
 // columns, or on the box's bottom left corner, with Ctrl held.
-TEST_F(About, HiddenTriggerNeedsCtrlAndItsCorner)
-{
+TEST_F(About, HiddenTriggerNeedsCtrlAndItsCorner) {
     struct Case {
         int x, y;
         bool ctrl, asks;
     } cases[] = {
-        {9, 196, true, true},  {0, 199, true, true},   {10, 196, true, false}, {9, 195, true, false},
-        {89, 125, true, true}, {90, 125, true, false}, {89, 124, true, false}, {9, 196, false, false},
-        {89, 125, false, false},
+        {9, 196, true, true},   {0, 199, true, true},   {10, 196, true, false},
+        {9, 195, true, false},  {89, 125, true, true},  {90, 125, true, false},
+        {89, 124, true, false}, {9, 196, false, false}, {89, 125, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + (c.ctrl ? " with Ctrl" : ""));
@@ -89,8 +86,7 @@ TEST_F(About, HiddenTriggerNeedsCtrlAndItsCorner)
     }
 }
 
-TEST_F(About, KeyStopsTheRevealAndThePaletteComesBack)
-{
+TEST_F(About, KeyStopsTheRevealAndThePaletteComesBack) {
     // The shift state is read once the button is up; the wait lets that
     // happen before Ctrl is let go (Ctrl+Y would be code 25).
     feed("hold ctrl on\nclick 5 198\nwait 2\nhold ctrl off\nkey y\nwait 50\nkey a\nshot " + path("s.png") +

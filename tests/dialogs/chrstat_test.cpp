@@ -11,8 +11,7 @@ constexpr int TX = 60, TY = 45;
 
 std::string at(int mx, int my) { return std::to_string(TX + mx) + " " + std::to_string(TY + my); }
 
-std::string edit(int mx, int my, const std::string& text)
-{
+std::string edit(int mx, int my, const std::string& text) {
     std::string s = "click " + at(mx, my) + "\n";
     for (int i = 0; i < 5; ++i) s += "key backspace\n";
     if (!text.empty()) s += "type " + text + "\n";
@@ -25,27 +24,24 @@ int* const kGlobal[8] = {&cfup, &cfdown, &cfleft, &cfright, &chotx, &choty, &cho
 
 class ChrStat : public DlgTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DlgTest::SetUp();
         fresh();
     }
-    void fresh()
-    {
+    void fresh() {
         start(1, 16, 32, 30);
         for (int i = 0; i < 8; ++i) *kGlobal[i] = 3;
     }
 };
 
-TEST_F(ChrStat, TypedValuesAreClamped)
-{
+TEST_F(ChrStat, TypedValuesAreClamped) {
     struct Case {
         int field;
         const char* typed;
         int want;
     } cases[] = {
-        {0, "45", 29},      {0, "-3", 0},        {1, "29", 29},      {2, "30", 29},
-        {3, "12345", 29},   {4, "12345", 1234},  {5, "-1234", -123}, {6, "10000", 1000},
+        {0, "45", 29},       {0, "-3", 0},       {1, "29", 29},      {2, "30", 29},
+        {3, "12345", 29},    {4, "12345", 1234}, {5, "-1234", -123}, {6, "10000", 1000},
         {7, "-99999", -999}, {4, "", 0},         {5, "9-9", 9},      {6, "-5", -5},
     };
     for (const Case& c : cases) {
@@ -59,8 +55,7 @@ TEST_F(ChrStat, TypedValuesAreClamped)
 }
 
 // Every way out keeps what was edited; there is no cancel.
-TEST_F(ChrStat, EditsStayOnEveryWayOut)
-{
+TEST_F(ChrStat, EditsStayOnEveryWayOut) {
     for (const char* out : {"key esc\n", "key enter\n", "click 240 145\n"}) {
         SCOPED_TRACE(out);
         fresh();
@@ -72,14 +67,13 @@ TEST_F(ChrStat, EditsStayOnEveryWayOut)
     }
 }
 
-TEST_F(ChrStat, ClickRegions)
-{
+TEST_F(ChrStat, ClickRegions) {
     struct Case {
         const char* where;
         bool opens;
     } fields[] = {
-        {"41 30", true},  {"40 30", false}, {"89 30", true},  {"90 30", false},
-        {"60 26", true},  {"60 25", false}, {"60 34", true},  {"60 35", false},
+        {"41 30", true}, {"40 30", false}, {"89 30", true}, {"90 30", false},
+        {"60 26", true}, {"60 25", false}, {"60 34", true}, {"60 35", false},
     };
     for (const Case& c : fields) {
         SCOPED_TRACE(c.where);
@@ -95,8 +89,8 @@ TEST_F(ChrStat, ClickRegions)
         int x, y;
         bool closes;
     } okay[] = {
-        {230, 141, true}, {229, 141, false}, {255, 150, true}, {256, 150, false},
-        {240, 140, false}, {240, 151, false}, {5, 5, false},   {61, 46, false},
+        {230, 141, true},  {229, 141, false}, {255, 150, true}, {256, 150, false},
+        {240, 140, false}, {240, 151, false}, {5, 5, false},    {61, 46, false},
     };
     for (const Okay& c : okay) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -107,8 +101,7 @@ TEST_F(ChrStat, ClickRegions)
     }
 }
 
-TEST_F(ChrStat, OutOfRangeValueShownUntilEdited)
-{
+TEST_F(ChrStat, OutOfRangeValueShownUntilEdited) {
     cfup = 40;
     feed("move 5 5\nshot " + path("stat.png") + "\nkey esc\n");
     run(gpchrstat);
@@ -118,10 +111,9 @@ TEST_F(ChrStat, OutOfRangeValueShownUntilEdited)
         int x, y;
         const char* s;
     } texts[] = {
-        {2, 2, "CHR Statistics"}, {6, 16, "Idle Frames"}, {6, 55, "Hotspot"}, {8, 27, "   Up"},
-        {8, 39, " Down"},         {100, 27, " Left"},     {100, 39, "Right"}, {32, 66, "X"},
-        {32, 78, "Y"},            {100, 66, "Width"},     {94, 78, "Height"}, {171, 98, "Okay"},
-        {43, 28, "40"},           {135, 40, "3"},
+        {2, 2, "CHR Statistics"}, {6, 16, "Idle Frames"}, {6, 55, "Hotspot"}, {8, 27, "   Up"}, {8, 39, " Down"},
+        {100, 27, " Left"},       {100, 39, "Right"},     {32, 66, "X"},      {32, 78, "Y"},    {100, 66, "Width"},
+        {94, 78, "Height"},       {171, 98, "Okay"},      {43, 28, "40"},     {135, 40, "3"},
     };
     for (const Text& t : texts) EXPECT_TRUE(textshown(img, TX + t.x, TY + t.y, t.s, TEXT)) << t.s;
 }

@@ -9,24 +9,34 @@ namespace {
 
 class CloseBox : public DlgTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DlgTest::SetUp();
         start(1, 16, 32, 30);
     }
 };
 
-TEST_F(CloseBox, AnswersByKeyAndByClick)
-{
+TEST_F(CloseBox, AnswersByKeyAndByClick) {
     struct Case {
         const char* in;
         int answer;
     } cases[] = {
-        {"key y\n", 0},           {"key Y\n", 0},           {"key n\n", 1},           {"key N\n", 1},
-        {"key esc\nkey y\n", 0},  {"key f10\nkey n\n", 1},  {"click 141 99\n", 0},    {"click 160 107\n", 0},
-        {"click 140 99\nkey n\n", 1}, {"click 141 98\nkey n\n", 1}, {"click 141 108\nkey n\n", 1},
-        {"click 161 100\nkey n\n", 1}, {"click 164 100\n", 1}, {"click 177 107\n", 1},
-        {"click 163 100\nkey y\n", 0}, {"click 178 100\nkey y\n", 0}, {"click 170 100 right\n", 1},
+        {"key y\n", 0},
+        {"key Y\n", 0},
+        {"key n\n", 1},
+        {"key N\n", 1},
+        {"key esc\nkey y\n", 0},
+        {"key f10\nkey n\n", 1},
+        {"click 141 99\n", 0},
+        {"click 160 107\n", 0},
+        {"click 140 99\nkey n\n", 1},
+        {"click 141 98\nkey n\n", 1},
+        {"click 141 108\nkey n\n", 1},
+        {"click 161 100\nkey n\n", 1},
+        {"click 164 100\n", 1},
+        {"click 177 107\n", 1},
+        {"click 163 100\nkey y\n", 0},
+        {"click 178 100\nkey y\n", 0},
+        {"click 170 100 right\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -38,8 +48,7 @@ TEST_F(CloseBox, AnswersByKeyAndByClick)
     }
 }
 
-TEST_F(CloseBox, Layout)
-{
+TEST_F(CloseBox, Layout) {
     feed("move 5 5\nshot " + path("q.png") + "\nkey n\n");
     run([] { gpclosebox(); });
     k2test::IndexedPng img = png(path("q.png"));

@@ -11,8 +11,7 @@ using namespace edtest;
 namespace {
 
 // Text that edits the number field at (x, y): clear it, type, Enter.
-std::string edit(int x, int y, const std::string& text)
-{
+std::string edit(int x, int y, const std::string& text) {
     std::string s = "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
     for (int i = 0; i < 5; ++i) s += "key backspace\n";
     return s + "type " + text + "\nkey enter\n";
@@ -24,8 +23,7 @@ const std::string kNew = "click 20 18\n", kStats = "click 20 54\n", kScripts = "
 // The New dialog's value boxes (origin (50, 60) on the 320 x 200 screen).
 const int kNewFrames[2] = {120, 77}, kNewWidth[2] = {120, 89}, kNewHeight[2] = {120, 101};
 
-void quitok(const run& r)
-{
+void quitok(const run& r) {
     EXPECT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(r.res.out, kClosing);
 }
@@ -37,8 +35,7 @@ protected:
     void TearDown() override { screenfix::stopmode(); }
 };
 
-TEST_F(Dialogs, NewClampsFramesAndWidth)
-{
+TEST_F(Dialogs, NewClampsFramesAndWidth) {
     struct Case {
         const char *frames, *width;
         int wantframes, wantwidth;
@@ -56,13 +53,13 @@ TEST_F(Dialogs, NewClampsFramesAndWidth)
     }
 }
 
-TEST_F(Dialogs, NewK1CharacterFromAHundredFrames)
-{
+TEST_F(Dialogs, NewK1CharacterFromAHundredFrames) {
     run r;
     r.go(kNew + edit(kNewFrames[0], kNewFrames[1], "100") + edit(kNewWidth[0], kNewWidth[1], "40") +
          "click 105 109\n"    // the type box: K1
          "click 187 129\n" +  // Okay
-         kSave + kQuit);
+         kSave +
+         kQuit);
     quitok(r);
     chrfile o = r.saved();
     EXPECT_EQ(o.frames, 30);
@@ -84,8 +81,7 @@ TEST_F(Dialogs, NewK1CharacterFromAHundredFrames)
     }
 }
 
-TEST_F(Dialogs, NewRefusesMoreThanTwentyMegabytes)
-{
+TEST_F(Dialogs, NewRefusesMoreThanTwentyMegabytes) {
     const std::string size = kNew + edit(kNewWidth[0], kNewWidth[1], "500") + edit(kNewHeight[0], kNewHeight[1], "500");
     run big;
     big.go(size + edit(kNewFrames[0], kNewFrames[1], "84") + "key enter\nshot big.png\nkey a\n" + kSave + kQuit);
@@ -109,13 +105,12 @@ TEST_F(Dialogs, NewRefusesMoreThanTwentyMegabytes)
 
 // The clipboard survives a new character of the same frame size only:
 // "Paste" stays enabled (raised) or goes dim.
-TEST_F(Dialogs, NewKeepsTheClipboardForTheSameSize)
-{
+TEST_F(Dialogs, NewKeepsTheClipboardForTheSameSize) {
     for (const char* width : {"16", "17"}) {
         SCOPED_TRACE(width);
         run r;
-        r.go("click 20 67\n" + kNew + edit(kNewWidth[0], kNewWidth[1], width) + "key enter\nmove 250 160\nshot s.png\n" +
-             kQuit);
+        r.go("click 20 67\n" + kNew + edit(kNewWidth[0], kNewWidth[1], width) +
+             "key enter\nmove 250 160\nshot s.png\n" + kQuit);
         quitok(r);
         k2test::IndexedPng p = r.shot("s.png");
         bool kept = std::string(width) == "16";
@@ -124,8 +119,7 @@ TEST_F(Dialogs, NewKeepsTheClipboardForTheSameSize)
     }
 }
 
-TEST_F(Dialogs, StatsClampAndEscKeepsTheEdits)
-{
+TEST_F(Dialogs, StatsClampAndEscKeepsTheEdits) {
     run r;
     r.go(kStats + edit(120, 75, "45") + edit(120, 114, "12345") + edit(210, 126, "-99999") + "key esc\n" + kSave +
          kQuit);
@@ -137,11 +131,10 @@ TEST_F(Dialogs, StatsClampAndEscKeepsTheEdits)
     EXPECT_EQ(o.hy, 16);
 }
 
-TEST_F(Dialogs, ScriptEditorChangesAreSaved)
-{
+TEST_F(Dialogs, ScriptEditorChangesAreSaved) {
     run r;
     r.go(kScripts + "click 20 35\n" + edit(60, 45, "-1") +  // Left: Frame 0, Wait 9999
-         "click 93 15\nclick 20 35\nclick 20 55\n" +       // Right: Frame 0, Wait 20, Frame 0
+         "click 93 15\nclick 20 35\nclick 20 55\n" +        // Right: Frame 0, Wait 20, Frame 0
          "click 93 15\nclick 93 15\nclick 93 15\nclick 35 15\nclick 20 35\nclick 20 45 right\n" +  // Down: Frame 0
          "key esc\n" + kSave + kQuit);
     quitok(r);
@@ -155,8 +148,7 @@ TEST_F(Dialogs, ScriptEditorChangesAreSaved)
 // Frame f of a loaded character is filled with colour f + 1: the script
 // editor's preview and, after it, the editor's own preview play the script
 // just written.
-TEST_F(Dialogs, ScriptEditorPreviewAndTheRestartAfterIt)
-{
+TEST_F(Dialogs, ScriptEditorPreviewAndTheRestartAfterIt) {
     run r;
     chrfile c = blank(16, 32, 30);
     for (int f = 0; f < 30; f++)
@@ -165,7 +157,8 @@ TEST_F(Dialogs, ScriptEditorPreviewAndTheRestartAfterIt)
     r.put("num.chr", c);
     // F3 W100 becomes F3 W100 F5 W100; no time passes while it is typed.
     r.go(kScripts + "move 300 190\nshot open.png\n" + "click 20 55\nclick 20 65\n" + edit(60, 55, "5") +
-             edit(60, 65, "100") + "move 300 190\nwait 90\nshot t90.png\nwait 50\nshot t140.png\nwait 50\nshot t190.png\n" +
+             edit(60, 65, "100") +
+             "move 300 190\nwait 90\nshot t90.png\nwait 50\nshot t140.png\nwait 50\nshot t190.png\n" +
              "wait 50\nshot t240.png\nkey esc\n" +
              "move 250 160\nwait 50\nshot after50.png\nwait 100\nshot after150.png\n" + kQuit,
          {"num.chr"});
@@ -189,13 +182,12 @@ TEST_F(Dialogs, ScriptEditorPreviewAndTheRestartAfterIt)
     EXPECT_EQ(r.shot("after150.png").at(90, 5), 4);
 }
 
-TEST_F(Dialogs, FramePickerSetsTheCurrentFrame)
-{
+TEST_F(Dialogs, FramePickerSetsTheCurrentFrame) {
     struct Case {
         std::string in;
         const char* counter;
     } cases[] = {
-        {kFrames + "click 26 95\n", "7/30"},   // column 1, row 2
+        {kFrames + "click 26 95\n", "7/30"},           // column 1, row 2
         {kFrames + "click 34 95\nkey esc\n", "0/30"},  // the gap right of frame 7
         {kFrames + "click 314 5\nclick 9 29\n", "5/30"},
     };
@@ -208,8 +200,7 @@ TEST_F(Dialogs, FramePickerSetsTheCurrentFrame)
     }
 }
 
-TEST_F(Dialogs, AboutClosesAndItsHiddenPicture)
-{
+TEST_F(Dialogs, AboutClosesAndItsHiddenPicture) {
     run plain;
     plain.go(kAbout + "move 250 160\nshot about.png\nkey a\n" + "shot editor.png\n" + kQuit);
     quitok(plain);

@@ -23,8 +23,7 @@ const std::string kHead =
 
 // Lines 4 to 23 for a 16 x 32 character of the default hotspot.
 std::string body(const std::string& base, int frames, int perrow, const std::string& hotx = "0",
-                 const std::string (&scripts)[4] = {"", "", "", ""}, const int (&idle)[4] = {0, 0, 0, 0})
-{
+                 const std::string (&scripts)[4] = {"", "", "", ""}, const int (&idle)[4] = {0, 0, 0, 0}) {
     std::string t;
     t += "pcx_name=" + base + ";\r\n";
     t += "chr_name=" + base + ";\r\n";
@@ -42,8 +41,7 @@ std::string body(const std::string& base, int frames, int perrow, const std::str
 
 // The sheet a character must give: 255 around cells of (w + 1) x (h + 1),
 // frames from (1, 1), perrow cells to a row.
-void expectsheet(const pcximage& p, chrfile& c, int perrow)
-{
+void expectsheet(const pcximage& p, chrfile& c, int perrow) {
     int bad = 0;
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x) {
@@ -58,16 +56,14 @@ void expectsheet(const pcximage& p, chrfile& c, int perrow)
     EXPECT_EQ(bad, 0);
 }
 
-void quitok(run& r)
-{
+void quitok(run& r) {
     EXPECT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(r.res.out, kClosing);
 }
 
 const std::vector<std::string> kBoth = {"DEFAULT.MAK", "DEFAULT.PCX", "msg.png", "script.txt"};
 
-TEST(ExportRun, DefaultCharacterGivesItsSheetAndMakefile)
-{
+TEST(ExportRun, DefaultCharacterGivesItsSheetAndMakefile) {
     run r;
     r.go(std::string("key f7\nkey enter\nshot msg.png\nkey x\n") + kQuit);
     quitok(r);
@@ -85,8 +81,7 @@ TEST(ExportRun, DefaultCharacterGivesItsSheetAndMakefile)
     EXPECT_EQ(p.pal[3 * 32 + 1], 0);
 }
 
-TEST(ExportRun, LoadedCharacterFramesScriptsAndHotspot)
-{
+TEST(ExportRun, LoadedCharacterFramesScriptsAndHotspot) {
     // 45 frames 15 wide: 20 cells fill each row of 320 exactly.
     run r;
     chrfile c = blank(15, 32, 45);
@@ -110,8 +105,7 @@ TEST(ExportRun, LoadedCharacterFramesScriptsAndHotspot)
 }
 
 // Names typed into the fields, and the message each outcome shows.
-TEST(ExportRun, TypedNames)
-{
+TEST(ExportRun, TypedNames) {
     struct Case {
         const char* what;
         std::string keys;
@@ -121,15 +115,30 @@ TEST(ExportRun, TypedNames)
         const char* message;
     };
     const Case cases[] = {
-        {"both names typed", kPcxField + kErase + "type HERO.PCX\nkey enter\n" + kMakField + kErase +
-                                 "type HERO.MAK\nkey enter\nkey enter\n",
-         {"HERO.MAK", "HERO.PCX"}, "HERO.MAK", kHead + body("HERO", 30, 18), "PCX/MAK export successful. Press a key."},
-        {"lower-case extension", kPcxField + kErase + "type SHEET.pcx\nkey enter\n" + kOkay,
-         {"DEFAULT.MAK", "SHEET.pcx"}, "DEFAULT.MAK", kHead, "PCX must have a '.PCX' extension. Press a key."},
-        {"name shorter than .PCX", kPcxField + kErase + "type PCX\nkey enter\nkey enter\n",
-         {"DEFAULT.MAK", "PCX"}, "DEFAULT.MAK", kHead, "PCX must have a '.PCX' extension. Press a key."},
-        {"twelve characters at most", kPcxField + kErase + "type ABCDEFGH.PCXYZ\nkey enter\nkey enter\n",
-         {"ABCDEFGH.PCX", "DEFAULT.MAK"}, "DEFAULT.MAK", kHead + body("ABCDEFGH", 30, 18),
+        {"both names typed",
+         kPcxField + kErase + "type HERO.PCX\nkey enter\n" + kMakField + kErase +
+             "type HERO.MAK\nkey enter\nkey enter\n",
+         {"HERO.MAK", "HERO.PCX"},
+         "HERO.MAK",
+         kHead + body("HERO", 30, 18),
+         "PCX/MAK export successful. Press a key."},
+        {"lower-case extension",
+         kPcxField + kErase + "type SHEET.pcx\nkey enter\n" + kOkay,
+         {"DEFAULT.MAK", "SHEET.pcx"},
+         "DEFAULT.MAK",
+         kHead,
+         "PCX must have a '.PCX' extension. Press a key."},
+        {"name shorter than .PCX",
+         kPcxField + kErase + "type PCX\nkey enter\nkey enter\n",
+         {"DEFAULT.MAK", "PCX"},
+         "DEFAULT.MAK",
+         kHead,
+         "PCX must have a '.PCX' extension. Press a key."},
+        {"twelve characters at most",
+         kPcxField + kErase + "type ABCDEFGH.PCXYZ\nkey enter\nkey enter\n",
+         {"ABCDEFGH.PCX", "DEFAULT.MAK"},
+         "DEFAULT.MAK",
+         kHead + body("ABCDEFGH", 30, 18),
          "PCX/MAK export successful. Press a key."},
     };
     for (const Case& k : cases) {
@@ -155,8 +164,7 @@ TEST(ExportRun, TypedNames)
 
 // The dialog as laid out on the 320 x 200 screen (at 70, 76), with the
 // pointer parked outside it; Okay and Cancel drawn sunken while held.
-TEST(ExportRun, DialogLayoutAndPressedButtons)
-{
+TEST(ExportRun, DialogLayoutAndPressedButtons) {
     const auto dialog = [] {
         guidrawb(70, 76, 250, 124, "Export PCX/MAK");
         bfons(80, 88, "PCX Filename:");
@@ -173,22 +181,22 @@ TEST(ExportRun, DialogLayoutAndPressedButtons)
     };
     const Case cases[] = {
         {"", [] {}, "key esc\n"},
-        {"move " + dlgpt(70, 41) + "\ndown\nmove 300 190\n", [] { guidrawbc(125, 112, 154, 122, "Okay"); },
-         "key x\n"},
+        {"move " + dlgpt(70, 41) + "\ndown\nmove 300 190\n", [] { guidrawbc(125, 112, 154, 122, "Okay"); }, "key x\n"},
         {"move " + dlgpt(106, 41) + "\ndown\nmove 300 190\n", [] { guidrawbc(156, 112, 196, 122, "Cancel"); }, ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.press);
         run r;
-        r.go("move 300 190\nkey f7\n" + k.press + "wait 1\nshot dlg.png\nup\n" + k.close +
-             "wait 1\nshot after.png\n" + kQuit);
+        r.go("move 300 190\nkey f7\n" + k.press + "wait 1\nshot dlg.png\nup\n" + k.close + "wait 1\nshot after.png\n" +
+             kQuit);
         quitok(r);
-        expectdrawn(r.shot("dlg.png"), 70, 76, 250, 124,
-                    [&] {
-                        dialog();
-                        k.pressed();
-                    },
-                    "the dialog");
+        expectdrawn(
+            r.shot("dlg.png"), 70, 76, 250, 124,
+            [&] {
+                dialog();
+                k.pressed();
+            },
+            "the dialog");
         // Back on the editor screen: the dialog is gone.
         const k2test::IndexedPng after = r.shot("after.png");
         EXPECT_NE(after.at(71, 77), r.shot("dlg.png").at(71, 77));
@@ -197,8 +205,7 @@ TEST(ExportRun, DialogLayoutAndPressedButtons)
 
 // Clicks at the edges of each hit area and just outside them; the dialog
 // then gets "X" typed (into a field) and Enter, or Esc.
-TEST(ExportRun, HitAreasAreInclusive)
-{
+TEST(ExportRun, HitAreasAreInclusive) {
     struct Case {
         int x, y;
         const char* then;
@@ -240,8 +247,7 @@ TEST(ExportRun, HitAreasAreInclusive)
 }
 
 // In the 320 x 240 and 640 x 480 modes the dialog is centred as well.
-TEST(ExportRun, DialogCentredInEveryMode)
-{
+TEST(ExportRun, DialogCentredInEveryMode) {
     struct Case {
         const char* mode;
         int tx, ty;
@@ -263,12 +269,9 @@ TEST(ExportRun, DialogCentredInEveryMode)
     }
 }
 
-TEST(ExportRun, CancelAndEscWriteNothing)
-{
+TEST(ExportRun, CancelAndEscWriteNothing) {
     const std::string ways[] = {
-        "key esc\n",
-        kCancel,
-        kPcxField + kErase + "type HERO.PCX\nkey enter\nkey esc\n",
+        "key esc\n", kCancel, kPcxField + kErase + "type HERO.PCX\nkey enter\nkey esc\n",
         "key q\nkey f1\nkey esc\n",  // other keys and extended keys do nothing
     };
     for (const std::string& w : ways) {
@@ -281,8 +284,7 @@ TEST(ExportRun, CancelAndEscWriteNothing)
 }
 
 // A directory where a file should be: the rename over it fails.
-TEST(ExportRun, FilesThatCannotBeCreated)
-{
+TEST(ExportRun, FilesThatCannotBeCreated) {
     struct Case {
         const char* what;
         const char* dir;   // made beforehand, or ""
@@ -291,15 +293,27 @@ TEST(ExportRun, FilesThatCannotBeCreated)
         const char* message;
     };
     const Case cases[] = {
-        {"PCX name taken by a directory", "DEFAULT.PCX", "key enter\n", {"DEFAULT.PCX"},
+        {"PCX name taken by a directory",
+         "DEFAULT.PCX",
+         "key enter\n",
+         {"DEFAULT.PCX"},
          "Could not save PCX. Press a key."},
         {"empty PCX name", "", kPcxField + kErase + "key enter\nkey enter\n", {}, "Could not save PCX. Press a key."},
-        {"makefile name taken by a directory", "DEFAULT.MAK", "key enter\n", {"DEFAULT.MAK", "DEFAULT.PCX"},
+        {"makefile name taken by a directory",
+         "DEFAULT.MAK",
+         "key enter\n",
+         {"DEFAULT.MAK", "DEFAULT.PCX"},
          "PCX saved, but not the makefile. Press a key."},
-        {"empty makefile name", "", kMakField + kErase + "key enter\nkey enter\n", {"DEFAULT.PCX"},
+        {"empty makefile name",
+         "",
+         kMakField + kErase + "key enter\nkey enter\n",
+         {"DEFAULT.PCX"},
          "PCX saved, but not the makefile. Press a key."},
-        {"makefile named as the sheet", "", kMakField + kErase + "type DEFAULT.PCX\nkey enter\nkey enter\n",
-         {"DEFAULT.PCX"}, "PCX saved, but not the makefile. Press a key."},
+        {"makefile named as the sheet",
+         "",
+         kMakField + kErase + "type DEFAULT.PCX\nkey enter\nkey enter\n",
+         {"DEFAULT.PCX"},
+         "PCX saved, but not the makefile. Press a key."},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -329,8 +343,7 @@ TEST(ExportRun, FilesThatCannotBeCreated)
 
 // Writes that fail part way: the file is one byte over the size limit.
 // The export says so, and the earlier file of that name stays as it was.
-TEST(ExportRun, FailedWritesKeepTheOldFiles)
-{
+TEST(ExportRun, FailedWritesKeepTheOldFiles) {
     // A 1 x 1 character with long scripts: a small sheet, a long makefile.
     chrfile tiny = blank(1, 1, 1);
     tiny.px[0] = 9;
@@ -348,7 +361,10 @@ TEST(ExportRun, FailedWritesKeepTheOldFiles)
     };
     const Case cases[] = {
         {"the sheet", false, "DEFAULT.PCX", {"DEFAULT.PCX"}, "Could not save PCX. Press a key."},
-        {"the makefile", true, "DEFAULT.MAK", {"DEFAULT.MAK", "DEFAULT.PCX"},
+        {"the makefile",
+         true,
+         "DEFAULT.MAK",
+         {"DEFAULT.MAK", "DEFAULT.PCX"},
          "PCX saved, but not the makefile. Press a key."},
     };
     const std::string script = std::string("key f7\nkey enter\nshot msg.png\nkey x\n") + kQuit;
@@ -400,8 +416,7 @@ TEST(ExportRun, FailedWritesKeepTheOldFiles)
 }
 
 // A compressed K2 file of w x h x frames pixels of colour 7.
-std::string k2packed(int w, int h, int frames)
-{
+std::string k2packed(int w, int h, int frames) {
     k2test::bytes s = k2test::k2header(2, w, h, 0, 0, 0, 0, frames);
     size_t total = size_t(w) * size_t(h) * size_t(frames);
     k2test::bytes stream;
@@ -419,8 +434,7 @@ std::string k2packed(int w, int h, int frames)
 // character loads is found by halving (below it the default character
 // stays, or the program cannot start); a little more still leaves no room
 // for the sheet.
-TEST(ExportRun, OutOfMemoryForTheSheet)
-{
+TEST(ExportRun, OutOfMemoryForTheSheet) {
 #if defined(__SANITIZE_ADDRESS__) || K2_HAS_ASAN
     GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
 #else
@@ -471,8 +485,7 @@ namespace {
 
 // A PCX has at most 65535 rows: 1024 frames of 160 x 64, one to a row,
 // would need 66561.
-TEST(ExportRun, SheetTooTallForAPcx)
-{
+TEST(ExportRun, SheetTooTallForAPcx) {
     run r;
     ASSERT_TRUE(k2test::write_file(r.dir / "tall.chr", k2packed(160, 64, 1024)));
     r.go(std::string("key f7\nkey enter\nshot msg.png\nkey x\n") + kQuit, {"tall.chr"});

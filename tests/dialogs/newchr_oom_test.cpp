@@ -21,8 +21,7 @@ using namespace dlgfix;
 namespace {
 
 // Caps the address space at what is mapped now plus extra bytes.
-bool capmemory(size_t extra)
-{
+bool capmemory(size_t extra) {
     FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return false;
     unsigned long pages = 0;
@@ -37,8 +36,7 @@ bool capmemory(size_t extra)
 
 class NewChrMemory : public DlgTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
 #ifdef K2_NO_AS_LIMIT
         GTEST_SKIP() << "the sanitizer's own mappings leave no room for an address-space cap";
 #endif
@@ -46,8 +44,7 @@ protected:
         saved = chrtdef;
         start(1, 16, 32, 10);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         chrtdef = saved;
         DlgTest::TearDown();
     }
@@ -57,8 +54,7 @@ protected:
 };
 
 // No room for the pixels: the message, and the old character stays.
-void NewChrMemory::nopixels()
-{
+void NewChrMemory::nopixels() {
     chrtdef = {83, 500, 500, 0, 0, 0, 0};
     uint8_t* old = cdata;
     feed("key enter\nkey a\n");
@@ -70,8 +66,7 @@ void NewChrMemory::nopixels()
 }
 
 // Room for the pixels but not for the new work block: the program ends.
-void NewChrMemory::noworkblock(const std::string& out)
-{
+void NewChrMemory::noworkblock(const std::string& out) {
     chrtdef = {1, 500, 500, 0, 0, 0, 0};  // pixels 500001 bytes, work block 750001
     feed("key enter\n");
     if (!std::freopen(out.c_str(), "w", stdout)) std::_Exit(3);
@@ -80,13 +75,9 @@ void NewChrMemory::noworkblock(const std::string& out)
     std::_Exit(1);
 }
 
-TEST_F(NewChrMemory, NoPixelBlockKeepsTheOldCharacter)
-{
-    EXPECT_EXIT(nopixels(), ::testing::ExitedWithCode(0), "");
-}
+TEST_F(NewChrMemory, NoPixelBlockKeepsTheOldCharacter) { EXPECT_EXIT(nopixels(), ::testing::ExitedWithCode(0), ""); }
 
-TEST_F(NewChrMemory, NoWorkBlockEndsTheProgram)
-{
+TEST_F(NewChrMemory, NoWorkBlockEndsTheProgram) {
     const std::string out = path("out.txt");
     EXPECT_EXIT(noworkblock(out), ::testing::ExitedWithCode(2), "");
     EXPECT_EQ(k2test::read_file(out), "Not enough memory. Aborting program.\n");

@@ -11,8 +11,7 @@ constexpr int TX = 50, TY = 60;
 
 // Script text that edits the field under (mx, my) of the dialog: clear the
 // value that is there, type text, Enter.
-std::string edit(int mx, int my, const std::string& text)
-{
+std::string edit(int mx, int my, const std::string& text) {
     std::string s = "click " + std::to_string(TX + mx) + " " + std::to_string(TY + my) + "\n";
     for (int i = 0; i < 5; ++i) s += "key backspace\n";
     if (!text.empty()) s += "type " + text + "\n";
@@ -26,27 +25,23 @@ const int kTemplate[7] = {12, 20, 24, 1, 2, 3, 4};
 
 class NewChr : public DlgTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DlgTest::SetUp();
         saved = chrtdef;
         chrtdef = {12, 24, 20, 1, 2, 3, 4};  // frames, height, width, hotspot
         chrtype = 0;
         fresh();
     }
-    void fresh()
-    {
+    void fresh() {
         start(1, 16, 32, 10);
         chotx = choty = chotw = choth = -5;
         cfleft = 1, cfright = 2, cfup = 3, cfdown = 4;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         chrtdef = saved;
         DlgTest::TearDown();
     }
-    void expectuntouched(uint8_t* oldblock)
-    {
+    void expectuntouched(uint8_t* oldblock) {
         EXPECT_EQ(cdata, oldblock);
         EXPECT_EQ(cframes, 10);
         EXPECT_EQ(cwidth, 16);
@@ -57,17 +52,15 @@ protected:
     chrtemplt saved;
 };
 
-TEST_F(NewChr, TypedValuesAreClampedToTheirRange)
-{
+TEST_F(NewChr, TypedValuesAreClampedToTheirRange) {
     struct Case {
         int field;
         const char* typed;
         int want;
     } cases[] = {
-        {0, "0", 1},      {0, "-5", 1},       {0, "5000", 1024}, {0, "12345", 1024},
-        {1, "600", 500},  {1, "x", 1},        {2, "0", 1},       {2, "999", 500},
-        {3, "-1234", -123}, {4, "12345", 1234}, {5, "-", 0},     {6, "99999", 9999},
-        {6, "-999", -999},
+        {0, "0", 1}, {0, "-5", 1},       {0, "5000", 1024}, {0, "12345", 1024}, {1, "600", 500},
+        {1, "x", 1}, {2, "0", 1},        {2, "999", 500},   {3, "-1234", -123}, {4, "12345", 1234},
+        {5, "-", 0}, {6, "99999", 9999}, {6, "-999", -999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("field ") + std::to_string(c.field) + " typed " + c.typed);
@@ -76,7 +69,9 @@ TEST_F(NewChr, TypedValuesAreClampedToTheirRange)
         run(gpnewchr);
         EXPECT_EQ(*kGlobal[c.field], c.want);
         for (int i = 0; i < 7; ++i)
-            if (i != c.field) { EXPECT_EQ(*kGlobal[i], kTemplate[i]) << "global " << i; }
+            if (i != c.field) {
+                EXPECT_EQ(*kGlobal[i], kTemplate[i]) << "global " << i;
+            }
         EXPECT_EQ(cfrmsize, cwidth * cheight);
         EXPECT_EQ(cdtused, cframes * cfrmsize);
         EXPECT_EQ(cdtalloc, (cframes + 1) * cfrmsize + 1);
@@ -85,15 +80,13 @@ TEST_F(NewChr, TypedValuesAreClampedToTheirRange)
 
 // A click opens the field of its box only inside the box's border, and
 // never in the 3-pixel gaps between the boxes of a column.
-TEST_F(NewChr, ClickRegionsOfTheValueBoxes)
-{
+TEST_F(NewChr, ClickRegionsOfTheValueBoxes) {
     struct Case {
         int mx, my, field;  // -1: nothing opens
     } cases[] = {
-        {55, 13, 0},  {54, 13, -1},  {97, 21, 0},   {98, 13, -1}, {60, 12, -1},
-        {60, 22, -1}, {60, 24, -1},  {60, 25, 1},   {60, 33, 1},  {60, 34, -1},
-        {60, 45, 2},  {60, 46, -1},  {60, 48, -1},  {167, 13, 3}, {166, 13, -1},
-        {209, 57, 6}, {210, 57, -1}, {200, 58, -1}, {200, 47, -1}, {200, 49, 6},
+        {55, 13, 0},   {54, 13, -1}, {97, 21, 0},   {98, 13, -1},  {60, 12, -1},  {60, 22, -1}, {60, 24, -1},
+        {60, 25, 1},   {60, 33, 1},  {60, 34, -1},  {60, 45, 2},   {60, 46, -1},  {60, 48, -1}, {167, 13, 3},
+        {166, 13, -1}, {209, 57, 6}, {210, 57, -1}, {200, 58, -1}, {200, 47, -1}, {200, 49, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("click at (" + std::to_string(c.mx) + ", " + std::to_string(c.my) + ")");
@@ -106,24 +99,23 @@ TEST_F(NewChr, ClickRegionsOfTheValueBoxes)
     }
 }
 
-TEST_F(NewChr, ButtonsTypeToggleAndKeys)
-{
+TEST_F(NewChr, ButtonsTypeToggleAndKeys) {
     struct Case {
         const char* script;  // relative clicks are given absolute here
         bool built, k1, allread;
     } cases[] = {
-        {"click 187 129\nkey esc\n", true, false, false},   // Okay (137, 69)
-        {"click 186 129\nkey esc\n", false, false, true},   // its border
-        {"click 226 137\nkey esc\n", false, false, true},   // mx 176 is outside Okay
-        {"click 229 129\nkey enter\n", false, false, false}, // Cancel (179, 69)
-        {"click 267 137\nkey enter\n", false, false, false}, // Cancel (217, 77)
-        {"click 268 137\nkey esc\n", false, false, true},   // mx 218
-        {"click 228 129\nkey esc\n", false, false, true},   // mx 178
+        {"click 187 129\nkey esc\n", true, false, false},     // Okay (137, 69)
+        {"click 186 129\nkey esc\n", false, false, true},     // its border
+        {"click 226 137\nkey esc\n", false, false, true},     // mx 176 is outside Okay
+        {"click 229 129\nkey enter\n", false, false, false},  // Cancel (179, 69)
+        {"click 267 137\nkey enter\n", false, false, false},  // Cancel (217, 77)
+        {"click 268 137\nkey esc\n", false, false, true},     // mx 218
+        {"click 228 129\nkey esc\n", false, false, true},     // mx 178
         {"key esc\nkey enter\n", false, false, false},
-        {"key a\nkey f1\nkey enter\n", true, false, true},  // other keys ignored
-        {"click 105 109\nkey enter\n", true, true, true},   // type (55, 49)
-        {"click 104 109\nkey enter\n", true, false, true},  // mx 54
-        {"click 147 117\nclick 147 117\nkey enter\n", true, false, true}, // twice
+        {"key a\nkey f1\nkey enter\n", true, false, true},                 // other keys ignored
+        {"click 105 109\nkey enter\n", true, true, true},                  // type (55, 49)
+        {"click 104 109\nkey enter\n", true, false, true},                 // mx 54
+        {"click 147 117\nclick 147 117\nkey enter\n", true, false, true},  // twice
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -142,8 +134,7 @@ TEST_F(NewChr, ButtonsTypeToggleAndKeys)
     }
 }
 
-TEST_F(NewChr, K1TypeTakesItsFixedValuesAndScripts)
-{
+TEST_F(NewChr, K1TypeTakesItsFixedValuesAndScripts) {
     for (int frames : {100, 20}) {
         SCOPED_TRACE(frames);
         start(1, 40, 40, 10);
@@ -179,8 +170,7 @@ TEST_F(NewChr, K1TypeTakesItsFixedValuesAndScripts)
     }
 }
 
-TEST_F(NewChr, NewK2CharacterHasEmptyScriptsAndKeepsTheIdleFrames)
-{
+TEST_F(NewChr, NewK2CharacterHasEmptyScriptsAndKeepsTheIdleFrames) {
     for (int s = 0; s < 8; ++s) {
         scrops[s].list[0] = 'F';
         scrops[s].list[1] = 'W';
@@ -201,8 +191,7 @@ TEST_F(NewChr, NewK2CharacterHasEmptyScriptsAndKeepsTheIdleFrames)
     for (int i = 0; i < (cframes + 1) * cfrmsize; ++i) ASSERT_EQ(cdata[i], 0) << i;
 }
 
-TEST_F(NewChr, TwentyMegabytesIsTheLimit)
-{
+TEST_F(NewChr, TwentyMegabytesIsTheLimit) {
     chrtdef = {84, 500, 500, 0, 0, 0, 0};
     uint8_t* old = cdata;
     feed("key enter\nkey a\n");
@@ -224,8 +213,7 @@ TEST_F(NewChr, TwentyMegabytesIsTheLimit)
     EXPECT_EQ(cdtused, 20750000);
 }
 
-TEST_F(NewChr, ClipboardKeptForTheSameSizeOnly)
-{
+TEST_F(NewChr, ClipboardKeptForTheSameSizeOnly) {
     struct Case {
         int w, h;
         bool kept;
@@ -250,8 +238,7 @@ TEST_F(NewChr, ClipboardKeptForTheSameSizeOnly)
     }
 }
 
-TEST_F(NewChr, DialogLayout)
-{
+TEST_F(NewChr, DialogLayout) {
     chrtype = 1;
     feed("move 5 5\nshot " + path("new.png") + "\nkey esc\n");
     run(gpnewchr);
@@ -269,10 +256,10 @@ TEST_F(NewChr, DialogLayout)
         int x, y;
         const char* s;
     } texts[] = {
-        {2, 2, "Create New CHR"}, {12, 14, "Frames:"}, {12, 26, " Width:"}, {12, 38, "Height:"},
+        {2, 2, "Create New CHR"}, {12, 14, "Frames:"},    {12, 26, " Width:"},    {12, 38, "Height:"},
         {12, 50, "  Type:"},      {112, 14, "HotspotX:"}, {112, 26, "HotspotY:"}, {112, 38, "HotWidth:"},
-        {106, 50, "HotHeight:"},  {138, 70, "Okay"},    {180, 70, "Cancel"},
-        {57, 51, "K1 CHR"},       {57, 15, "12"},       {57, 27, "20"},       {169, 51, "4"},
+        {106, 50, "HotHeight:"},  {138, 70, "Okay"},      {180, 70, "Cancel"},    {57, 51, "K1 CHR"},
+        {57, 15, "12"},           {57, 27, "20"},         {169, 51, "4"},
     };
     for (const Text& t : texts) EXPECT_TRUE(textshown(s, TX + t.x, TY + t.y, t.s, TEXT)) << t.s;
 }

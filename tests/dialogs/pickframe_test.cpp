@@ -14,8 +14,7 @@ std::string cell(int f) { return click((f / 5) * 17 + 9, (f % 5) * 33 + 29); }
 
 const std::string kNext = click(314, 5), kBack = click(47, 5);
 
-std::string times(const std::string& s, int n)
-{
+std::string times(const std::string& s, int n) {
     std::string r;
     for (int i = 0; i < n; ++i) r += s;
     return r;
@@ -23,22 +22,19 @@ std::string times(const std::string& s, int n)
 
 class PickFrame : public DlgTest {
 protected:
-    void use(int frames)
-    {
+    void use(int frames) {
         start(1, 16, 32, frames);
         edframe = 3;
     }
 };
 
-TEST_F(PickFrame, ClickPicksTheFrameUnderThePointer)
-{
+TEST_F(PickFrame, ClickPicksTheFrameUnderThePointer) {
     struct Case {
         int x, y, picked;  // -1: nothing, Esc then leaves
     } cases[] = {
-        {26, 95, 7},    {1, 13, 0},     {16, 44, 0},    {0, 20, -1},    {17, 20, -1},
-        {18, 20, 5},    {34, 95, -1},   {26, 111, -1},  {26, 112, 8},   {101, 29, 25},
-        {111, 29, -1},  {305, 29, -1},  {306, 29, -1},  {9, 177, -1},   {9, 12, -1},
-        {9, 176, 4},    {94, 161, 29},
+        {26, 95, 7},   {1, 13, 0},    {16, 44, 0},  {0, 20, -1},   {17, 20, -1},  {18, 20, 5},
+        {34, 95, -1},  {26, 111, -1}, {26, 112, 8}, {101, 29, 25}, {111, 29, -1}, {305, 29, -1},
+        {306, 29, -1}, {9, 177, -1},  {9, 12, -1},  {9, 176, 4},   {94, 161, 29},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -50,8 +46,7 @@ TEST_F(PickFrame, ClickPicksTheFrameUnderThePointer)
     }
 }
 
-TEST_F(PickFrame, GridShowsEveryFrameAtFullSize)
-{
+TEST_F(PickFrame, GridShowsEveryFrameAtFullSize) {
     use(30);
     feed("move 319 199\nshot " + path("grid.png") + "\nkey esc\n");
     run(pickframe);
@@ -66,13 +61,12 @@ TEST_F(PickFrame, GridShowsEveryFrameAtFullSize)
     EXPECT_TRUE(textshown(s, 2, 2, "0", TEXT));
     screenfix::expectbox(s, 42, 0, 52, 10, screenfix::raisededges(kCols), "<");
     screenfix::expectbox(s, 309, 0, 319, 10, screenfix::raisededges(kCols), ">");
-    EXPECT_EQ(s.at(0, 12), FEAL);   // grid panel (0, 12)-(307, 178)
+    EXPECT_EQ(s.at(0, 12), FEAL);  // grid panel (0, 12)-(307, 178)
     EXPECT_EQ(s.at(307, 178), FEAS);
     EXPECT_EQ(s.at(120, 50), FACE);  // column 7 is empty
 }
 
-TEST_F(PickFrame, HoverLabelShowsTheFrameNumber)
-{
+TEST_F(PickFrame, HoverLabelShowsTheFrameNumber) {
     use(30);
     feed("move 200 190\nmove 26 95\nshot " + path("on.png") + "\nmove 34 95\nshot " + path("gap.png") + "\nkey esc\n");
     run(pickframe);
@@ -84,8 +78,7 @@ TEST_F(PickFrame, HoverLabelShowsTheFrameNumber)
 
 // Scrolling moves by one column; the last step is corrected so that the
 // column holding the last frame stays the last one shown.
-TEST_F(PickFrame, ScrollingByOneColumn)
-{
+TEST_F(PickFrame, ScrollingByOneColumn) {
     struct Case {
         int frames;
         std::string clicks;
@@ -97,7 +90,7 @@ TEST_F(PickFrame, ScrollingByOneColumn)
         {100, times(kNext, 19) + kBack, 90},
         {100, kBack, 0},
         {96, times(kNext, 19), 95},
-        {96, times(kNext, 21), 95},   // dimmed at 95
+        {96, times(kNext, 21), 95},  // dimmed at 95
         {100, click(309, 5), 0},
         {100, click(310, 5), 5},
         {100, click(319, 5), 0},
@@ -115,8 +108,7 @@ TEST_F(PickFrame, ScrollingByOneColumn)
     }
 }
 
-TEST_F(PickFrame, ForwardButtonDimmedOnTheLastFrame)
-{
+TEST_F(PickFrame, ForwardButtonDimmedOnTheLastFrame) {
     struct Case {
         int frames, clicks;
         bool dimmed;
@@ -127,8 +119,8 @@ TEST_F(PickFrame, ForwardButtonDimmedOnTheLastFrame)
         feed(times(kNext, c.clicks) + "move 200 190\nshot " + path("d.png") + "\nkey esc\n");
         run(pickframe);
         screenfix::Shot s = fromfile("d.png");
-        screenfix::expectbox(s, 309, 0, 319, 10, c.dimmed ? screenfix::sunkenedges(kCols) : screenfix::raisededges(kCols),
-                             ">");
+        screenfix::expectbox(s, 309, 0, 319, 10,
+                             c.dimmed ? screenfix::sunkenedges(kCols) : screenfix::raisededges(kCols), ">");
         EXPECT_TRUE(textshown(s, 2, 2, "0", TEXT)) << "label after a full redraw";
     }
 }

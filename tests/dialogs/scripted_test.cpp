@@ -10,26 +10,25 @@ using namespace dlgfix;
 namespace {
 
 // The op column of list row r, and its quantity column.
-std::string oprow(int r, const char* button = "") { return "click 20 " + std::to_string((r + 3) * 10 + 5) + " " + button + "\n"; }
+std::string oprow(int r, const char* button = "") {
+    return "click 20 " + std::to_string((r + 3) * 10 + 5) + " " + button + "\n";
+}
 
-std::string quantity(int r, const std::string& text)
-{
+std::string quantity(int r, const std::string& text) {
     std::string s = "click 60 " + std::to_string((r + 3) * 10 + 5) + "\n";
     for (int i = 0; i < 5; ++i) s += "key backspace\n";
     return s + "type " + text + "\nkey enter\n";
 }
 
 // Script s becomes ops (a string of F and W) with the given quantities.
-void setscript(int s, const std::string& ops, const std::vector<int>& q)
-{
+void setscript(int s, const std::string& ops, const std::vector<int>& q) {
     for (size_t i = 0; i < ops.size(); ++i) scrops[s].list[i] = uint8_t(ops[i]);
     scrops[s].list[ops.size()] = 255;
     size_t i = 0;
     for (int v : q) squant[s].quan[i++] = uint16_t(v);
 }
 
-std::string ops(int s)
-{
+std::string ops(int s) {
     std::string r;
     for (int i = 0; i < 200 && scrops[s].list[i] != 255; ++i) r += char(scrops[s].list[i]);
     return r;
@@ -37,16 +36,14 @@ std::string ops(int s)
 
 class Scripted : public DlgTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DlgTest::SetUp();
         start(1, 16, 16, 30);
         anistr = 0;
     }
 };
 
-TEST_F(Scripted, EmptyScriptGrowsByFrameAndWait)
-{
+TEST_F(Scripted, EmptyScriptGrowsByFrameAndWait) {
     feed(oprow(0) + oprow(2) + oprow(3) + "key esc\n");
     run(scripted);
     EXPECT_EQ(ops(0), "FWFW");
@@ -57,8 +54,7 @@ TEST_F(Scripted, EmptyScriptGrowsByFrameAndWait)
     EXPECT_EQ(scrops[0].list[4], 255);
 }
 
-TEST_F(Scripted, OpColumnToggleTruncateAppend)
-{
+TEST_F(Scripted, OpColumnToggleTruncateAppend) {
     struct Case {
         const char* ops;
         std::vector<int> q;
@@ -69,11 +65,11 @@ TEST_F(Scripted, OpColumnToggleTruncateAppend)
         {"FWFW", {1, 10, 2, 10}, oprow(1, "right"), "F", 1, 10},
         {"FWFW", {1, 10, 2, 10}, oprow(1, "right") + oprow(3) + oprow(2, "right") + oprow(2), "F", 1, 10},
         {"FWFW", {1, 10, 2, 10}, oprow(1, "right") + oprow(1), "FW", 1, 0},
-        {"W", {50}, oprow(0), "F", 29, 0},              // Wait 50 to Frame, clamped
-        {"F", {7}, oprow(0), "W", 7, 0},                // the quantity stays
-        {"F", {7}, oprow(0, "both"), "W", 7, 0},        // left counts first
+        {"W", {50}, oprow(0), "F", 29, 0},        // Wait 50 to Frame, clamped
+        {"F", {7}, oprow(0), "W", 7, 0},          // the quantity stays
+        {"F", {7}, oprow(0, "both"), "W", 7, 0},  // left counts first
         {"F", {7}, oprow(0, "right"), "", 7, 0},
-        {"F", {7}, oprow(1, "right"), "FW", 7, 0},      // any button appends
+        {"F", {7}, oprow(1, "right"), "FW", 7, 0},  // any button appends
         {"FW", {3, 4}, oprow(2, "right") + oprow(4), "FWF", 3, 4},
     };
     for (const Case& c : cases) {
@@ -90,8 +86,7 @@ TEST_F(Scripted, OpColumnToggleTruncateAppend)
     }
 }
 
-TEST_F(Scripted, RowsPastTheEndShowNothing)
-{
+TEST_F(Scripted, RowsPastTheEndShowNothing) {
     setscript(0, "FWFW", {1, 10, 2, 10});
     feed(oprow(1, "right") + "move 300 190\nshot " + path("t.png") + "\nkey esc\n");
     run(scripted);
@@ -107,8 +102,7 @@ TEST_F(Scripted, RowsPastTheEndShowNothing)
     EXPECT_TRUE(textshown(s, 5, 42, "End", TEXT));
 }
 
-TEST_F(Scripted, QuantitiesAreClamped)
-{
+TEST_F(Scripted, QuantitiesAreClamped) {
     start(1, 16, 16, 10);
     struct Case {
         const char* ops;
@@ -116,9 +110,8 @@ TEST_F(Scripted, QuantitiesAreClamped)
         const char* typed;
         int want;
     } cases[] = {
-        {"WF", 0, "-1", 9999}, {"WF", 0, "12345", 1234}, {"WF", 0, "9999", 9999},
-        {"WF", 1, "12", 9},    {"WF", 1, "-3", 9},       {"WF", 1, "x", 0},
-        {"FW", 0, "9", 9},
+        {"WF", 0, "-1", 9999}, {"WF", 0, "12345", 1234}, {"WF", 0, "9999", 9999}, {"WF", 1, "12", 9},
+        {"WF", 1, "-3", 9},    {"WF", 1, "x", 0},        {"FW", 0, "9", 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ops) + " row " + std::to_string(c.row) + " typed " + c.typed);
@@ -140,15 +133,14 @@ TEST_F(Scripted, QuantitiesAreClamped)
     EXPECT_EQ(squant[0].quan[2], 5);
 }
 
-TEST_F(Scripted, RowGapsAndColumnEdges)
-{
+TEST_F(Scripted, RowGapsAndColumnEdges) {
     struct Case {
         int x, y;
         bool appends;
     } cases[] = {
-        {20, 30, false}, {20, 31, true}, {20, 38, true}, {20, 39, false}, {20, 40, false},
-        {20, 41, false},  // row 1, past the end mark
-        {3, 35, false},  {4, 35, true},  {35, 35, true}, {36, 35, false},
+        {20, 30, false}, {20, 31, true},  {20, 38, true}, {20, 39, false},
+        {20, 40, false}, {20, 41, false},  // row 1, past the end mark
+        {3, 35, false},  {4, 35, true},   {35, 35, true}, {36, 35, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -159,17 +151,15 @@ TEST_F(Scripted, RowGapsAndColumnEdges)
     }
 }
 
-TEST_F(Scripted, SelectorWrapsAroundTheFourWalkingScripts)
-{
+TEST_F(Scripted, SelectorWrapsAroundTheFourWalkingScripts) {
     struct Case {
         int from;
         const char* click;
         int to;
         const char* name;
     } cases[] = {
-        {3, "click 93 15\n", 0, "Left"}, {0, "click 35 15\n", 3, "Down"},
-        {1, "click 93 15\n", 2, "Up"},   {2, "click 35 15\n", 1, "Right"},
-        {1, "click 30 15\n", 1, "Right"}, {1, "click 98 15\n", 1, "Right"},
+        {3, "click 93 15\n", 0, "Left"},  {0, "click 35 15\n", 3, "Down"},  {1, "click 93 15\n", 2, "Up"},
+        {2, "click 35 15\n", 1, "Right"}, {1, "click 30 15\n", 1, "Right"}, {1, "click 98 15\n", 1, "Right"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " " + c.click);
@@ -186,8 +176,7 @@ TEST_F(Scripted, SelectorWrapsAroundTheFourWalkingScripts)
 
 // Appending stops at 198 ops and the end mark; the end mark is reached by
 // scrolling it onto the last row.
-TEST_F(Scripted, AppendingStopsAt198Ops)
-{
+TEST_F(Scripted, AppendingStopsAt198Ops) {
     for (int n : {197, 198}) {
         SCOPED_TRACE(n);
         std::string o;
@@ -204,8 +193,7 @@ TEST_F(Scripted, AppendingStopsAt198Ops)
 
 // Mode 1 has 16 rows. A script of 20 ops (and the end mark) scrolls by one
 // op per click until the end mark sits on the last row.
-TEST_F(Scripted, ScrollingDownStopsAtTheEndMark)
-{
+TEST_F(Scripted, ScrollingDownStopsAtTheEndMark) {
     std::string o;
     for (int i = 0; i < 20; ++i) o += i % 2 ? 'W' : 'F';
     setscript(0, o, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19});
@@ -218,14 +206,14 @@ TEST_F(Scripted, ScrollingDownStopsAtTheEndMark)
     run(scripted);
     struct Want {
         const char* shot;
-        int first;      // op in row 0
-        bool raised;    // the down button
+        int first;    // op in row 0
+        bool raised;  // the down button
     } want[] = {{"0.png", 0, true}, {"1.png", 1, true}, {"5.png", 5, false}, {"5b.png", 5, false}, {"4.png", 4, true}};
     for (const Want& w : want) {
         SCOPED_TRACE(w.shot);
         screenfix::Shot sc = fromfile(w.shot);
-        screenfix::expectbox(sc, 88, 180, 98, 189, w.raised ? screenfix::raisededges(kCols) : screenfix::sunkenedges(kCols),
-                             "down");
+        screenfix::expectbox(sc, 88, 180, 98, 189,
+                             w.raised ? screenfix::raisededges(kCols) : screenfix::sunkenedges(kCols), "down");
         screenfix::expectbox(sc, 88, 30, 98, 39, screenfix::raisededges(kCols), "up");
         EXPECT_TRUE(textshown(sc, 5, 32, w.first % 2 ? "Wait" : "Frame", TEXT));
         EXPECT_TRUE(textshown(sc, 40, 32, std::to_string(w.first), TEXT));
@@ -237,8 +225,7 @@ TEST_F(Scripted, ScrollingDownStopsAtTheEndMark)
 // The preview keeps time by the clock: Frame 0, Wait 100, Frame 1, Wait 100.
 // A frame never changes before its wait is over; the host's clock moves at
 // every poll, so a change may come a few units late.
-TEST_F(Scripted, PreviewPacedByTheClock)
-{
+TEST_F(Scripted, PreviewPacedByTheClock) {
     setscript(0, "FWFW", {0, 100, 1, 100});
     struct Want {
         int t, frame;
@@ -266,8 +253,7 @@ TEST_F(Scripted, PreviewPacedByTheClock)
 
 // A character too large for the preview: the message, no frame, and the
 // border cut at the screen's edge.
-TEST_F(Scripted, TooLargeToDisplay)
-{
+TEST_F(Scripted, TooLargeToDisplay) {
     struct Case {
         int w, h;
         bool border;
@@ -294,8 +280,7 @@ TEST_F(Scripted, TooLargeToDisplay)
     }
 }
 
-TEST_F(Scripted, Mode3HasFortyFourRows)
-{
+TEST_F(Scripted, Mode3HasFortyFourRows) {
     start(3, 16, 16, 30);
     setscript(0, "FW", {2, 30});
     feed("move 600 400\nshot " + path("m3.png") + "\n" + "click 93 465\nkey esc\n");

@@ -17,21 +17,17 @@ protected:
 
 // The 6x6 cell at (x, y) read back as row bytes (bit 0 leftmost); a
 // pixel counts as set when it has colour c.
-std::vector<uint8_t> cell(const Shot& s, int x, int y, int c)
-{
+std::vector<uint8_t> cell(const Shot& s, int x, int y, int c) {
     std::vector<uint8_t> rows(6, 0);
     for (int r = 0; r < 6; ++r)
         for (int b = 0; b < 6; ++b)
-            if (s.at(x + b, y + r) == c)
-                rows[size_t(r)] |= uint8_t(1 << b);
+            if (s.at(x + b, y + r) == c) rows[size_t(r)] |= uint8_t(1 << b);
     return rows;
 }
 
-std::vector<uint8_t> rows(std::initializer_list<int> r)
-{
+std::vector<uint8_t> rows(std::initializer_list<int> r) {
     std::vector<uint8_t> v;
-    for (int b : r)
-        v.push_back(uint8_t(b));
+    for (int b : r) v.push_back(uint8_t(b));
     return v;
 }
 
@@ -85,8 +81,7 @@ const Case cases[] = {
     {0xFF, dot, "0xFF"},
 };
 
-TEST_P(FontTest, GlyphsAsMapped)
-{
+TEST_P(FontTest, GlyphsAsMapped) {
     for (const Case& c : cases) {
         box(0, 0, 20, 20, 3);
         const char s[2] = {char(c.code), 0};
@@ -105,8 +100,7 @@ TEST_P(FontTest, GlyphsAsMapped)
     }
 }
 
-TEST_P(FontTest, AdvancesSixAndStaysTransparent)
-{
+TEST_P(FontTest, AdvancesSixAndStaysTransparent) {
     pattern();
     const Shot before = drawn();
     blitfont(10, 20, "C C", 0x1ff);  // only the low byte of the colour counts
@@ -120,8 +114,7 @@ TEST_P(FontTest, AdvancesSixAndStaysTransparent)
     EXPECT_EQ(cell(after, 22, 20, 0xff), glyph('C'));
 }
 
-TEST_P(FontTest, EmptyStringDrawsNothing)
-{
+TEST_P(FontTest, EmptyStringDrawsNothing) {
     pattern();
     const Shot before = drawn();
     blitfont(10, 10, "", 255);
@@ -130,8 +123,7 @@ TEST_P(FontTest, EmptyStringDrawsNothing)
 
 // A long text that runs past the right or bottom edge is cut there and
 // never wraps onto the next row or past the screen.
-TEST_P(FontTest, ClippedAtTheEdges)
-{
+TEST_P(FontTest, ClippedAtTheEdges) {
     const int w = int(sw), h = int(sh);
     blitfont(w - 3, 10, "MMMM", 255);
     blitfont(-3, 30, "MM", 255);
@@ -153,25 +145,22 @@ TEST_P(FontTest, ClippedAtTheEdges)
     EXPECT_EQ(s.at(20, 0), 255);      // row 3 of "H" is 0x11
     EXPECT_EQ(s.at(22, 0), 0);
     EXPECT_EQ(s.at(24, 0), 255);
-    EXPECT_EQ(s.at(22, 2), 0);        // row 5 of "H" is 0x11 too
+    EXPECT_EQ(s.at(22, 2), 0);  // row 5 of "H" is 0x11 too
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FontTest, ::testing::Values(1, 2, 3));
 
-TEST(FontTable, RowsUseFiveColumnsAndGlyphsDiffer)
-{
+TEST(FontTable, RowsUseFiveColumnsAndGlyphsDiffer) {
     std::set<std::vector<uint8_t>> seen;
     for (int g = 0; g < 105; ++g) {
         std::vector<uint8_t> r(fontset + 6 * g, fontset + 6 * g + 6);
-        for (uint8_t b : r)
-            EXPECT_EQ(b & 0xe0, 0) << "glyph " << g;
+        for (uint8_t b : r) EXPECT_EQ(b & 0xe0, 0) << "glyph " << g;
         EXPECT_TRUE(seen.insert(r).second) << "glyph " << g << " repeats another";
     }
 }
 
 // Letters and digits run in order through the glyphs.
-TEST(FontTable, LettersAndDigitsInOrder)
-{
+TEST(FontTable, LettersAndDigitsInOrder) {
     startmode(1);
     for (int i = 0; i < 26; ++i) {
         for (int lower = 0; lower < 2; ++lower) {
@@ -180,8 +169,7 @@ TEST(FontTable, LettersAndDigitsInOrder)
             blitfont(0, 0, s, 1);
             const Shot sh = drawn();
             const int g = i + 26 * lower;
-            EXPECT_EQ(cell(sh, 0, 0, 1), std::vector<uint8_t>(fontset + 6 * g, fontset + 6 * g + 6))
-                << s;
+            EXPECT_EQ(cell(sh, 0, 0, 1), std::vector<uint8_t>(fontset + 6 * g, fontset + 6 * g + 6)) << s;
         }
     }
     for (int d = 0; d < 10; ++d) {
@@ -189,16 +177,14 @@ TEST(FontTable, LettersAndDigitsInOrder)
         const char s[2] = {char('0' + d), 0};
         blitfont(0, 0, s, 1);
         const int g = d == 0 ? 74 : 64 + d;
-        EXPECT_EQ(cell(drawn(), 0, 0, 1), std::vector<uint8_t>(fontset + 6 * g, fontset + 6 * g + 6))
-            << s;
+        EXPECT_EQ(cell(drawn(), 0, 0, 1), std::vector<uint8_t>(fontset + 6 * g, fontset + 6 * g + 6)) << s;
     }
     stopmode();
 }
 
 // Mode 1 text goes straight into video memory, not through plot; the
 // other modes use plot, which in mode 3 is the back buffer.
-TEST(FontRoutes, ModeOneWritesVideoMemory)
-{
+TEST(FontRoutes, ModeOneWritesVideoMemory) {
     startmode(1);
     EXPECT_EQ(blitfont, &blitfont13h);
     auto* saved = plot;
@@ -209,8 +195,7 @@ TEST(FontRoutes, ModeOneWritesVideoMemory)
     stopmode();
 }
 
-TEST(FontRoutes, ModeThreeDrawsIntoTheBackBuffer)
-{
+TEST(FontRoutes, ModeThreeDrawsIntoTheBackBuffer) {
     startmode(3);
     EXPECT_EQ(blitfont, &blitfontmxl);
     blitfont(100, 100, "]", 9);
@@ -220,8 +205,7 @@ TEST(FontRoutes, ModeThreeDrawsIntoTheBackBuffer)
     stopmode();
 }
 
-TEST(FontRoutes, ModeTwoUsesPlot)
-{
+TEST(FontRoutes, ModeTwoUsesPlot) {
     startmode(2);
     EXPECT_EQ(blitfont, &blitfontmxl);
     blitfont(100, 200, "]", 9);

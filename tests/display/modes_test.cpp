@@ -131,8 +131,11 @@ TEST_F(VideoTest, SetcolAndGetcolOneEntry) {
     pc::set_access_log(&log);
     getcol(9, &r, &g, &b);
     pc::set_access_log(nullptr);
-    const std::vector<A> want = {{A::Out8, 0x3C6, 0xFF}, {A::Out8, 0x3C7, 9}, {A::In8, 0x3C9, 0x01},
-                                 {A::In8, 0x3C9, 0x20}, {A::In8, 0x3C9, 0x3F}};
+    const std::vector<A> want = {{A::Out8, 0x3C6, 0xFF},
+                                 {A::Out8, 0x3C7, 9},
+                                 {A::In8, 0x3C9, 0x01},
+                                 {A::In8, 0x3C9, 0x20},
+                                 {A::In8, 0x3C9, 0x3F}};
     EXPECT_EQ(log, want);
 }
 

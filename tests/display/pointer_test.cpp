@@ -10,14 +10,12 @@ namespace {
 
 class PointerTest : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         startmode(GetParam());
         ASSERT_EQ(mseinit(), 1);
         msecurs = msecursors;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         msecurs = msecursors;
         stopmode();
     }
@@ -33,14 +31,12 @@ int resolve(int v, uint32_t size) { return v < 0 ? int(size) + v : v; }
 // only the on-screen non-transparent pixels of the square change; after
 // the restore the screen is exactly as before; in mode 3 the back buffer
 // never changes.
-TEST_P(PointerTest, SaveDrawRestoreEverywhere)
-{
+TEST_P(PointerTest, SaveDrawRestoreEverywhere) {
     const Pos where[] = {{100, 50}, {-3, 20}, {30, -1}, {-3, -1}, {-8, -8}, {-1, 0}, {0, 0}};
     pattern();
     const Shot before = visible();
     std::vector<uint8_t> back;
-    if (vmd == 3)
-        back.assign(vesabuff, vesabuff + 640 * 480);
+    if (vmd == 3) back.assign(vesabuff, vesabuff + 640 * 480);
     for (int image = 0; image < 2; ++image) {
         msecurs = msecursors + 64 * image;
         for (const Pos& p : where) {
@@ -52,11 +48,9 @@ TEST_P(PointerTest, SaveDrawRestoreEverywhere)
                 for (int px = 0; px < int(sw); ++px) {
                     const int i = py - y, j = px - x;
                     int want = before.at(px, py);
-                    if (i >= 0 && i < 8 && j >= 0 && j < 8 && msecurs[8 * i + j])
-                        want = msecurs[8 * i + j];
+                    if (i >= 0 && i < 8 && j >= 0 && j < 8 && msecurs[8 * i + j]) want = msecurs[8 * i + j];
                     ASSERT_EQ(on.at(px, py), want)
-                        << "pointer " << image << " at " << x << "," << y << ": pixel " << px << ","
-                        << py;
+                        << "pointer " << image << " at " << x << "," << y << ": pixel " << px << "," << py;
                 }
             for (int i = 0; i < 8; ++i)
                 for (int j = 0; j < 8; ++j) {
@@ -65,8 +59,7 @@ TEST_P(PointerTest, SaveDrawRestoreEverywhere)
                         << "save-under " << i << "," << j << " at " << x << "," << y;
                 }
             if (vmd == 3) {
-                ASSERT_EQ(0, std::memcmp(back.data(), vesabuff, back.size()))
-                    << "pointer entered the back buffer";
+                ASSERT_EQ(0, std::memcmp(back.data(), vesabuff, back.size())) << "pointer entered the back buffer";
             }
             msebolt(x, y);
             ASSERT_EQ(visible().p.index, before.p.index) << "restore at " << x << "," << y;
@@ -74,8 +67,7 @@ TEST_P(PointerTest, SaveDrawRestoreEverywhere)
     }
 }
 
-TEST_P(PointerTest, ClickAndMovePollOrder)
-{
+TEST_P(PointerTest, ClickAndMovePollOrder) {
     // Buttons come from the first read, position from the second.
     mousex = 5;
     mousey = 6;
@@ -101,8 +93,7 @@ TEST_P(PointerTest, ClickAndMovePollOrder)
 }
 
 // The driver ranges set by mseinit: twice the width across, the height down.
-TEST_P(PointerTest, RangesFollowTheScreen)
-{
+TEST_P(PointerTest, RangesFollowTheScreen) {
     pc::push_mouse(100000, 100000, 0);
     pc::push_mouse(100000, 100000, 0);
     msepoll();
@@ -110,8 +101,7 @@ TEST_P(PointerTest, RangesFollowTheScreen)
     EXPECT_EQ(mousey, int(sh) - 1);
 }
 
-TEST_P(PointerTest, CeholdWithoutButtonsLeavesScreenAlone)
-{
+TEST_P(PointerTest, CeholdWithoutButtonsLeavesScreenAlone) {
     pattern();
     const Shot before = visible();
     mousex = 40;
@@ -122,17 +112,14 @@ TEST_P(PointerTest, CeholdWithoutButtonsLeavesScreenAlone)
     EXPECT_EQ(pc::mouse_queue_size(), 0u);
 }
 
-TEST_P(PointerTest, CeholdFollowsUntilRelease)
-{
+TEST_P(PointerTest, CeholdFollowsUntilRelease) {
     pattern();
     const Shot before = visible();
     mousex = 40;
     mousey = 30;
     mousek = 1;
-    for (int k = 0; k < 2; ++k)
-        pc::push_mouse(100, 31, 1);  // held and moved
-    for (int k = 0; k < 2; ++k)
-        pc::push_mouse(120, 33, 0);  // released and moved again
+    for (int k = 0; k < 2; ++k) pc::push_mouse(100, 31, 1);  // held and moved
+    for (int k = 0; k < 2; ++k) pc::push_mouse(120, 33, 0);  // released and moved again
     cehold();
     EXPECT_EQ(mousek, 0);
     EXPECT_EQ(mousex, 60);
@@ -140,15 +127,13 @@ TEST_P(PointerTest, CeholdFollowsUntilRelease)
     EXPECT_EQ(visible().p.index, before.p.index);
 }
 
-TEST_P(PointerTest, CeoffEndsOnTheFirstChange)
-{
+TEST_P(PointerTest, CeoffEndsOnTheFirstChange) {
     pattern();
     const Shot before = visible();
     mousex = 40;
     mousey = 30;
     mousek = 0;
-    for (int k = 0; k < 4; ++k)
-        pc::push_mouse(80, 30, 0);  // unchanged
+    for (int k = 0; k < 4; ++k) pc::push_mouse(80, 30, 0);  // unchanged
     pc::push_mouse(80, 30, 0);
     pc::push_mouse(90, 30, 0);  // moved by the second read
     pc::push_mouse(200, 10, 1);
@@ -163,8 +148,7 @@ TEST_P(PointerTest, CeoffEndsOnTheFirstChange)
 INSTANTIATE_TEST_SUITE_P(Modes, PointerTest, ::testing::Values(1, 2, 3));
 
 // Mode 1 saves and restores each row as one block of up to 8 bytes.
-TEST(PointerModeOne, RowsAsBlocks)
-{
+TEST(PointerModeOne, RowsAsBlocks) {
     startmode(1);
     ASSERT_EQ(mseinit(), 1);
     std::vector<pc::Access> log;
@@ -189,8 +173,7 @@ TEST(PointerModeOne, RowsAsBlocks)
 }
 
 // In mode 3 presenting the back buffer wipes the pointer off the screen.
-TEST(PointerModeThree, PresentingWipesThePointer)
-{
+TEST(PointerModeThree, PresentingWipesThePointer) {
     startmode(3);
     ASSERT_EQ(mseinit(), 1);
     pattern();
@@ -204,8 +187,7 @@ TEST(PointerModeThree, PresentingWipesThePointer)
     stopmode();
 }
 
-TEST(PointerDriver, NoMouseFound)
-{
+TEST(PointerDriver, NoMouseFound) {
     startmode(1);
     mseblit = nullptr;
     msebolt = nullptr;
@@ -221,21 +203,31 @@ TEST(PointerDriver, NoMouseFound)
     stopmode();
 }
 
-TEST(PointerImages, BuiltInImagesByteForByte)
-{
+TEST(PointerImages, BuiltInImagesByteForByte) {
     const char* const rows[2] = {
-        "01b3b3a600000000" "b3b3b3a8a6000000" "b3b3acaaa8a60000" "b0b0aeacaaa8a600"
-        "00b0b0aeacaaa8a6" "0000b0b0aeacaaaa" "000000b0b0aeac00" "00000000b0ae0000",
-        "ffffffffff000000" "ffff000000000000" "ff00ff0000000000" "ff0000ff00000000"
-        "ff000000ff000000" "0000000000ff0000" "000000000000e100" "00000000000000ff",
+        "01b3b3a600000000"
+        "b3b3b3a8a6000000"
+        "b3b3acaaa8a60000"
+        "b0b0aeacaaa8a600"
+        "00b0b0aeacaaa8a6"
+        "0000b0b0aeacaaaa"
+        "000000b0b0aeac00"
+        "00000000b0ae0000",
+        "ffffffffff000000"
+        "ffff000000000000"
+        "ff00ff0000000000"
+        "ff0000ff00000000"
+        "ff000000ff000000"
+        "0000000000ff0000"
+        "000000000000e100"
+        "00000000000000ff",
     };
     for (int img = 0; img < 2; ++img)
         for (int i = 0; i < 64; ++i) {
             const unsigned want = unsigned(std::stoul(std::string(rows[img] + 2 * i, 2), nullptr, 16));
             EXPECT_EQ(msecursors[64 * img + i], want) << "image " << img << " byte " << i;
         }
-    for (int i = 128; i < 192; ++i)
-        ASSERT_EQ(msecursors[i], 0) << "image 2 starts empty";
+    for (int i = 128; i < 192; ++i) ASSERT_EQ(msecursors[i], 0) << "image 2 starts empty";
     EXPECT_EQ(msecurs, msecursors);
 }
 

@@ -75,9 +75,9 @@ TEST_P(Prims, EdgesAndCornersAreReachable) {
 
 TEST_P(Prims, OffScreenPartsAreCutAndNothingElseChanges) {
     int r = int(sw) - 1, b = int(sh) - 1;
-    hline(-5, 1, r + 40, 6);                 // whole row 1
-    vline(r, -3, 2, 7);                      // rows 0..2 of the last column
-    box(-4, b - 1, 2, b + 9, 8);             // bottom-left corner 3x2
+    hline(-5, 1, r + 40, 6);      // whole row 1
+    vline(r, -3, 2, 7);           // rows 0..2 of the last column
+    box(-4, b - 1, 2, b + 9, 8);  // bottom-left corner 3x2
     plot(-1, 0, 9);
     plot(0, int(sh), 9);
     hline(0, -1, 10, 9);

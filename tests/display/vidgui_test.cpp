@@ -13,14 +13,12 @@ enum { TEXT = 201, DTEX, HIGH, FACE, DISB, SHAD, LIGH, FEAL, FEAS };
 
 class GuiTest : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::memcpy(saved, gcols, 9);
         std::memcpy(gcols, testcols, 9);
         startmode(GetParam());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::memcpy(gcols, saved, 9);
         stopmode();
     }
@@ -30,8 +28,7 @@ protected:
 const Edges raised = raisededges(testcols);
 const Edges sunken = sunkenedges(testcols);
 
-TEST_P(GuiTest, RaisedBoxWithShadowedLabel)
-{
+TEST_P(GuiTest, RaisedBoxWithShadowedLabel) {
     guidrawb(10, 20, 60, 30, "Save");
     const Shot s = drawn();
     expectbox(s, 10, 20, 60, 30, raised, "raised");
@@ -41,24 +38,21 @@ TEST_P(GuiTest, RaisedBoxWithShadowedLabel)
     EXPECT_EQ(s.at(61, 31), 0);
 }
 
-TEST_P(GuiTest, SunkenBoxLabelOneLowerNoShadow)
-{
+TEST_P(GuiTest, SunkenBoxLabelOneLowerNoShadow) {
     guidrawbc(10, 20, 60, 30, "Save");
     const Shot s = drawn();
     expectbox(s, 10, 20, 60, 30, sunken, "sunken");
     expectlabel(s, 13, 23, "Save", TEXT, -1, DISB, "sunken");
 }
 
-TEST_P(GuiTest, DisabledBoxDarkLabel)
-{
+TEST_P(GuiTest, DisabledBoxDarkLabel) {
     guidrawbd(10, 20, 60, 30, "Mask");
     const Shot s = drawn();
     expectbox(s, 10, 20, 60, 30, sunken, "disabled");
     expectlabel(s, 12, 22, "Mask", DTEX, -1, DISB, "disabled");
 }
 
-TEST_P(GuiTest, EmptyLabelDrawsOnlyTheBox)
-{
+TEST_P(GuiTest, EmptyLabelDrawsOnlyTheBox) {
     guidrawb(10, 20, 60, 30, "");
     guidrawbc(70, 20, 120, 30, "");
     const Shot s = drawn();
@@ -70,8 +64,7 @@ TEST_P(GuiTest, EmptyLabelDrawsOnlyTheBox)
 }
 
 // One pixel high: every step runs in order and the last corner plots win.
-TEST_P(GuiTest, ThinBoxesLastCornerWins)
-{
+TEST_P(GuiTest, ThinBoxesLastCornerWins) {
     guidrawb(10, 20, 20, 20, "");
     guidrawbc(10, 30, 20, 30, "");
     guidrawb(30, 20, 30, 28, "");
@@ -85,8 +78,7 @@ TEST_P(GuiTest, ThinBoxesLastCornerWins)
     EXPECT_EQ(s.at(30, 24), SHAD);  // right edge over left edge
 }
 
-TEST_P(GuiTest, StippleDimsEveryOtherPixel)
-{
+TEST_P(GuiTest, StippleDimsEveryOtherPixel) {
     pattern();
     const Shot before = drawn();
     guisysgrey();
@@ -98,8 +90,7 @@ TEST_P(GuiTest, StippleDimsEveryOtherPixel)
             ASSERT_EQ(after.at(x, y), (x + y) % 2 == 0 ? DTEX : before.at(x, y)) << x << "," << y;
 }
 
-TEST_P(GuiTest, CentredTextIsShownAtOnce)
-{
+TEST_P(GuiTest, CentredTextIsShownAtOnce) {
     gpasbfc(100, 50, "Press", 77);
     gpasbfc(100, 60, "S", 78);
     // Read without presenting: gpasbfc presents by itself.
@@ -108,16 +99,14 @@ TEST_P(GuiTest, CentredTextIsShownAtOnce)
     expectlabel(s, 97, 60, "S", 78, -1, 0, "one character starts at x-3");
 }
 
-TEST_P(GuiTest, ShadowedText)
-{
+TEST_P(GuiTest, ShadowedText) {
     bfons(40, 40, "Fill");
     expectlabel(drawn(), 40, 40, "Fill", TEXT, DTEX, 0, "bfons");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GuiTest, ::testing::Values(1, 2, 3));
 
-TEST(GuiColours, Defaults)
-{
+TEST(GuiColours, Defaults) {
     const uint8_t want[9] = {255, 8, 239, 16, 12, 10, 20, 24, 8};
     EXPECT_EQ(0, std::memcmp(gcols, want, 9));
 }

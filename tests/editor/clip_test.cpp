@@ -7,16 +7,14 @@ using namespace edtest;
 
 namespace {
 
-void quitok(run& r)
-{
+void quitok(run& r) {
     EXPECT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(r.res.out, kClosing);
 }
 
 uint8_t pat(int x, int y) { return uint8_t(1 + (x * 7 + y * 3) % 200); }
 
-chrfile patterned(int frame1 = 0)
-{
+chrfile patterned(int frame1 = 0) {
     chrfile c = blank(16, 32, 2);
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 16; x++) {
@@ -41,8 +39,7 @@ std::string moveto(int px, int py) { return "move " + cellpt(px, py) + "\n"; }
 // rectangle (sx, sy, w, h) of frame 0 pasted at (dx, dy), cut at the
 // edges; pixels of colour mask (>= 0) are not pasted.
 void expectpasted(const chrfile& o, int f, const chrfile& c, int into, int sx, int sy, int w, int h, int dx, int dy,
-                  int mask = -1)
-{
+                  int mask = -1) {
     ASSERT_EQ(o.px.size(), c.px.size());
     chrfile want = c;
     for (int j = 0; j < h; j++)
@@ -62,8 +59,7 @@ void expectpasted(const chrfile& o, int f, const chrfile& c, int into, int sx, i
 // committing a paste; the paste goes to frame 1 at (0, 0) unless given. (The
 // picking drops every key waiting after the one that picked, so the script
 // pauses before its next key.)
-TEST(Clip, CornerPickingAndRectanglePaste)
-{
+TEST(Clip, CornerPickingAndRectanglePaste) {
     struct tcase {
         std::string pick;
         int sx, sy, w, h;
@@ -74,7 +70,8 @@ TEST(Clip, CornerPickingAndRectanglePaste)
         {"key O\n" + at(5, 7) + at(2, 3), 2, 3, 4, 5},
         {"key o\n" + at(5, 3) + at(2, 7), 2, 3, 4, 5},
         {"key o\n" + at(4, 4) + at(4, 4), 4, 4, 1, 1},
-        {"key o\n" + moveto(2, 3) + "key q\n" + moveto(5, 7) + "key esc\nwait 1\n", 2, 3, 4, 5, "key P\n" + moveto(6, 9) + "key q\nwait 1\n", 6, 9},
+        {"key o\n" + moveto(2, 3) + "key q\n" + moveto(5, 7) + "key esc\nwait 1\n", 2, 3, 4, 5,
+         "key P\n" + moveto(6, 9) + "key q\nwait 1\n", 6, 9},
         {"key o\n" + at(0, 0) + at(3, 4), 0, 0, 4, 5, "key p\n" + at(14, 29), 14, 29},  // cut at both edges
         {"key o\n" + at(0, 0) + at(15, 31), 0, 0, 16, 32, "key p\n" + at(13, 0), 13, 0},
     };
@@ -93,8 +90,7 @@ TEST(Clip, CornerPickingAndRectanglePaste)
 
 // The preview follows the pointer and leaves nothing behind it; the view
 // is drawn undimmed over the dimmed screen.
-TEST(Clip, LivePreview)
-{
+TEST(Clip, LivePreview) {
     run r;
     r.put("c.chr", patterned());
     r.go("key o\n" + at(0, 0) + at(3, 3) + "key +\nkey p\n" + moveto(3, 3) + "wait 1\nshot a.png\n" + moveto(8, 8) +
@@ -114,8 +110,7 @@ TEST(Clip, LivePreview)
 }
 
 // The read-out box of a shot, rows 111 to 120 of columns 1 to 82.
-std::vector<uint8_t> readoutbox(const k2test::IndexedPng& p)
-{
+std::vector<uint8_t> readoutbox(const k2test::IndexedPng& p) {
     std::vector<uint8_t> v;
     for (int y = 111; y <= 120; y++)
         for (int x = 1; x <= 82; x++) v.push_back(p.at(x, y));
@@ -125,8 +120,7 @@ std::vector<uint8_t> readoutbox(const k2test::IndexedPng& p)
 // Each move of the pointer during a paste and during the picking clears the
 // read-out before it writes the new pixel: coming to (8, 8) from (3, 3) or
 // from (5, 5) leaves the same box, and one that differs from (3, 3)'s.
-TEST(Clip, ReadOutFollowsThePointerInTheModes)
-{
+TEST(Clip, ReadOutFollowsThePointerInTheModes) {
     const std::string copy = "key o\n" + at(0, 0) + at(3, 3) + "key +\n";
     for (const std::string& mode : {copy + "key p\n", std::string("key o\n")}) {
         SCOPED_TRACE(mode);
@@ -149,8 +143,7 @@ TEST(Clip, ReadOutFollowsThePointerInTheModes)
 
 // Masked pastes: frame 1 of colour 200 under a clipboard holding 0, the left
 // colour 7 and others. ecoll is 7.
-TEST(Clip, MaskedPasteKeysAndButton)
-{
+TEST(Clip, MaskedPasteKeysAndButton) {
     struct tcase {
         std::string copy;  // whole frame or the rectangle (0, 0)-(15, 31)
         std::string paste;
@@ -188,8 +181,7 @@ TEST(Clip, MaskedPasteKeysAndButton)
 // then Undo: Undo still takes the pixel back, so nothing took an undo copy.
 // Loading a character of another size empties the clipboard; the same size
 // keeps it.
-TEST(Clip, EmptyClipboardPastesNothing)
-{
+TEST(Clip, EmptyClipboardPastesNothing) {
     struct tcase {
         std::string before;
         bool pasted;
@@ -226,8 +218,7 @@ TEST(Clip, EmptyClipboardPastesNothing)
 
 // Copy frame 0, + , paste: frame 1 is a copy; Undo brings it back. The
 // same for a committed rectangle paste.
-TEST(Clip, UndoTakesAPasteBack)
-{
+TEST(Clip, UndoTakesAPasteBack) {
     struct tcase {
         std::string copy, paste;
         bool undo;
@@ -252,8 +243,7 @@ TEST(Clip, UndoTakesAPasteBack)
 // effect. That click is used up by the key version, while after the button
 // version it is an ordinary click (here ">", so the pixel drawn afterwards
 // lands in frame 1).
-TEST(Clip, PasteEndsWithEscOrAClickAway)
-{
+TEST(Clip, PasteEndsWithEscOrAClickAway) {
     struct tcase {
         std::string paste;
         int drawnframe;  // where the pixel drawn at (0, 31) lands
@@ -268,7 +258,8 @@ TEST(Clip, PasteEndsWithEscOrAClickAway)
         run r;
         chrfile c = patterned();
         r.put("c.chr", c);
-        r.go("key o\n" + at(0, 0) + at(1, 1) + t.paste + "click " + palpt(9) + " left\n" + at(0, 31) + "key f5\n" + kQuit,
+        r.go("key o\n" + at(0, 0) + at(1, 1) + t.paste + "click " + palpt(9) + " left\n" + at(0, 31) + "key f5\n" +
+                 kQuit,
              {"c.chr"});
         quitok(r);
         chrfile o = r.saved("c.chr");
@@ -281,8 +272,7 @@ TEST(Clip, PasteEndsWithEscOrAClickAway)
 // Inside the picking and the paste, the zoom box zooms in (zoom 3, cells of
 // 8, the view scrolls vertically) and the vertical thumb dragged to its end
 // scrolls to the last rows (offset 9); both keep the mode.
-TEST(Clip, ZoomAndThumbInsideTheModes)
-{
+TEST(Clip, ZoomAndThumbInsideTheModes) {
     const std::string zoomin = "click 314 194 left\n";
     const std::string drag = "move 314 50\ndown\nmove 314 120\nup\n";
     auto at3 = [](int vx, int vy) {  // view cell at zoom 3
@@ -293,7 +283,8 @@ TEST(Clip, ZoomAndThumbInsideTheModes)
         int sx, sy, w, h, dx, dy;
     } const cases[] = {
         // paste at view cell (1, 1) of the scrolled view: frame pixel (1, 10)
-        {"key o\n" + at(0, 0) + at(1, 1) + "key +\nkey p\n" + moveto(3, 3) + zoomin + drag + at3(1, 1), 0, 0, 2, 2, 1, 10},
+        {"key o\n" + at(0, 0) + at(1, 1) + "key +\nkey p\n" + moveto(3, 3) + zoomin + drag + at3(1, 1), 0, 0, 2, 2, 1,
+         10},
         {"key o\n" + at(0, 0) + at(1, 1) + "key +\n" + kPasteBtn + zoomin + at3(1, 1), 0, 0, 2, 2, 1, 1},
         // corners picked after the zoom and after the drag
         {"key o\n" + zoomin + at3(2, 2) + drag + at3(3, 14) + "key z\nkey +\nkey p\n" + at(0, 0), 2, 2, 2, 22, 0, 0},

@@ -6,20 +6,17 @@ using namespace edtest;
 namespace {
 
 // Expects the run to have quit normally.
-void quitok(run& r)
-{
+void quitok(run& r) {
     EXPECT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(r.res.out, kClosing);
 }
 
-TEST(EditorMouse, StrokesInTheLeftAndRightColours)
-{
+TEST(EditorMouse, StrokesInTheLeftAndRightColours) {
     run r;
-    r.go(std::string("click ") + palpt(37) + " left\n" +
-         "click " + palpt(200) + " right\n" +
+    r.go(std::string("click ") + palpt(37) + " left\n" + "click " + palpt(200) + " right\n" +
          // A left stroke over three cells, a right one over two.
-         "move " + cellpt(3, 5) + "\ndown left\nmove " + cellpt(4, 5) + "\nmove " + cellpt(5, 5) + "\nup\n" +
-         "move " + cellpt(2, 9) + "\ndown right\nmove " + cellpt(2, 10) + "\nup\n" +
+         "move " + cellpt(3, 5) + "\ndown left\nmove " + cellpt(4, 5) + "\nmove " + cellpt(5, 5) + "\nup\n" + "move " +
+         cellpt(2, 9) + "\ndown right\nmove " + cellpt(2, 10) + "\nup\n" +
          "move 250 160\nwait 10\nshot s.png\nkey f5\n" + kQuit);
     quitok(r);
     chrfile c = r.saved();
@@ -37,8 +34,7 @@ TEST(EditorMouse, StrokesInTheLeftAndRightColours)
 
 // A frame of colour 1 with a hole of colour 2, and an area of colour 1 that
 // touches the filled one only at a corner.
-TEST(EditorMouse, FillKeepsHolesAndDiagonalNeighbours)
-{
+TEST(EditorMouse, FillKeepsHolesAndDiagonalNeighbours) {
     run r;
     chrfile c = blank();
     for (int y = 0; y < 10; y++)
@@ -47,7 +43,8 @@ TEST(EditorMouse, FillKeepsHolesAndDiagonalNeighbours)
     c.at(0, 10, 10) = 1;  // diagonal to (9, 9)
     c.at(1, 0, 0) = 1;    // another frame is left alone
     r.put("pat.chr", c);
-    r.go(std::string("click ") + palpt(9) + " left\nkey d\nclick " + cellpt(2, 2) + " left\nkey f5\n" + kQuit, {"pat.chr"});
+    r.go(std::string("click ") + palpt(9) + " left\nkey d\nclick " + cellpt(2, 2) + " left\nkey f5\n" + kQuit,
+         {"pat.chr"});
     quitok(r);
     chrfile o = r.saved("pat.chr");
     for (int y = 0; y < 10; y++)
@@ -57,15 +54,15 @@ TEST(EditorMouse, FillKeepsHolesAndDiagonalNeighbours)
     EXPECT_EQ(o.at(1, 0, 0), 1);
 }
 
-TEST(EditorMouse, LeftShiftPicksFromTheFrameWithoutDrawing)
-{
+TEST(EditorMouse, LeftShiftPicksFromTheFrameWithoutDrawing) {
     run r;
     chrfile c = blank();
     c.at(0, 1, 1) = 77;
     c.at(0, 2, 1) = 88;
     r.put("pick.chr", c);
-    r.go(std::string("hold lshift on\nclick ") + cellpt(1, 1) + " left\nclick " + cellpt(2, 1) + " right\nhold lshift off\n" +
-             "click " + cellpt(5, 5) + " left\nclick " + cellpt(6, 6) + " right\nkey f5\n" + kQuit,
+    r.go(std::string("hold lshift on\nclick ") + cellpt(1, 1) + " left\nclick " + cellpt(2, 1) +
+             " right\nhold lshift off\n" + "click " + cellpt(5, 5) + " left\nclick " + cellpt(6, 6) +
+             " right\nkey f5\n" + kQuit,
          {"pick.chr"});
     quitok(r);
     chrfile o = r.saved("pick.chr");
@@ -75,8 +72,7 @@ TEST(EditorMouse, LeftShiftPicksFromTheFrameWithoutDrawing)
     EXPECT_EQ(o.at(0, 6, 6), 88);
 }
 
-TEST(EditorMouse, PaletteWithBothButtonsSetsBothColours)
-{
+TEST(EditorMouse, PaletteWithBothButtonsSetsBothColours) {
     run r;
     r.go(std::string("click ") + palpt(123) + " both\nclick " + cellpt(0, 0) + " left\nclick " + cellpt(1, 0) +
          " right\nkey f5\n" + kQuit);
@@ -89,16 +85,15 @@ TEST(EditorMouse, PaletteWithBothButtonsSetsBothColours)
 // The zoom box (bottom right) changes the zoom: a paint at one screen point
 // then lands on frame pixel (9 >> zoom, 9 >> zoom). The left colour goes up
 // by one before each paint.
-TEST(EditorMouse, ZoomBoxLeftRightBothAndLimits)
-{
+TEST(EditorMouse, ZoomBoxLeftRightBothAndLimits) {
     run r;
     const std::string zoombox = "click 314 194 ";
     const std::string paint = "key ]\nclick 115 9 left\n";
-    r.go(zoombox + "left\n" + paint +                            // 3: colour 1 at (1,1)
-         zoombox + "left\n" + paint +                            // stays 3: colour 2 at (1,1)
-         zoombox + "right\n" + paint +                           // 2: colour 3 at (2,2)
+    r.go(zoombox + "left\n" + paint +                                               // 3: colour 1 at (1,1)
+         zoombox + "left\n" + paint +                                               // stays 3: colour 2 at (1,1)
+         zoombox + "right\n" + paint +                                              // 2: colour 3 at (2,2)
          zoombox + "right\n" + zoombox + "right\n" + zoombox + "right\n" + paint +  // 0: colour 4 at (9,9)
-         zoombox + "both\n" + paint +                            // 1: colour 5 at (4,4)
+         zoombox + "both\n" + paint +                                               // 1: colour 5 at (4,4)
          "key f5\n" + kQuit);
     quitok(r);
     chrfile o = r.saved();
@@ -114,8 +109,7 @@ TEST(EditorMouse, ZoomBoxLeftRightBothAndLimits)
 // 99 x 10 at zoom 1: the view starts at 189, the thumb track is 100 pixels,
 // 60 columns are visible, scrxmax is 39. A paint at (190, 1) lands on
 // column scroffx of row 0.
-TEST(EditorMouse, ThumbDragToTheRightEndAndClickWithoutMove)
-{
+TEST(EditorMouse, ThumbDragToTheRightEndAndClickWithoutMove) {
     const std::string setup = "key x\nkey right\nkey right\nkey right\nkey right\nkey right\n";
     {
         run r;
@@ -132,7 +126,8 @@ TEST(EditorMouse, ThumbDragToTheRightEndAndClickWithoutMove)
         run r;
         r.put("wide.chr", blank(99, 10, 2));
         // Dragged to the end: exactly 39, where the division gives 38.
-        r.go(setup + "move 230 194\ndown left\nmove 280 194\nmove 319 194\nup\nkey ]\nclick 190 1 left\nkey f5\n" + kQuit,
+        r.go(setup + "move 230 194\ndown left\nmove 280 194\nmove 319 194\nup\nkey ]\nclick 190 1 left\nkey f5\n" +
+                 kQuit,
              {"wide.chr"});
         quitok(r);
         chrfile o = r.saved("wide.chr");
@@ -145,7 +140,9 @@ TEST(EditorMouse, ThumbDragToTheRightEndAndClickWithoutMove)
         // Dragged far left: 0. A click on the thumb's border column does
         // not start a drag (the offset stays 5).
         r.go(setup + "move 230 194\ndown left\nmove 100 194\nup\nkey ]\nclick 190 1 left\n" +
-                 "key right\nkey right\nkey right\nkey right\nkey right\nclick 203 194 left\nkey ]\nclick 190 1 left\nkey f5\n" + kQuit,
+                 "key right\nkey right\nkey right\nkey right\nkey right\nclick 203 194 left\nkey ]\nclick 190 1 "
+                 "left\nkey f5\n" +
+                 kQuit,
              {"wide.chr"});
         quitok(r);
         chrfile o = r.saved("wide.chr");
@@ -158,11 +155,12 @@ TEST(EditorMouse, ThumbDragToTheRightEndAndClickWithoutMove)
 // between rows 11 and 19; at its lowest place the offset is exactly
 // scrymax = 5, where the division gives 4. A paint at (101, 1) lands on
 // row scroffy of column 0.
-TEST(EditorMouse, VerticalThumbDragToTheBottomEnd)
-{
+TEST(EditorMouse, VerticalThumbDragToTheBottomEnd) {
     run r;
     r.put("tall.chr", blank(10, 99, 2));
-    r.go(std::string("key x\nmove 314 50\ndown left\nmove 314 120\nmove 314 199\nup\nkey ]\nclick 101 1 left\nkey f5\n") + kQuit,
+    r.go(std::string(
+             "key x\nmove 314 50\ndown left\nmove 314 120\nmove 314 199\nup\nkey ]\nclick 101 1 left\nkey f5\n") +
+             kQuit,
          {"tall.chr"});
     quitok(r);
     chrfile o = r.saved("tall.chr");
@@ -172,8 +170,7 @@ TEST(EditorMouse, VerticalThumbDragToTheBottomEnd)
 
 // A click on the preview chooses the script it plays: left goes back (3
 // after 0), right goes on.
-TEST(EditorMouse, PreviewScriptChoice)
-{
+TEST(EditorMouse, PreviewScriptChoice) {
     run r;
     chrfile f3 = blank(16, 32, 3);
     for (int f = 0; f < 3; f++)
@@ -203,8 +200,7 @@ TEST(EditorMouse, PreviewScriptChoice)
 
 // Choosing a script without a frame turns the preview off and blanks it;
 // in the 640 x 480 mode the label is shown too.
-TEST(EditorMouse, PreviewChoiceOfAScriptWithoutFrameBlanksIt)
-{
+TEST(EditorMouse, PreviewChoiceOfAScriptWithoutFrameBlanksIt) {
     for (const char* mode : {"-v13h", "-vvesa"}) {
         SCOPED_TRACE(mode);
         run r;
@@ -227,11 +223,13 @@ TEST(EditorMouse, PreviewChoiceOfAScriptWithoutFrameBlanksIt)
 }
 
 // "Undo" swaps the undo frame and the current one: twice brings the change back.
-TEST(EditorMouse, UndoTwice)
-{
+TEST(EditorMouse, UndoTwice) {
     run r;
-    r.go(std::string("click ") + palpt(5) + " left\nclick " + cellpt(3, 3) + " left\nmove 250 160\nwait 10\nshot a.png\n" +
-         "click 60 54 left\nmove 250 160\nwait 10\nshot b.png\nclick 60 54 left\nmove 250 160\nwait 10\nshot c.png\nkey f5\n" + kQuit);
+    r.go(std::string("click ") + palpt(5) + " left\nclick " + cellpt(3, 3) +
+         " left\nmove 250 160\nwait 10\nshot a.png\n" +
+         "click 60 54 left\nmove 250 160\nwait 10\nshot b.png\nclick 60 54 left\nmove 250 160\nwait 10\nshot "
+         "c.png\nkey f5\n" +
+         kQuit);
     quitok(r);
     EXPECT_EQ(cellcol(r.shot("a.png"), 3, 3), 5);
     EXPECT_EQ(cellcol(r.shot("b.png"), 3, 3), 0);
@@ -241,18 +239,17 @@ TEST(EditorMouse, UndoTwice)
 
 // Stepping past either end keeps the frame but refreshes the undo frame, so
 // a following Undo changes nothing.
-TEST(EditorMouse, FrameSteppingAtBothEndsRefreshesUndo)
-{
+TEST(EditorMouse, FrameSteppingAtBothEndsRefreshesUndo) {
     run r;
     chrfile c = blank(16, 32, 3);
     r.put("three.chr", c);
-    r.go(std::string("click ") + palpt(6) + " left\n" +
-         "click " + cellpt(1, 1) + " left\nclick 5 104 left\nclick 60 54 left\n" +   // "<" on frame 0, Undo
-         "click 77 104 left\nclick 77 104 left\nclick 77 104 left\n" +                // ">" to frame 2, and once more
-         "click " + cellpt(2, 2) + " left\nkey +\nclick 60 54 left\n" +               // "+" on the last, Undo
-         "click " + cellpt(3, 3) + " left\nclick 60 54 left\n" +                      // a plain Undo does undo
-         "key -\nkey -\nclick " + cellpt(4, 4) + " left\nkey -\nclick 60 54 left\n" + // "-" on frame 0, Undo
-         "key f5\n" + kQuit,
+    r.go(std::string("click ") + palpt(6) + " left\n" + "click " + cellpt(1, 1) +
+             " left\nclick 5 104 left\nclick 60 54 left\n" +                 // "<" on frame 0, Undo
+             "click 77 104 left\nclick 77 104 left\nclick 77 104 left\n" +   // ">" to frame 2, and once more
+             "click " + cellpt(2, 2) + " left\nkey +\nclick 60 54 left\n" +  // "+" on the last, Undo
+             "click " + cellpt(3, 3) + " left\nclick 60 54 left\n" +         // a plain Undo does undo
+             "key -\nkey -\nclick " + cellpt(4, 4) + " left\nkey -\nclick 60 54 left\n" +  // "-" on frame 0, Undo
+             "key f5\n" + kQuit,
          {"three.chr"});
     quitok(r);
     chrfile o = r.saved("three.chr");
@@ -263,8 +260,7 @@ TEST(EditorMouse, FrameSteppingAtBothEndsRefreshesUndo)
     EXPECT_EQ(o.at(1, 1, 1), 0);
 }
 
-TEST(EditorMouse, DrawFillButtonTogglesTheMode)
-{
+TEST(EditorMouse, DrawFillButtonTogglesTheMode) {
     run r;
     r.go(std::string("click ") + palpt(3) + " left\nclick 60 18 left\nclick " + cellpt(0, 0) +
          " left\nclick 60 18 left\nclick " + palpt(4) + " left\nclick " + cellpt(1, 1) + " left\nkey f5\n" + kQuit);
@@ -275,8 +271,7 @@ TEST(EditorMouse, DrawFillButtonTogglesTheMode)
     EXPECT_EQ(o.at(0, 2, 2), 3);
 }
 
-TEST(EditorMouse, QuickSaveButtonAndClose)
-{
+TEST(EditorMouse, QuickSaveButtonAndClose) {
     run r;
     r.go(std::string("click ") + palpt(3) + " left\nclick " + cellpt(0, 0) + " left\nclick 40 30 left\n" +
          "click 20 6 left\nmove 250 160\nkey n\nclick 20 6 left\nkey y\n");

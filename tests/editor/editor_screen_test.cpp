@@ -27,13 +27,11 @@ struct Layout {
 
 class ScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::memcpy(savedcols, gcols, 9);
         std::memcpy(gcols, testcols, 9);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::memcpy(gcols, savedcols, 9);
         cdata = nullptr;
         cfront = nullptr;
@@ -48,15 +46,13 @@ protected:
         stopmode();
     }
 
-    void use(const Layout& l)
-    {
+    void use(const Layout& l) {
         startmode(l.mode);
         pixels.assign(size_t(l.frames + 1) * size_t(l.w) * size_t(l.h), 0);
         for (int f = 0; f < l.frames; ++f)
             for (int y = 0; y < l.h; ++y)
                 for (int x = 0; x < l.w; ++x)
-                    pixels[size_t(f) * size_t(l.w * l.h) + size_t(y * l.w + x)] =
-                        uint8_t(framepix(f, x, y));
+                    pixels[size_t(f) * size_t(l.w * l.h) + size_t(y * l.w + x)] = uint8_t(framepix(f, x, y));
         cdata = pixels.data();
         cwidth = l.w;
         cheight = l.h;
@@ -80,8 +76,7 @@ protected:
 
     // Every cell of the view: cell (i, j) shows frame pixel (i + offx,
     // j + offy); with the grid its top row and left column are TEXT.
-    void expectcells(const Shot& s, int frame, bool grid)
-    {
+    void expectcells(const Shot& s, int frame, bool grid) {
         const int cell = 1 << zoom;
         const int xfw = (ecxmax - ecleft) / cell, yfw = ecymax / cell;
         const int offx = scrollxon ? scroffx : 0, offy = scrollyon ? scroffy : 0;
@@ -89,20 +84,17 @@ protected:
             for (int x = 0; x < xfw * cell; ++x) {
                 const int i = x / cell, j = y / cell;
                 int want = framepix(frame, i + offx, j + offy);
-                if (grid && (x % cell == 0 || y % cell == 0))
-                    want = TEXT;
+                if (grid && (x % cell == 0 || y % cell == 0)) want = TEXT;
                 ASSERT_EQ(s.at(ecleft + x, y), want) << "view pixel " << x << "," << y;
             }
     }
 
-    void expectborder(const Shot& s)
-    {
+    void expectborder(const Shot& s) {
         for (int y = 0; y < ecymax; ++y) {
             ASSERT_EQ(s.at(ecleft - 1, y), LIGH) << "left border " << y;
             ASSERT_EQ(s.at(ecxmax, y), SHAD) << "right border " << y;
         }
-        for (int x = ecleft; x < ecxmax; ++x)
-            ASSERT_EQ(s.at(x, ecymax), SHAD) << "bottom border " << x;
+        for (int x = ecleft; x < ecxmax; ++x) ASSERT_EQ(s.at(x, ecymax), SHAD) << "bottom border " << x;
         EXPECT_EQ(s.at(ecxmax, ecymax), FEAS);
         EXPECT_EQ(s.at(ecleft - 1, ecymax), FACE);
     }
@@ -121,8 +113,7 @@ const Layout defaults[] = {
     {3, 16, 32, 30, 0, 106, 3, 0, 0, 234, 256, 0, 0},
 };
 
-TEST_F(ScreenTest, PanelButtonsPaletteAndViewInEachMode)
-{
+TEST_F(ScreenTest, PanelButtonsPaletteAndViewInEachMode) {
     for (const Layout& l : defaults) {
         SCOPED_TRACE(testing::Message() << "mode " << l.mode);
         use(l);
@@ -135,10 +126,8 @@ TEST_F(ScreenTest, PanelButtonsPaletteAndViewInEachMode)
         EXPECT_EQ(s.at(41, 5), FACE);
         EXPECT_EQ(s.at(83, 60), FACE);
         EXPECT_EQ(s.at(20, 121), FACE);
-        for (int y = 0; y < 122; ++y)
-            ASSERT_EQ(s.at(84, y), SHAD) << y;
-        for (int x = 0; x < 84; ++x)
-            ASSERT_EQ(s.at(x, 122), SHAD) << x;
+        for (int y = 0; y < 122; ++y) ASSERT_EQ(s.at(84, y), SHAD) << y;
+        for (int x = 0; x < 84; ++x) ASSERT_EQ(s.at(x, 122), SHAD) << x;
         EXPECT_EQ(s.at(84, 122), FEAS);
         // Left alone: between panel and preview, below the panel, right
         // of the palette, right of the view.
@@ -166,15 +155,12 @@ TEST_F(ScreenTest, PanelButtonsPaletteAndViewInEachMode)
         EXPECT_EQ(s.at(40, 115), DISB);
 
         // Palette panel: edge lines, squares, swatches, markers, numbers.
-        for (int x = 0; x < 64; ++x)
-            ASSERT_EQ(s.at(x, top - 1), LIGH) << x;
+        for (int x = 0; x < 64; ++x) ASSERT_EQ(s.at(x, top - 1), LIGH) << x;
         EXPECT_EQ(s.at(64, top - 1), FACE);
-        for (int y = top; y < h; ++y)
-            ASSERT_EQ(s.at(64, y), SHAD) << y;
+        for (int y = top; y < h; ++y) ASSERT_EQ(s.at(64, y), SHAD) << y;
         for (int c = 1; c < 255; ++c)
             for (int dy = 0; dy < 4; ++dy)
-                for (int dx = 0; dx < 4; ++dx)
-                    ASSERT_EQ(s.at(4 * (c % 16) + dx, top + 4 * (c / 16) + dy), c) << c;
+                for (int dx = 0; dx < 4; ++dx) ASSERT_EQ(s.at(4 * (c % 16) + dx, top + 4 * (c / 16) + dy), c) << c;
         expectbox(s, 0, top - 12, 31, top - 2, raised, "left swatch");
         expectbox(s, 33, top - 12, 64, top - 2, raised, "right swatch");
         EXPECT_EQ(s.at(29, top - 4), 0);
@@ -190,8 +176,7 @@ TEST_F(ScreenTest, PanelButtonsPaletteAndViewInEachMode)
         EXPECT_EQ(s.at(103, 32), FEAS);
         EXPECT_EQ(s.at(95, 32), SHAD);
         for (int y = 0; y < 32; ++y)
-            for (int x = 87; x < 103; ++x)
-                ASSERT_EQ(s.at(x, y), DISB) << x << "," << y;
+            for (int x = 87; x < 103; ++x) ASSERT_EQ(s.at(x, y), DISB) << x << "," << y;
 
         expectcells(s, 0, false);
         expectborder(s);
@@ -201,8 +186,7 @@ TEST_F(ScreenTest, PanelButtonsPaletteAndViewInEachMode)
     }
 }
 
-TEST_F(ScreenTest, ClipboardEnablesPasteAndMask)
-{
+TEST_F(ScreenTest, ClipboardEnablesPasteAndMask) {
     use(defaults[0]);
     clipstats = 1;
     drawmode = 1;
@@ -214,8 +198,7 @@ TEST_F(ScreenTest, ClipboardEnablesPasteAndMask)
     expectlabel(s, 44, 15, "Fill", TEXT, DTEX, FACE, "mode");
 }
 
-TEST_F(ScreenTest, MarkersAndSwatchNumbers)
-{
+TEST_F(ScreenTest, MarkersAndSwatchNumbers) {
     struct M {
         int l, r;
     };
@@ -234,12 +217,9 @@ TEST_F(ScreenTest, MarkersAndSwatchNumbers)
             for (int dy = 0; dy < 4; ++dy)
                 for (int dx = 0; dx < 4; ++dx) {
                     int want = c;
-                    if (c == m.l && (dy == 0 || dx == 0))
-                        want = 255;
-                    if (c == m.r && (dy == 3 || dx == 3))
-                        want = 0;
-                    EXPECT_EQ(s.at(x0 + dx, y0 + dy), want)
-                        << "colour " << c << " square " << dx << "," << dy;
+                    if (c == m.l && (dy == 0 || dx == 0)) want = 255;
+                    if (c == m.r && (dy == 3 || dx == 3)) want = 0;
+                    EXPECT_EQ(s.at(x0 + dx, y0 + dy), want) << "colour " << c << " square " << dx << "," << dy;
                 }
         }
         EXPECT_EQ(s.at(20, top - 5), m.l);
@@ -249,8 +229,7 @@ TEST_F(ScreenTest, MarkersAndSwatchNumbers)
     }
 }
 
-TEST_F(ScreenTest, PreviewShowsItsFrameLifeSize)
-{
+TEST_F(ScreenTest, PreviewShowsItsFrameLifeSize) {
     for (int mode = 1; mode <= 3; ++mode) {
         use(defaults[mode - 1]);
         anion = 1;
@@ -259,8 +238,7 @@ TEST_F(ScreenTest, PreviewShowsItsFrameLifeSize)
         eddrwscr();
         const Shot s = visible();
         for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 16; ++x)
-                ASSERT_EQ(s.at(87 + x, y), framepix(3, x, y)) << x << "," << y;
+            for (int x = 0; x < 16; ++x) ASSERT_EQ(s.at(87 + x, y), framepix(3, x, y)) << x << "," << y;
         expectcells(s, 7, false);
         expectlabel(s, 3, 89, "7/30", TEXT, DTEX, FACE, "counter");
         // Past the last frame the preview is blank.
@@ -270,8 +248,7 @@ TEST_F(ScreenTest, PreviewShowsItsFrameLifeSize)
     }
 }
 
-TEST_F(ScreenTest, GridOverCellsNeverAtZoomZero)
-{
+TEST_F(ScreenTest, GridOverCellsNeverAtZoomZero) {
     for (const Layout& l : defaults) {
         use(l);
         gridon = 1;
@@ -303,8 +280,7 @@ const ScrollCase scrolls[] = {
     {{3, 200, 300, 3, 0, 290, 2, 1, 1, 626, 468, 50, 100}, 378, 511, 116, 160, 334, 183},
 };
 
-TEST_F(ScreenTest, ScrollBarsAndThumbs)
-{
+TEST_F(ScreenTest, ScrollBarsAndThumbs) {
     for (const ScrollCase& c : scrolls) {
         SCOPED_TRACE(testing::Message() << "mode " << c.l.mode);
         use(c.l);
@@ -330,7 +306,7 @@ TEST_F(ScreenTest, ScrollBarsAndThumbs)
         EXPECT_EQ(s.at(c.bx1 - 1, h - 11), SHAD);  // trough, left of the thumb
         EXPECT_EQ(s.at(c.bx1 - 1, h - 6), DISB);
         EXPECT_EQ(s.at(c.bx1 - 1, h - 1), LIGH);
-        EXPECT_EQ(s.at(c.bx2 + 1, h - 6), DISB);   // and right of it
+        EXPECT_EQ(s.at(c.bx2 + 1, h - 6), DISB);  // and right of it
         EXPECT_EQ(s.at(ecleft + 9, h - 6), DISB);
 
         // Vertical.
@@ -353,8 +329,7 @@ TEST_F(ScreenTest, ScrollBarsAndThumbs)
 
 // Scrolling on one axis only: the other axis shows from 0 whatever its
 // offset said.
-TEST_F(ScreenTest, OneAxisScrollIgnoresTheOtherOffset)
-{
+TEST_F(ScreenTest, OneAxisScrollIgnoresTheOtherOffset) {
     // 64x40 at zoom 2 on 320x200: wide, not tall.
     use({1, 64, 40, 2, 0, 154, 2, 1, 0, 306, 160, 5, 9});
     eddrwscr();
@@ -366,8 +341,7 @@ TEST_F(ScreenTest, OneAxisScrollIgnoresTheOtherOffset)
     EXPECT_EQ(scrbx1, 154 + 9 + 5 * 135 / 64);
 }
 
-TEST_F(ScreenTest, PositionReadOut)
-{
+TEST_F(ScreenTest, PositionReadOut) {
     use(scrolls[0].l);
     eddrwscr();
     // Cell (5, 7) of the view shows frame pixel (15, 27).
@@ -382,8 +356,7 @@ TEST_F(ScreenTest, PositionReadOut)
         drawreadout(p.x, p.y);
         s = drawn();
         for (int y = 112; y < 120; ++y)
-            for (int x = 2; x < 82; ++x)
-                ASSERT_EQ(s.at(x, y), DISB) << "outside the view at " << p.x << "," << p.y;
+            for (int x = 2; x < 82; ++x) ASSERT_EQ(s.at(x, y), DISB) << "outside the view at " << p.x << "," << p.y;
     }
     drawreadout(ecleft, 0);
     expectlabel(drawn(), 3, 113, "10,20", TEXT, -1, DISB, "first cell");
@@ -392,8 +365,7 @@ TEST_F(ScreenTest, PositionReadOut)
 // A character of height 0 puts the preview's blank box on rows -1 and 0:
 // what lies on the screen is drawn, nothing is written outside it. A long
 // name shows as many whole glyphs as fit its box, and nothing beyond.
-TEST_F(ScreenTest, EdgesOfTheScreenAreRespected)
-{
+TEST_F(ScreenTest, EdgesOfTheScreenAreRespected) {
     for (int mode = 1; mode <= 3; ++mode) {
         use({mode, 16, 0, 1, 0, 106, 0, 0, 0, 0, 0, 0, 0});
         viewreset();
@@ -412,8 +384,7 @@ TEST_F(ScreenTest, EdgesOfTheScreenAreRespected)
             for (int x = 83; x < int(sw); ++x)
                 ASSERT_NE(s.at(x, y), TEXT) << "mode " << mode << " at " << x << "," << y;
         // ... and nothing on the start of the rows below.
-        for (int y = 40; y < 47; ++y)
-            EXPECT_EQ(s.at(0, y), FACE) << "mode " << mode << " row " << y;
+        for (int y = 40; y < 47; ++y) EXPECT_EQ(s.at(0, y), FACE) << "mode " << mode << " row " << y;
     }
 }
 

@@ -6,8 +6,7 @@ using namespace edtest;
 
 namespace {
 
-void quitok(run& r)
-{
+void quitok(run& r) {
     EXPECT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(r.res.out, kClosing);
 }
@@ -20,8 +19,7 @@ uint8_t previewcol(const k2test::IndexedPng& p) { return p.at(87 + 8, 16); }
 // times, so every script step without a wait (F, the end mark) costs three
 // units here and a change shows up to a turn late: each frame stands for
 // its wait within a few units, and a cycle lasts the sum of the waits.
-TEST(EditorTimers, PreviewPlaysFramesForTheirWaits)
-{
+TEST(EditorTimers, PreviewPlaysFramesForTheirWaits) {
     run r;
     chrfile c = blank(16, 32, 3);
     for (int f = 0; f < 3; f++)
@@ -54,8 +52,7 @@ TEST(EditorTimers, PreviewPlaysFramesForTheirWaits)
     }
 }
 
-TEST(EditorTimers, PreviewOffForAScriptWithoutFrames)
-{
+TEST(EditorTimers, PreviewOffForAScriptWithoutFrames) {
     run r;
     chrfile c = blank(16, 32, 2);
     for (uint8_t& p : c.px) p = 40;
@@ -74,10 +71,10 @@ constexpr int kFace = 16;
 // screen up to one idle turn (three polls) late. So the saver, due when
 // more than 6000 units have passed, is not on after 6002 units of waiting
 // and is on after 6006.
-TEST(EditorTimers, ScreenSaverAfterAMinuteEndsOnMovement)
-{
+TEST(EditorTimers, ScreenSaverAfterAMinuteEndsOnMovement) {
     run r;
-    r.go(std::string("wait 6002\nshot a.png\nwait 4\nshot b.png\nwait 10\nmove 200 150\nwait 10\nshot c.png\n") + kQuit);
+    r.go(std::string("wait 6002\nshot a.png\nwait 4\nshot b.png\nwait 10\nmove 200 150\nwait 10\nshot c.png\n") +
+         kQuit);
     quitok(r);
     auto a = r.shot("a.png"), b = r.shot("b.png"), c = r.shot("c.png");
     EXPECT_EQ(a.at(83, 60), kFace);
@@ -90,17 +87,15 @@ TEST(EditorTimers, ScreenSaverAfterAMinuteEndsOnMovement)
     EXPECT_EQ(a.palette, c.palette) << "the palette comes back";
 }
 
-TEST(EditorTimers, ScreenSaverUsesUpItsKey)
-{
+TEST(EditorTimers, ScreenSaverUsesUpItsKey) {
     run r;
     r.go(std::string("wait 6010\nshot s.png\nkey a\nwait 10\nkey f5\n") + kQuit);
     quitok(r);
     EXPECT_NE(r.shot("s.png").at(83, 60), kFace);  // the saver was on
-    EXPECT_EQ(r.saved().frames, 30);  // the a did not insert a frame
+    EXPECT_EQ(r.saved().frames, 30);               // the a did not insert a frame
 }
 
-TEST(EditorTimers, ButtonThatEndsTheSaverIsAClick)
-{
+TEST(EditorTimers, ButtonThatEndsTheSaverIsAClick) {
     run r;
     r.go("move " + palpt(50) + "\nwait 10\nshot e.png\nwait 6010\nshot s.png\ndown left\nup\nclick " + cellpt(1, 1) +
          " left\nkey f5\n" + kQuit);
@@ -109,8 +104,7 @@ TEST(EditorTimers, ButtonThatEndsTheSaverIsAClick)
     EXPECT_EQ(r.saved().at(0, 1, 1), 50);
 }
 
-TEST(EditorTimers, TKeyStartsTheSaverAtOnce)
-{
+TEST(EditorTimers, TKeyStartsTheSaverAtOnce) {
     run r;
     r.go(std::string("wait 10\nshot a.png\nkey t\nwait 20\nshot b.png\nmove 200 150\nwait 10\nshot c.png\n") + kQuit);
     quitok(r);
@@ -121,8 +115,7 @@ TEST(EditorTimers, TKeyStartsTheSaverAtOnce)
     EXPECT_EQ(c.at(83, 60), kFace);
 }
 
-TEST(EditorTimers, MovingKeepsTheSaverAway)
-{
+TEST(EditorTimers, MovingKeepsTheSaverAway) {
     run r;
     r.go(std::string("wait 5000\nmove 250 150\nwait 5000\nmove 250 151\nwait 5000\nshot a.png\n") + kQuit);
     quitok(r);
@@ -130,13 +123,12 @@ TEST(EditorTimers, MovingKeepsTheSaverAway)
 }
 
 // Three minutes of idle wait, kept from the saver by a move every 50 s.
-std::string idle(int last)
-{
-    return "wait 5000\nmove 250 150\nwait 5000\nmove 250 151\nwait 5000\nmove 250 152\nwait " + std::to_string(last) + "\n";
+std::string idle(int last) {
+    return "wait 5000\nmove 250 150\nwait 5000\nmove 250 151\nwait 5000\nmove 250 152\nwait " + std::to_string(last) +
+           "\n";
 }
 
-TEST(EditorTimers, BackupAfter18001UnitsNotBefore)
-{
+TEST(EditorTimers, BackupAfter18001UnitsNotBefore) {
     {
         run r;
         r.go(idle(3000) + kQuit);
@@ -154,8 +146,7 @@ TEST(EditorTimers, BackupAfter18001UnitsNotBefore)
     }
 }
 
-TEST(EditorTimers, BackupIntoAMissingDirectoryTurnsTheBackupOff)
-{
+TEST(EditorTimers, BackupIntoAMissingDirectoryTurnsTheBackupOff) {
     run r;
     r.go(idle(3011) + "shot m.png\nkey x\nmove 250 160\nwait 10\nshot e.png\n" + idle(3011) + "shot n.png\n" + kQuit,
          {"-bfnodir/back.chr"});

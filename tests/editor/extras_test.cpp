@@ -6,8 +6,7 @@ using namespace edtest;
 
 namespace {
 
-void quitok(run& r)
-{
+void quitok(run& r) {
     EXPECT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(r.res.out, kClosing);
 }
@@ -15,8 +14,7 @@ void quitok(run& r)
 void config(run& r, const std::string& cfg) { ASSERT_TRUE(k2test::write_file(r.dir / "k2chr.cfg", cfg)); }
 
 // Frame f filled with colour f + 1.
-chrfile numbered(int frames, int w = 16, int h = 32)
-{
+chrfile numbered(int frames, int w = 16, int h = 32) {
     chrfile c = blank(w, h, frames);
     for (int f = 0; f < frames; f++)
         for (int i = 0; i < w * h; i++) c.px[size_t(f * w * h + i)] = uint8_t(f + 1);
@@ -29,15 +27,13 @@ const std::string kUndoButton = "click 60 54\n";
 
 std::string shot(const std::string& name) { return "move 250 160\nwait 10\nshot " + name + "\n"; }
 
-std::string stroke(int x0, int y0, int x1, int y1, const char* button = "left")
-{
+std::string stroke(int x0, int y0, int x1, int y1, const char* button = "left") {
     return "move " + cellpt(x0, y0) + "\ndown " + button + "\nmove " + cellpt(x1, y1) + "\nup\n";
 }
 
 // Strokes on two frames taken back from a third, across frames, then
 // brought again; a new change drops what could have come again.
-TEST(Extras, UndoAcrossFramesAndRedo)
-{
+TEST(Extras, UndoAcrossFramesAndRedo) {
     run r;
     config(r, "UNDO = 50\n");
     r.put("u.chr", numbered(3));
@@ -80,18 +76,19 @@ TEST(Extras, UndoAcrossFramesAndRedo)
 
 // Frame insertion and its scripts are one change; fills, mirrors and
 // pastes are one change each.
-TEST(Extras, UndoTakesBackEveryKindOfChange)
-{
+TEST(Extras, UndoTakesBackEveryKindOfChange) {
     run r;
     config(r, "UNDO = 10\n");
     chrfile c = numbered(3);
     c.at(0, 0, 0) = 9;
     c.scripts[0] = "F0W5F1F2";
     r.put("u.chr", c);
-    r.go("key a\n" + kUndo +                                         // insertion and renumbering
-             "key h\nkey d\nclick " + cellpt(4, 4) + " right\nkey d\n"  // mirror, fill
-             "key f\nkey +\nkey p\n" +                                 // a pasted frame on frame 1
-             kUndo + kUndo + kUndo + "key f5\n" + kQuit,
+    r.go("key a\n" + kUndo +  // insertion and renumbering
+             "key h\nkey d\nclick " + cellpt(4, 4) +
+             " right\nkey d\n"          // mirror, fill
+             "key f\nkey +\nkey p\n" +  // a pasted frame on frame 1
+             kUndo +
+             kUndo + kUndo + "key f5\n" + kQuit,
          {"u.chr"});
     quitok(r);
     chrfile o = r.saved("u.chr");
@@ -104,8 +101,7 @@ TEST(Extras, UndoTakesBackEveryKindOfChange)
 
 // Loading a character or making a new one empties the history: Ctrl+Z and
 // Undo then take back nothing of the old character's stroke.
-TEST(Extras, LoadAndNewEmptyTheHistory)
-{
+TEST(Extras, LoadAndNewEmptyTheHistory) {
     std::string backspaces;
     for (int i = 0; i < 11; i++) backspaces += "key backspace\n";
     struct tcase {
@@ -140,8 +136,7 @@ TEST(Extras, LoadAndNewEmptyTheHistory)
 // swaps of 250000 bytes each. With 300 swaps the history drops the oldest
 // changes (the stroke among them), so no Undo takes the stroke back; with
 // 20 it does.
-TEST(Extras, UndoHoldsAtMost64MB)
-{
+TEST(Extras, UndoHoldsAtMost64MB) {
     for (int swaps : {20, 300}) {
         SCOPED_TRACE(swaps);
         run r;
@@ -167,8 +162,7 @@ TEST(Extras, UndoHoldsAtMost64MB)
 // The onion skin in every zoom: frame 0 has 7 at (1,1), 8 at (2,1) and 9 at
 // (3,1); frame 1 has its own 5 at (3,1). On frame 1 the previous frame shows
 // as a centred dot (every other pixel at zoom 0) where frame 1 has colour 0.
-TEST(Extras, OnionInEveryZoomAndKeyN)
-{
+TEST(Extras, OnionInEveryZoomAndKeyN) {
     run r;
     config(r, "ONION = on\n");
     chrfile c = blank(16, 32, 2);
@@ -217,17 +211,22 @@ TEST(Extras, OnionInEveryZoomAndKeyN)
 
 // What the onion skin shows is not in the frame: a copy and paste of the
 // frame, a fill over it and the colour pick see colour 0 there.
-TEST(Extras, OnionIsNeverCopiedPastedFilledOrPicked)
-{
+TEST(Extras, OnionIsNeverCopiedPastedFilledOrPicked) {
     run r;
     config(r, "ONION = ON\n");
     chrfile c = blank(16, 32, 3);
     c.at(0, 1, 1) = 7;
     r.put("o.chr", c);
-    r.go("click " + palpt(20) + " left\nkey +\nkey f\nkey +\nkey p\nkey -\n"  // frame 1 copied onto frame 2
-         "click " + palpt(12) + " right\nkey d\nclick " + cellpt(8, 8) + " right\nkey d\n"  // fill frame 1
-         "key +\nkey +\nhold lshift on\nclick " + cellpt(1, 1) + " left\nhold lshift off\n"  // pick on frame 2
-         "click " + cellpt(5, 5) + " left\nkey f5\n" + kQuit,
+    r.go("click " + palpt(20) +
+             " left\nkey +\nkey f\nkey +\nkey p\nkey -\n"  // frame 1 copied onto frame 2
+             "click " +
+             palpt(12) + " right\nkey d\nclick " + cellpt(8, 8) +
+             " right\nkey d\n"  // fill frame 1
+             "key +\nkey +\nhold lshift on\nclick " +
+             cellpt(1, 1) +
+             " left\nhold lshift off\n"  // pick on frame 2
+             "click " +
+             cellpt(5, 5) + " left\nkey f5\n" + kQuit,
          {"o.chr"});
     quitok(r);
     chrfile o = r.saved("o.chr");
@@ -239,15 +238,14 @@ TEST(Extras, OnionIsNeverCopiedPastedFilledOrPicked)
 
 // A fast stroke: three positions far apart. With LINES every pixel between
 // them is drawn (the right button too); without, only the three.
-TEST(Extras, LinesJoinAFastStroke)
-{
+TEST(Extras, LinesJoinAFastStroke) {
     for (bool lines : {false, true}) {
         SCOPED_TRACE(lines);
         run r;
         if (lines) config(r, "lines = On\n");
-        r.go("click " + palpt(33) + " left\nclick " + palpt(44) + " right\n" + "move " + cellpt(0, 0) + "\ndown left\nmove " +
-                 cellpt(10, 0) + "\nmove " + cellpt(10, 20) + "\nup\n" + stroke(0, 5, 5, 10, "right") + "key f5\n" +
-                 kQuit);
+        r.go("click " + palpt(33) + " left\nclick " + palpt(44) + " right\n" + "move " + cellpt(0, 0) +
+             "\ndown left\nmove " + cellpt(10, 0) + "\nmove " + cellpt(10, 20) + "\nup\n" +
+             stroke(0, 5, 5, 10, "right") + "key f5\n" + kQuit);
         quitok(r);
         chrfile o = r.saved();
         int drawn = 0;
@@ -268,8 +266,7 @@ TEST(Extras, LinesJoinAFastStroke)
 // Without the keys (or with them off) nothing changes: the keys they add do
 // nothing, Undo keeps its single back-and-forth, a fast stroke has gaps, and
 // every shot is the same.
-TEST(Extras, WithoutTheKeysNothingChanges)
-{
+TEST(Extras, WithoutTheKeysNothingChanges) {
     const std::string script = "click " + palpt(40) + " left\nkey +\nclick " + cellpt(2, 2) + " left\nkey -\n" +
                                stroke(1, 1, 6, 1) + shot("a.png") + kUndo + kRedo + "key n\n" + shot("b.png") +
                                kUndoButton + kUndoButton + kUndoButton + shot("c.png") + "key f5\n" + kQuit;

@@ -8,8 +8,7 @@
 namespace {
 int countdown = -1;
 
-bool failnow()
-{
+bool failnow() {
     if (countdown < 0) return false;
     if (countdown-- > 0) return false;
     return true;
@@ -18,8 +17,7 @@ bool failnow()
 
 void failnew::failafter(int after) { countdown = after; }
 
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     if (failnow()) return nullptr;
     try {
         return ::operator new(n);
@@ -28,8 +26,7 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept
     }
 }
 
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
-{
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
     if (failnow()) return nullptr;
     try {
         return ::operator new[](n);

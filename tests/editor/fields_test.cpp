@@ -20,8 +20,7 @@ namespace {
 
 class Fields : public DlgTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DlgTest::SetUp();
         char* here = getcwd(nullptr, 0);
         ASSERT_TRUE(here);
@@ -30,16 +29,14 @@ protected:
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         start(1, 16, 32, 2);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         failnew::failafter(-1);
         EXPECT_EQ(chdir(oldcwd.c_str()), 0);
         chrtype = 0;
         DlgTest::TearDown();
     }
     // A K2 file of two frames w x h, every pixel colour c.
-    void putchr(const std::string& name, int w, int h, int c)
-    {
+    void putchr(const std::string& name, int w, int h, int c) {
         edtest::chrfile f = edtest::blank(w, h, 2);
         for (uint8_t& p : f.px) p = uint8_t(c);
         ASSERT_TRUE(k2test::write_file(path(name), edtest::k2v1(f)));
@@ -47,8 +44,7 @@ protected:
     std::string oldcwd;
 };
 
-TEST_F(Fields, NumberField)
-{
+TEST_F(Fields, NumberField) {
     struct tcase {
         int n, len;
         const char* keys;
@@ -57,8 +53,8 @@ TEST_F(Fields, NumberField)
         {30, 3, "key backspace\nkey backspace\nkey esc\n", "30"},
         {30, 3, "key backspace\nkey backspace\ntype 7\nkey enter\n", "7"},
         {-42, 5, "key enter\n", "-42"},
-        {5, 4, "type -a1-x2\nkey enter\n", "5-1-"},      // minus anywhere, letters ignored, len 4
-        {12345, 3, "type 9\nkey enter\n", "12345"},      // longer than len: nothing added
+        {5, 4, "type -a1-x2\nkey enter\n", "5-1-"},  // minus anywhere, letters ignored, len 4
+        {12345, 3, "type 9\nkey enter\n", "12345"},  // longer than len: nothing added
         {12345, 3, "key backspace\nkey backspace\ntype 9\nkey enter\n", "123"},
         {12345, 3, "key backspace\nkey backspace\nkey backspace\ntype 9\nkey enter\n", "129"},
         {7, 3, "key backspace\nkey backspace\nkey enter\n", ""},
@@ -75,8 +71,7 @@ TEST_F(Fields, NumberField)
     }
 }
 
-TEST_F(Fields, TextField)
-{
+TEST_F(Fields, TextField) {
     struct tcase {
         const char* start;
         const char* keys;
@@ -84,9 +79,9 @@ TEST_F(Fields, TextField)
     } const cases[] = {
         {"", "type ABCDEFGH.CHRX\nkey enter\n", "ABCDEFGH.CHR"},  // the 13th is refused
         {"A", "type zZ09-~._\nkey enter\n", "AzZ09-~._"},
-        {"A", "type \\/:*?!+\nkey tab\nkey enter\n", "A"},     // no path or other characters
+        {"A", "type \\/:*?!+\nkey tab\nkey enter\n", "A"},                   // no path or other characters
         {"NAME", "key backspace\nkey backspace\ntype X\nkey esc\n", "NAX"},  // Esc keeps the text
-        {"AB", "key home\nkey del\nkey enter\n", "AB"},        // extended keys: 0, 71 ('G'), 0, 83 ('S')
+        {"AB", "key home\nkey del\nkey enter\n", "AB"},                      // extended keys: 0, 71 ('G'), 0, 83 ('S')
         {"ABC", "key backspace\nkey backspace\nkey backspace\nkey backspace\nkey enter\n", ""},
         {"ABCDEFGHIJKLMNO", "type Z\nkey backspace\nkey enter\n", "ABCDEFGHIJKLMN"},
     };
@@ -102,8 +97,7 @@ TEST_F(Fields, TextField)
 }
 
 // While a text is edited the cursor stands after it, at (x1 + 2, y1 + 2).
-TEST_F(Fields, TextFieldShowsTheCursor)
-{
+TEST_F(Fields, TextFieldShowsTheCursor) {
     feed("type AB\nwait 1\nshot " + path("c.png") + "\nkey enter\n");
     char tex[20] = "X";
     run([&] { txfieldedit(50, 50, 150, 60, tex, 12); });
@@ -111,8 +105,7 @@ TEST_F(Fields, TextFieldShowsTheCursor)
     textshown(img, 52, 52, "XAB_", TEXT);
 }
 
-TEST_F(Fields, SelectorOutOfMemoryGives2)
-{
+TEST_F(Fields, SelectorOutOfMemoryGives2) {
     for (int after : {0, 1}) {  // the search record, then the name block
         SCOPED_TRACE(after);
         putchr("A.CHR", 16, 32, 1);
@@ -134,8 +127,7 @@ TEST_F(Fields, SelectorOutOfMemoryGives2)
 }
 
 // The dialog in modes 1 and 3 with 19 files, before and after one ">".
-TEST_F(Fields, SelectorLayout)
-{
+TEST_F(Fields, SelectorLayout) {
     for (int mode : {1, 3}) {
         SCOPED_TRACE(mode);
         start(mode, 16, 32, 2);
@@ -146,8 +138,8 @@ TEST_F(Fields, SelectorLayout)
         }
         const int tx = int(sw) / 2 - 138, ty = int(sh) / 2 - 50;
         auto at = [&](int x, int y) { return std::to_string(tx + x) + " " + std::to_string(ty + y); };
-        feed("wait 1\nshot " + path("a.png") + "\nclick " + at(268, 93) + "\nmove 0 0\nwait 1\nshot " +
-             path("b.png") + "\nkey esc\n");
+        feed("wait 1\nshot " + path("a.png") + "\nclick " + at(268, 93) + "\nmove 0 0\nwait 1\nshot " + path("b.png") +
+             "\nkey esc\n");
         char name[20] = "HERO.CHR";
         int rc = -1;
         run([&] { rc = fileselect("*.CHR", 1, name); });
@@ -155,7 +147,7 @@ TEST_F(Fields, SelectorLayout)
         auto a = png(path("a.png")), b = png(path("b.png"));
         EXPECT_EQ(a.at(int(sw) - 1, int(sh) - 1), DTEX);  // dimmed around it
         EXPECT_EQ(a.at(int(sw) - 2, int(sh) - 1), 0);
-        EXPECT_EQ(a.at(tx + 276, ty + 100), FEAS);         // the dialog's box
+        EXPECT_EQ(a.at(tx + 276, ty + 100), FEAS);  // the dialog's box
         EXPECT_EQ(a.at(tx, ty), FEAL);
         struct label {
             int x, y;
@@ -178,8 +170,7 @@ TEST_F(Fields, SelectorLayout)
 
 // A click on the border of a button or field does nothing (the tests are
 // strict on every side); mode 1, the dialog at (22, 50).
-TEST_F(Fields, SelectorBorderClicksDoNothing)
-{
+TEST_F(Fields, SelectorBorderClicksDoNothing) {
     putchr("F00.CHR", 16, 32, 1);
     putchr("F01.CHR", 16, 32, 1);
     struct tcase {
@@ -190,7 +181,7 @@ TEST_F(Fields, SelectorBorderClicksDoNothing)
         // name field's top; then the first slot
         {"click 124 143\nclick 191 143\nclick 243 67\nclick 260 72\nclick 285 143\nclick 80 62\nclick 30 80\n",
          "F00.CHR"},
-        {"click 25 80\nclick 100 136\n", "KEEP"},  // the list's left and bottom borders
+        {"click 25 80\nclick 100 136\n", "KEEP"},                   // the list's left and bottom borders
         {"click 35 143\nclick 290 148\nclick 30 80\n", "F00.CHR"},  // "<" right, ">" bottom
     };
     for (const tcase& t : cases) {
@@ -207,13 +198,13 @@ TEST_F(Fields, SelectorBorderClicksDoNothing)
 }
 
 // Save mode: the title, the labels and the format as chrtype holds it.
-TEST_F(Fields, SelectorSaveLabels)
-{
+TEST_F(Fields, SelectorSaveLabels) {
     for (int type : {0, 1}) {
         SCOPED_TRACE(type);
         chrtype = int8_t(type);
         const int tx = 22, ty = 50;
-        feed("wait 1\nshot " + path("s.png") + "\nclick 260 67\nmove 0 0\nwait 1\nshot " + path("t.png") + "\nkey enter\n");
+        feed("wait 1\nshot " + path("s.png") + "\nclick 260 67\nmove 0 0\nwait 1\nshot " + path("t.png") +
+             "\nkey enter\n");
         char name[20] = "";
         int rc = -1;
         run([&] { rc = fileselect("*.CHR", 0, name); });
@@ -229,8 +220,7 @@ TEST_F(Fields, SelectorSaveLabels)
 
 // Only the first 254 names found are listed; the list scrolls until the
 // last one stands alone.
-TEST_F(Fields, SelectorListsAtMost254Names)
-{
+TEST_F(Fields, SelectorListsAtMost254Names) {
     for (int i = 0; i < 260; i++) {
         char n[24];
         std::snprintf(n, sizeof n, "N%03d.CHR", i);
@@ -255,8 +245,7 @@ TEST_F(Fields, SelectorListsAtMost254Names)
 
 // A load of another frame size gives a new work block and empties the
 // clipboard; the same size keeps it. The undo frame holds frame 0.
-TEST_F(Fields, LoadOfAnotherSizeEmptiesTheClipboard)
-{
+TEST_F(Fields, LoadOfAnotherSizeEmptiesTheClipboard) {
     struct tcase {
         int w, h;
         bool kept;
@@ -292,8 +281,7 @@ TEST_F(Fields, LoadOfAnotherSizeEmptiesTheClipboard)
 }
 
 // No memory for the work block after a size change ends the program.
-TEST_F(Fields, NoMemoryForTheWorkBlockExits2)
-{
+TEST_F(Fields, NoMemoryForTheWorkBlockExits2) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "an address-space limit cannot be set under the sanitizer";
 #else
@@ -304,16 +292,14 @@ TEST_F(Fields, NoMemoryForTheWorkBlockExits2)
 
 // A new frame that would take the block beyond the sizes the editor
 // counts in (run in the death test's child).
-void noroomforframe()
-{
+void noroomforframe() {
     dup2(2, 1);
     cfrmsize = 1 << 20;
     cframes = 4000;
     edinsertframe();
 }
 
-TEST_F(Fields, NoMemoryForANewFrameExits2)
-{
+TEST_F(Fields, NoMemoryForANewFrameExits2) {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(noroomforframe(), testing::ExitedWithCode(2), "(^|\n)Not enough memory\\. Aborting program\\.\n$");
 }

@@ -8,8 +8,7 @@ using namespace edtest;
 
 namespace {
 
-void quitok(run& r)
-{
+void quitok(run& r) {
     EXPECT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(r.res.out, kClosing);
 }
@@ -25,10 +24,11 @@ const std::string kOkay = "click 138 143\n";
 const std::string kCancel = "click 170 143\n";
 
 // List slot i (0 to 17): three columns of six, filled column by column.
-std::string slot(int i) { return "click " + std::to_string(30 + 80 * (i / 6)) + " " + std::to_string(80 + 10 * (i % 6)) + "\n"; }
+std::string slot(int i) {
+    return "click " + std::to_string(30 + 80 * (i / 6)) + " " + std::to_string(80 + 10 * (i % 6)) + "\n";
+}
 
-std::string repeat(const std::string& s, int n)
-{
+std::string repeat(const std::string& s, int n) {
     std::string o;
     for (int i = 0; i < n; i++) o += s;
     return o;
@@ -40,28 +40,24 @@ std::string backspaces(int n) { return repeat("key backspace\n", n); }
 const std::string kBoxShot = "move 250 160\nwait 10\nshot box.png\nkey x\n";
 
 // A character of two frames filled with colour c.
-chrfile filled(int c, int w = 16, int h = 32)
-{
+chrfile filled(int c, int w = 16, int h = 32) {
     chrfile f = blank(w, h, 2);
     for (uint8_t& p : f.px) p = uint8_t(c);
     return f;
 }
 
 // Whether the editor rewrote the file (the test writes only version 1).
-bool rewritten(run& r, const std::string& name)
-{
+bool rewritten(run& r, const std::string& name) {
     chrfile c;
     return readk2(r.dir / name, c);
 }
 
-void expectbox(run& r)
-{
+void expectbox(run& r) {
     auto box = r.shot("box.png");
     EXPECT_EQ(box.at(300, 15), 16);  // the message box's face over the dimmed screen
 }
 
-TEST(Files, LoadByListOkayAndByTypedNameEnter)
-{
+TEST(Files, LoadByListOkayAndByTypedNameEnter) {
     struct tcase {
         const char* what;
         std::string script;
@@ -89,8 +85,7 @@ TEST(Files, LoadByListOkayAndByTypedNameEnter)
 
 // Cancelling, with the button, with Esc, or with Esc in the name field and
 // Esc again, loads nothing.
-TEST(Files, CancelLoadsNothing)
-{
+TEST(Files, CancelLoadsNothing) {
     const std::string cases[] = {
         kLoadButton + slot(0) + kCancel,
         "key f4\n" + slot(0) + "key esc\n",
@@ -111,8 +106,7 @@ TEST(Files, CancelLoadsNothing)
 
 // The format field: once "K1 CHR" (the K2 file's bytes taken as K1 pixels),
 // twice "AUTO" again.
-TEST(Files, FormatToggleLoadsAK2FileAsK1)
-{
+TEST(Files, FormatToggleLoadsAK2FileAsK1) {
     for (int toggles : {1, 2}) {
         SCOPED_TRACE(toggles);
         run r;
@@ -139,8 +133,7 @@ TEST(Files, FormatToggleLoadsAK2FileAsK1)
 // The load keeps chrtype as it was, the save keeps the format chosen: seen
 // through the New dialog, which starts with the K1 template (with its
 // scripts) when chrtype is 1.
-TEST(Files, LoadRestoresTheFormatSaveKeepsIt)
-{
+TEST(Files, LoadRestoresTheFormatSaveKeepsIt) {
     const std::string newchr = "click 10 18\nkey enter\n";
     struct tcase {
         std::string script;
@@ -161,12 +154,11 @@ TEST(Files, LoadRestoresTheFormatSaveKeepsIt)
 }
 
 // A refused file and its box: the old character and name stay.
-TEST(Files, RefusedLoadShowsItsBox)
-{
+TEST(Files, RefusedLoadShowsItsBox) {
     const std::string cases[] = {
-        kLoadButton + slot(0) + kOkay,                                                  // BAD.CHR
+        kLoadButton + slot(0) + kOkay,                                                       // BAD.CHR
         "key f4\n" + kNameField + backspaces(11) + "type NONE.CHR\nkey enter\nkey enter\n",  // missing
-        kLoadButton + slot(1) + kOkay,                                                  // a directory
+        kLoadButton + slot(1) + kOkay,                                                       // a directory
     };
     for (const std::string& s : cases) {
         SCOPED_TRACE(s);
@@ -189,8 +181,7 @@ TEST(Files, RefusedLoadShowsItsBox)
 
 // A file without a K2 header is K1 only up to K1's 15360 bytes; a longer
 // one gets the box and changes nothing. Forcing K1 reads its first 15360.
-TEST(Files, NoK1BeyondItsLength)
-{
+TEST(Files, NoK1BeyondItsLength) {
     struct tcase {
         size_t n;
         bool forced, loads;
@@ -220,8 +211,7 @@ TEST(Files, NoK1BeyondItsLength)
 
 // A K1 save of what K1 cannot hold (31 frames) gets the box and writes
 // nothing; 30 frames are written as they are.
-TEST(Files, K1SaveOnlyOfWhatK1Holds)
-{
+TEST(Files, K1SaveOnlyOfWhatK1Holds) {
     for (int frames : {30, 31}) {
         SCOPED_TRACE(frames);
         run r;
@@ -241,14 +231,13 @@ TEST(Files, K1SaveOnlyOfWhatK1Holds)
     }
 }
 
-TEST(Files, SaveAsK1AndK2WritesTheirBytes)
-{
+TEST(Files, SaveAsK1AndK2WritesTheirBytes) {
     run r;
     chrfile c = blank(16, 32, 2);
     for (size_t i = 0; i < c.px.size(); i++) c.px[i] = uint8_t(i % 251);
     r.put("S.CHR", c);
-    r.go("key f6\n" + kNameField + backspaces(5) + "type ONE.CHR\nkey enter\n" + kFormat + kOkay +
-             kSaveButton + kNameField + backspaces(7) + "type TWO.CHR\nkey enter\n" + kOkay +
+    r.go("key f6\n" + kNameField + backspaces(5) + "type ONE.CHR\nkey enter\n" + kFormat + kOkay + kSaveButton +
+             kNameField + backspaces(7) + "type TWO.CHR\nkey enter\n" + kOkay +
              // cfront is the last saved name now
              "click " + palpt(9) + " left\nclick " + cellpt(0, 0) + " left\nkey f5\n" + kQuit,
          {"S.CHR"});
@@ -264,8 +253,7 @@ TEST(Files, SaveAsK1AndK2WritesTheirBytes)
 }
 
 // The name field takes 12 characters; a 13th is refused.
-TEST(Files, ThirteenthCharacterRefused)
-{
+TEST(Files, ThirteenthCharacterRefused) {
     run r;
     r.go("key f6\n" + kNameField + backspaces(11) + "type ABCDEFGH.CHRX\nkey enter\nkey enter\n" + kQuit);
     quitok(r);
@@ -274,8 +262,7 @@ TEST(Files, ThirteenthCharacterRefused)
 }
 
 // A save that cannot be written: its box, and the name stays.
-TEST(Files, RefusedSaveShowsItsBox)
-{
+TEST(Files, RefusedSaveShowsItsBox) {
     run r;
     std::filesystem::create_directory(r.dir / "DIR.CHR");
     r.go(kSaveButton + slot(0) + kOkay + kBoxShot + "key f5\n" + kQuit);
@@ -286,13 +273,12 @@ TEST(Files, RefusedSaveShowsItsBox)
 }
 
 // 19 files F00 to F18 of colours 1 to 19, the editor started on F05.
-TEST(Files, NineteenFilesScrollByOneEntry)
-{
+TEST(Files, NineteenFilesScrollByOneEntry) {
     struct tcase {
         int next, prev, slot;
         int loaded;  // which file, 5 for an empty slot (the name stays)
     } const cases[] = {
-        {0, 0, 17, 17}, {1, 0, 0, 1}, {1, 0, 17, 18}, {3, 1, 0, 2},
+        {0, 0, 17, 17}, {1, 0, 0, 1},   {1, 0, 17, 18}, {3, 1, 0, 2},
         {0, 1, 0, 0},   {18, 0, 0, 18}, {25, 0, 0, 18}, {18, 0, 1, 5},
     };
     for (const tcase& t : cases) {
@@ -320,8 +306,7 @@ TEST(Files, NineteenFilesScrollByOneEntry)
 // The list: names that match "*.CHR" in any case and fit 12 characters,
 // in name order; directories too (one that is picked is refused). A longer
 // name is not listed.
-TEST(Files, ListTakesShortMatchingNamesInOrder)
-{
+TEST(Files, ListTakesShortMatchingNamesInOrder) {
     struct tcase {
         int slot;
         const char* loaded;  // null: refused, the box (the DEFAULT.CHR name stays)
@@ -348,8 +333,7 @@ TEST(Files, ListTakesShortMatchingNamesInOrder)
 // A start-up name whose directory part leaves 5 bytes of cfname: a chosen
 // name of 12 characters does not fit, so load and save are refused with
 // their boxes and the name stays.
-TEST(Files, NameThatDoesNotFitInCfnameIsRefused)
-{
+TEST(Files, NameThatDoesNotFitInCfnameIsRefused) {
     struct tcase {
         const char* what;
         std::string script;
@@ -378,14 +362,13 @@ TEST(Files, NameThatDoesNotFitInCfnameIsRefused)
 // A start-up path that was never loaded leaves cfront at the whole of it;
 // a load would move the name part behind the last '/', where a chosen name
 // of 12 characters no longer fits: the load is refused, not cut.
-TEST(Files, LoadRefusedWhenTheNamePartWouldNotFit)
-{
+TEST(Files, LoadRefusedWhenTheNamePartWouldNotFit) {
     run r;
     const std::string dir(68, 'd');
     std::filesystem::create_directory(r.dir / dir);
     r.put("LONGNAME.CHR", filled(2));
-    r.go(kLoadButton + slot(0) + kOkay + kBoxShot + "key f6\n" + kNameField +
-             "type S.CHR\nkey enter\nkey enter\n" + kQuit,
+    r.go(kLoadButton + slot(0) + kOkay + kBoxShot + "key f6\n" + kNameField + "type S.CHR\nkey enter\nkey enter\n" +
+             kQuit,
          {dir + "/N.CHR"});  // 74 characters, no such file
     quitok(r);
     expectbox(r);
@@ -397,12 +380,12 @@ TEST(Files, LoadRefusedWhenTheNamePartWouldNotFit)
 
 // A start-up name longer than the 19 characters of the name buffers: the
 // selector starts with an empty name.
-TEST(Files, LongStartNameProposesAnEmptyName)
-{
+TEST(Files, LongStartNameProposesAnEmptyName) {
     run r;
     const std::string name = "abcdefghijklmnopqrst.chr";  // 24 characters
-    r.go("key f4\nkey enter\n" + kBoxShot +  // loading the empty name fails
-         "key f6\n" + kNameField + "type N.CHR\nkey enter\nkey enter\n" + kQuit, {name});
+    r.go("key f4\nkey enter\n" + kBoxShot +               // loading the empty name fails
+             "key f6\n" + kNameField + "type N.CHR\nkey enter\nkey enter\n" + kQuit,
+         {name});
     quitok(r);
     EXPECT_TRUE(k2test::file_exists(r.dir / "N.CHR"));
     EXPECT_FALSE(k2test::file_exists(r.dir / name.substr(0, 19)));

@@ -17,24 +17,21 @@ namespace {
 struct frame {
     int w, h;
     std::vector<unsigned char> mem;
-    frame(int w_, int h_, unsigned char c = 0) : w(w_), h(h_), mem(std::size_t(w_ * h_ + 2), c)
-    {
+    frame(int w_, int h_, unsigned char c = 0) : w(w_), h(h_), mem(std::size_t(w_ * h_ + 2), c) {
         mem.front() = mem.back() = 0xA5;
     }
     unsigned char* px() { return mem.data() + 1; }
     unsigned char& at(int x, int y) { return mem[std::size_t(1 + y * w + x)]; }
 };
 
-frame frompic(const std::vector<std::string>& rows)
-{
+frame frompic(const std::vector<std::string>& rows) {
     frame f(int(rows[0].size()), int(rows.size()));
     for (int y = 0; y < f.h; y++)
         for (int x = 0; x < f.w; x++) f.at(x, y) = static_cast<unsigned char>(rows[std::size_t(y)][std::size_t(x)]);
     return f;
 }
 
-std::vector<std::string> topic(frame& f)
-{
+std::vector<std::string> topic(frame& f) {
     std::vector<std::string> rows;
     for (int y = 0; y < f.h; y++) {
         std::string r;
@@ -45,8 +42,7 @@ std::vector<std::string> topic(frame& f)
 }
 
 // The fill written as plainly as possible: a queue of pixels.
-void reffill(std::vector<unsigned char>& b, int w, int h, int x, int y, unsigned char fc, unsigned char rc)
-{
+void reffill(std::vector<unsigned char>& b, int w, int h, int x, int y, unsigned char fc, unsigned char rc) {
     if (fc == rc || b[std::size_t(y * w + x)] != rc) return;
     std::queue<std::pair<int, int>> q;
     b[std::size_t(y * w + x)] = fc;
@@ -73,26 +69,49 @@ struct fillcase {
     std::vector<std::string> after;
 };
 
-TEST(Fill, Cases)
-{
+TEST(Fill, Cases) {
     const fillcase cases[] = {
         {"fill colour equal to the seed's colour", {"aab", "aba"}, 0, 0, 'a', 'a', {"aab", "aba"}},
         {"one-pixel frame", {"a"}, 0, 0, 'z', 'a', {"z"}},
         {"region touching all four edges", {"aaaa", "abba", "aaaa"}, 1, 0, 'z', 'a', {"zzzz", "zbbz", "zzzz"}},
         {"diagonal neighbours stay apart", {"ab", "ba"}, 0, 0, 'z', 'a', {"zb", "ba"}},
         {"diagonal chain", {"abbb", "babb", "bbab"}, 1, 1, 'z', 'a', {"abbb", "bzbb", "bbab"}},
-        {"comb: every tooth", {"aaaaaaa", "abababa", "abababa", "abababa"}, 3, 0, 'z', 'a',
+        {"comb: every tooth",
+         {"aaaaaaa", "abababa", "abababa", "abababa"},
+         3,
+         0,
+         'z',
+         'a',
          {"zzzzzzz", "zbzbzbz", "zbzbzbz", "zbzbzbz"}},
-        {"comb hanging from the bottom row", {"abababa", "abababa", "aaaaaaa"}, 6, 2, 'z', 'a',
+        {"comb hanging from the bottom row",
+         {"abababa", "abababa", "aaaaaaa"},
+         6,
+         2,
+         'z',
+         'a',
          {"zbzbzbz", "zbzbzbz", "zzzzzzz"}},
-        {"holes keep their colour", {"aaaaa", "abcba", "aaaaa", "acaca"}, 4, 3, 'z', 'a',
+        {"holes keep their colour",
+         {"aaaaa", "abcba", "aaaaa", "acaca"},
+         4,
+         3,
+         'z',
+         'a',
          {"zzzzz", "zbcbz", "zzzzz", "zczcz"}},
-        {"U shape entered from one arm", {"abbba", "abbba", "aaaaa"}, 4, 0, 'z', 'a',
-         {"zbbbz", "zbbbz", "zzzzz"}},
-        {"seed of another colour: the run right of it", {"baab", "aaaa", "bbbb"}, 0, 0, 'z', 'a',
+        {"U shape entered from one arm", {"abbba", "abbba", "aaaaa"}, 4, 0, 'z', 'a', {"zbbbz", "zbbbz", "zzzzz"}},
+        {"seed of another colour: the run right of it",
+         {"baab", "aaaa", "bbbb"},
+         0,
+         0,
+         'z',
+         'a',
          {"bzzb", "zzzz", "bbbb"}},
         {"seed of another colour at the right edge", {"ab", "aa"}, 1, 0, 'z', 'a', {"ab", "aa"}},
-        {"spiral", {"aaaaaaa", "bbbbbba", "aaaaaba", "abbbaba", "abaaaba", "abbbbba", "aaaaaaa"}, 3, 4, 'z', 'a',
+        {"spiral",
+         {"aaaaaaa", "bbbbbba", "aaaaaba", "abbbaba", "abaaaba", "abbbbba", "aaaaaaa"},
+         3,
+         4,
+         'z',
+         'a',
          {"zzzzzzz", "bbbbbbz", "zzzzzbz", "zbbbzbz", "zbzzzbz", "zbbbbbz", "zzzzzzz"}},
     };
     for (const fillcase& c : cases) {
@@ -104,8 +123,7 @@ TEST(Fill, Cases)
     }
 }
 
-TEST(Fill, ColoursAreTakenAsBytes)
-{
+TEST(Fill, ColoursAreTakenAsBytes) {
     frame f(3, 1, 200);
     fill(f.px(), 1, 0, 3, 1, 256 + 7, 200 - 256);
     EXPECT_EQ(topic(f), (std::vector<std::string>{std::string(3, char(7))}));
@@ -113,8 +131,7 @@ TEST(Fill, ColoursAreTakenAsBytes)
 
 // A perfect maze with one-pixel corridors: the region is one long chain of
 // short runs, which a fill that recursed once per run could not survive.
-TEST(Fill, Maze500MatchesPlainFill)
-{
+TEST(Fill, Maze500MatchesPlainFill) {
     const int w = 500, h = 500;
     std::vector<unsigned char> m(std::size_t(w * h), 1);
     std::mt19937 rng(12345);
@@ -147,8 +164,7 @@ TEST(Fill, Maze500MatchesPlainFill)
     EXPECT_TRUE(got == want);
 }
 
-TEST(Fill, RandomFramesMatchPlainFill)
-{
+TEST(Fill, RandomFramesMatchPlainFill) {
     std::mt19937 rng(99);
     for (int t = 0; t < 3000; t++) {
         int w = 1 + int(rng() % 24), h = 1 + int(rng() % 24);

@@ -15,12 +15,11 @@ struct hitcase {
 };
 
 const hitcase hits[] = {
-    {pbclose, 2, 2, 39, 10},     {pbabout, 43, 2, 81, 10},    {pbnew, 2, 14, 39, 22},
-    {pbmode, 43, 14, 81, 22},    {pbload, 2, 27, 27, 34},     {pbqsv, 31, 26, 52, 34},
-    {pbsave, 56, 26, 81, 34},    {pbstats, 2, 50, 40, 58},    {pbundo, 44, 50, 81, 58},
-    {pbframe, 2, 63, 40, 71},    {pbshape, 44, 63, 81, 71},   {pbpaste, 2, 75, 40, 83},
-    {pbmask, 44, 75, 81, 83},    {pbcounter, 2, 88, 81, 96},  {pbprev, 2, 100, 9, 108},
-    {pbnext, 74, 100, 81, 108},  {pbscripts, 13, 100, 70, 108},
+    {pbclose, 2, 2, 39, 10},       {pbabout, 43, 2, 81, 10},   {pbnew, 2, 14, 39, 22},    {pbmode, 43, 14, 81, 22},
+    {pbload, 2, 27, 27, 34},       {pbqsv, 31, 26, 52, 34},    {pbsave, 56, 26, 81, 34},  {pbstats, 2, 50, 40, 58},
+    {pbundo, 44, 50, 81, 58},      {pbframe, 2, 63, 40, 71},   {pbshape, 44, 63, 81, 71}, {pbpaste, 2, 75, 40, 83},
+    {pbmask, 44, 75, 81, 83},      {pbcounter, 2, 88, 81, 96}, {pbprev, 2, 100, 9, 108},  {pbnext, 74, 100, 81, 108},
+    {pbscripts, 13, 100, 70, 108},
 };
 
 struct Panel : testing::Test {
@@ -32,8 +31,7 @@ struct Panel : testing::Test {
 // Each corner of a hit area hits its button, and each point just outside a
 // corner hits another button or none; every hit area lies in its box and
 // in the panel's click region.
-TEST_F(Panel, HitAreasEndWhereTheyShould)
-{
+TEST_F(Panel, HitAreasEndWhereTheyShould) {
     for (const hitcase& h : hits) {
         SCOPED_TRACE(panellabel(h.b));
         const panelrect& box = panelbox(h.b);
@@ -48,14 +46,12 @@ TEST_F(Panel, HitAreasEndWhereTheyShould)
     }
 }
 
-TEST_F(Panel, LoadTakesNoClickOnItsSecondRow)
-{
+TEST_F(Panel, LoadTakesNoClickOnItsSecondRow) {
     EXPECT_EQ(panelhit(10, 26), pbcount);
     EXPECT_EQ(panelhit(10, 27), pbload);
 }
 
-TEST_F(Panel, DisplayOnlyBoxesAndAnEmptyClipboardTakeNoClicks)
-{
+TEST_F(Panel, DisplayOnlyBoxesAndAnEmptyClipboardTakeNoClicks) {
     EXPECT_EQ(panelhit(40, 42), pbcount);   // the file name
     EXPECT_EQ(panelhit(40, 115), pbcount);  // the read-out
     EXPECT_EQ(panelhit(20, 80), pbpaste);

@@ -12,23 +12,20 @@ using namespace exprun;
 namespace {
 
 // An 8 x 8 pointer with holes (0 shows the screen through).
-std::vector<uint8_t> pointer()
-{
+std::vector<uint8_t> pointer() {
     std::vector<uint8_t> p(64);
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 8; ++j) p[size_t(8 * i + j)] = (i + j) % 3 == 0 ? 0 : uint8_t(150 + 8 * i + j);
     return p;
 }
 
-void putpointer(run& r)
-{
+void putpointer(run& r) {
     std::vector<uint8_t> p = pointer();
     std::vector<uint8_t> pal(768, 0);
     ASSERT_EQ(savepcx((r.dir / "ptr.pcx").c_str(), p.data(), 8, 8, pal.data()), 0);
 }
 
-void expectpointer(const std::function<int(int, int)>& at, int x, int y)
-{
+void expectpointer(const std::function<int(int, int)>& at, int x, int y) {
     const std::vector<uint8_t> p = pointer();
     int bad = 0;
     for (int i = 0; i < 8; ++i)
@@ -37,14 +34,12 @@ void expectpointer(const std::function<int(int, int)>& at, int x, int y)
     EXPECT_EQ(bad, 0) << "pointer pixels missing at " << x << "," << y;
 }
 
-void quitok(run& r)
-{
+void quitok(run& r) {
     EXPECT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(r.res.out, kClosing);
 }
 
-TEST(ScreenShot, ModeOneWritesTheScreenWithItsPointer)
-{
+TEST(ScreenShot, ModeOneWritesTheScreenWithItsPointer) {
     run r;
     putpointer(r);
     ASSERT_TRUE(k2test::write_file(r.dir / "k2chr.cfg", "MOUSE = \"ptr.pcx\"\n"));
@@ -64,8 +59,7 @@ TEST(ScreenShot, ModeOneWritesTheScreenWithItsPointer)
     EXPECT_TRUE(std::equal(pal.begin(), pal.end(), p.pal));
 }
 
-TEST(ScreenShot, OtherModesWriteNothing)
-{
+TEST(ScreenShot, OtherModesWriteNothing) {
     for (const char* mode : {"-vmodex", "-vvesa"}) {
         SCOPED_TRACE(mode);
         run r;
@@ -78,8 +72,7 @@ TEST(ScreenShot, OtherModesWriteNothing)
 }
 
 // The nearest entry of pal to a colour, the lowest index on a tie.
-int nearest(const uint8_t* c, const std::vector<uint8_t>& pal)
-{
+int nearest(const uint8_t* c, const std::vector<uint8_t>& pal) {
     int best = 0, bestd = 1 << 30;
     for (int i = 0; i < 256; ++i) {
         int d = 0;
@@ -89,8 +82,7 @@ int nearest(const uint8_t* c, const std::vector<uint8_t>& pal)
     return best;
 }
 
-TEST(ConfigRun, VideoModeGridPaletteAndPointer)
-{
+TEST(ConfigRun, VideoModeGridPaletteAndPointer) {
     run r;
     putpointer(r);
     std::vector<uint8_t> pal(768);

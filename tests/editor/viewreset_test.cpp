@@ -87,12 +87,14 @@ TEST_F(ViewReset, FitAloneAfterAZoomChange) {
 }
 
 TEST_F(ViewReset, Preview) {
-    struct C { const char* script; int w; int on, frm, prt, time; } cases[] = {
-        {"F3W10", 16, 1, 3, 1, 0},
-        {"W5F2", 16, 1, 0, 1, 5},
-        {"", 16, 0, 0, 0, 0},
-        {"W5W6", 16, 0, 0, 0, 0},   // no frame operation
-        {"F3W10", 400, 0, 0, 0, 0}, // no room
+    struct C {
+        const char* script;
+        int w;
+        int on, frm, prt, time;
+    } cases[] = {
+        {"F3W10", 16, 1, 3, 1, 0},  {"W5F2", 16, 1, 0, 1, 5},
+        {"", 16, 0, 0, 0, 0},       {"W5W6", 16, 0, 0, 0, 0},  // no frame operation
+        {"F3W10", 400, 0, 0, 0, 0},                            // no room
     };
     for (auto& c : cases) {
         make(4, c.w, 32);

@@ -25,8 +25,7 @@ std::vector<std::string> rest(const HostCommand& c) {
 }  // namespace
 
 TEST(HostOptions, TakenOffTheRestPassesInOrder) {
-    Argv a({"k2chr", "-vvesa", "--headless", "run.k2s", "hero.chr", "--scale", "3", "-BOFF",
-            "--fullscreen", "-bfx"});
+    Argv a({"k2chr", "-vvesa", "--headless", "run.k2s", "hero.chr", "--scale", "3", "-BOFF", "--fullscreen", "-bfx"});
     HostCommand c = a.parse();
     EXPECT_EQ(c.error, "");
     EXPECT_EQ(c.opts.headless_script, "run.k2s");
@@ -49,7 +48,10 @@ TEST(HostOptions, HelpVersionAndTheEndOfHostOptions) {
 }
 
 TEST(HostOptions, Errors) {
-    struct Case { std::vector<std::string> args; const char* error; };
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
     const Case cases[] = {
         {{"k2chr", "--bogus"}, "unknown host option --bogus"},
         {{"k2chr", "--headless"}, "--headless needs a value"},

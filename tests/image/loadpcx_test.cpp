@@ -61,8 +61,7 @@ TEST(LoadPcx, CopiesIntoTheCallersBitmapSize) {
     bm.assign(64, 0xEE);
     ASSERT_EQ(loadpcx(d.file("small.pcx").c_str(), bm.data(), 8, 8, nullptr), 0);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(bm[y * 8 + x], x < 4 && y < 4 ? small[y * 4 + x] : 0xEE) << x << "," << y;
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(bm[y * 8 + x], x < 4 && y < 4 ? small[y * 4 + x] : 0xEE) << x << "," << y;
 }
 
 // Scan lines as wide as the bitmap are decoded straight into its rows:
@@ -93,7 +92,10 @@ TEST(LoadPcx, RowsBelowAShorterImageKeepTheirPixels) {
 TEST(LoadPcx, RefusesOtherKindsOfPcx) {
     scratchdir d;
     bytes filepal(768, 40);
-    struct { const char* what; int bits, encoding, result; } cases[] = {
+    struct {
+        const char* what;
+        int bits, encoding, result;
+    } cases[] = {
         {"4-bit", 4, 1, 2},
         {"uncompressed", 8, 0, 3},
         {"4-bit uncompressed", 4, 0, 2},
@@ -101,9 +103,8 @@ TEST(LoadPcx, RefusesOtherKindsOfPcx) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        writefile(d.file("k.pcx"),
-                  pcxfile({.bits = c.bits, .encoding = c.encoding, .xmax = 1, .ymax = 1, .bpl = 2}, {1, 2, 3, 4},
-                          &filepal));
+        writefile(d.file("k.pcx"), pcxfile({.bits = c.bits, .encoding = c.encoding, .xmax = 1, .ymax = 1, .bpl = 2},
+                                           {1, 2, 3, 4}, &filepal));
         bytes bm(4, 0xEE), pal(768, 0xEE);
         EXPECT_EQ(loadpcx(d.file("k.pcx").c_str(), bm.data(), 2, 2, pal.data()), c.result);
         EXPECT_EQ(bm, bytes(4, 0xEE));
@@ -137,7 +138,8 @@ TEST(LoadPcx, PlanesAreNotExamined) {
     scratchdir d;
     // Three planes of 2 bytes a row: read as one plane of 2 bytes a row, so
     // the second row shows the first row's second plane.
-    writefile(d.file("rgb.pcx"), pcxfile({.planes = 3, .xmax = 1, .ymax = 1, .bpl = 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    writefile(d.file("rgb.pcx"),
+              pcxfile({.planes = 3, .xmax = 1, .ymax = 1, .bpl = 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     bytes bm(4, 0);
     ASSERT_EQ(loadpcx(d.file("rgb.pcx").c_str(), bm.data(), 2, 2, nullptr), 0);
     EXPECT_EQ(bm, (bytes{1, 2, 3, 4}));
@@ -164,15 +166,23 @@ TEST(LoadPcx, DamagedFilesStayInsideTheBitmap) {
     };
     const bytes lots(5000, 0xC3);  // runs of 3, reading pairs of bytes
     const damaged cases[] = {
-        {"x max below x min: 65533 wide", pcxfile({.xmin = 5, .xmax = 1, .ymax = 1, .bpl = 4}, {1, 2, 3, 4, 5, 6, 7, 8}),
+        {"x max below x min: 65533 wide",
+         pcxfile({.xmin = 5, .xmax = 1, .ymax = 1, .bpl = 4}, {1, 2, 3, 4, 5, 6, 7, 8}),
          {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"y max below y min", pcxfile({.ymin = 9, .xmax = 3, .ymax = 0, .bpl = 4}, {1, 2, 3, 4, 5, 6, 7, 8}),
+        {"y max below y min",
+         pcxfile({.ymin = 9, .xmax = 3, .ymax = 0, .bpl = 4}, {1, 2, 3, 4, 5, 6, 7, 8}),
          {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"huge in both directions", pcxfile({.xmax = 65534, .ymax = 65534, .bpl = 65535}, lots), {0xC3, 0xC3, 0xC3, 0xC3, 0, 0, 0, 0}},
-        {"bytes per line below the width", pcxfile({.xmax = 3, .ymax = 1, .bpl = 2}, {1, 2, 3, 4}), {1, 2, 0, 0, 3, 4, 0, 0}},
+        {"huge in both directions",
+         pcxfile({.xmax = 65534, .ymax = 65534, .bpl = 65535}, lots),
+         {0xC3, 0xC3, 0xC3, 0xC3, 0, 0, 0, 0}},
+        {"bytes per line below the width",
+         pcxfile({.xmax = 3, .ymax = 1, .bpl = 2}, {1, 2, 3, 4}),
+         {1, 2, 0, 0, 3, 4, 0, 0}},
         {"no bytes per line", pcxfile({.xmax = 3, .ymax = 1, .bpl = 0}, {1, 2, 3, 4}), {0, 0, 0, 0, 0, 0, 0, 0}},
         {"ends inside the first line", pcxfile({.xmax = 3, .ymax = 1, .bpl = 4}, {1, 2}), {1, 2, 0, 0, 0, 0, 0, 0}},
-        {"ends after a run code", pcxfile({.xmax = 3, .ymax = 1, .bpl = 4}, {1, 2, 3, 4, 5, 0xC5}), {1, 2, 3, 4, 5, 0, 0, 0}},
+        {"ends after a run code",
+         pcxfile({.xmax = 3, .ymax = 1, .bpl = 4}, {1, 2, 3, 4, 5, 0xC5}),
+         {1, 2, 3, 4, 5, 0, 0, 0}},
         {"header only", header({.xmax = 3, .ymax = 1, .bpl = 4}), {0, 0, 0, 0, 0, 0, 0, 0}},
         {"header cut short", bytes{10, 5, 1, 8, 0, 0, 0, 0, 3}, {0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE}},
         {"empty file", bytes{}, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
@@ -200,7 +210,9 @@ TEST(LoadPcx, DamagedFilesStayInsideTheBitmap) {
 TEST(LoadPcx, RandomStreamsDecodeByTheRules) {
     scratchdir d;
     std::mt19937 rng(5);
-    struct shape { int w, h, bpl; } shapes[] = {{64, 40, 64}, {131, 30, 132}, {200, 25, 150}, {5, 300, 7}, {700, 9, 700}};
+    struct shape {
+        int w, h, bpl;
+    } shapes[] = {{64, 40, 64}, {131, 30, 132}, {200, 25, 150}, {5, 300, 7}, {700, 9, 700}};
     for (const auto& s : shapes) {
         for (int trial = 0; trial < 4; ++trial) {
             SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " bpl " << s.bpl << " trial " << trial);

@@ -112,10 +112,10 @@ bytes randomrow(std::mt19937& rng, size_t w, int kind) {
     for (size_t x = 0; x < w;) {
         size_t len;
         switch (kind) {
-            case 0: len = 1 + rng() % 4; break;                      // dithered
-            case 1: len = 1 + rng() % 140; break;                    // long runs
-            case 2: len = 1; break;                                  // every pixel differs
-            default: len = size_t(60 + rng() % 10) * (1 + rng() % 2);  // near 63, 64, 126, 128
+        case 0: len = 1 + rng() % 4; break;                        // dithered
+        case 1: len = 1 + rng() % 140; break;                      // long runs
+        case 2: len = 1; break;                                    // every pixel differs
+        default: len = size_t(60 + rng() % 10) * (1 + rng() % 2);  // near 63, 64, 126, 128
         }
         uint8_t v;
         do {
@@ -162,11 +162,11 @@ TEST(PcxCodec, DecodesStreamsByTheRules) {
         for (size_t i = 0; i < size; ++i) {
             unsigned r = rng() % 100;
             switch (kind) {
-                case 0: d[i] = uint8_t(r < 45 ? 192 + rng() % 64 : r < 55 ? 192 + rng() % 4 : rng() % 256); break;
-                case 1: d[i] = uint8_t(r < 97 ? 192 + rng() % 64 : rng() % 192); break;
-                case 2: d[i] = uint8_t(r < 50 ? 192 : r < 60 ? 193 : rng() % 256); break;
-                case 3: d[i] = uint8_t(rng() % 192); break;
-                default: d[i] = uint8_t(i % 2 == 0 ? (r < 80 ? 255 - rng() % 8 : rng() % 192) : rng() % 256); break;
+            case 0: d[i] = uint8_t(r < 45 ? 192 + rng() % 64 : r < 55 ? 192 + rng() % 4 : rng() % 256); break;
+            case 1: d[i] = uint8_t(r < 97 ? 192 + rng() % 64 : rng() % 192); break;
+            case 2: d[i] = uint8_t(r < 50 ? 192 : r < 60 ? 193 : rng() % 256); break;
+            case 3: d[i] = uint8_t(rng() % 192); break;
+            default: d[i] = uint8_t(i % 2 == 0 ? (r < 80 ? 255 - rng() % 8 : rng() % 192) : rng() % 256); break;
             }
         }
         return d;

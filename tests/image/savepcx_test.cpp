@@ -65,18 +65,18 @@ TEST(SavePcx, WritesTheHeaderAndTrailer) {
     ASSERT_EQ(f.size(), 128u + 8 + 770);
 
     bytes want(128, 0);
-    want[0] = 10;              // manufacturer
-    want[1] = 5;               // version
-    want[2] = 1;               // run-length
-    want[3] = 8;               // bits per pixel
-    want[8] = 2;               // x max = width - 1
-    want[10] = 1;              // y max = height - 1
-    want[12] = 320 & 255;      // resolution 320 x 200
+    want[0] = 10;          // manufacturer
+    want[1] = 5;           // version
+    want[2] = 1;           // run-length
+    want[3] = 8;           // bits per pixel
+    want[8] = 2;           // x max = width - 1
+    want[10] = 1;          // y max = height - 1
+    want[12] = 320 & 255;  // resolution 320 x 200
     want[13] = 320 >> 8;
     want[14] = 200;
-    want[65] = 1;              // one plane
-    want[66] = 4;              // bytes per line: width rounded up to even
-    want[68] = 1;              // palette type
+    want[65] = 1;  // one plane
+    want[66] = 4;  // bytes per line: width rounded up to even
+    want[68] = 1;  // palette type
     EXPECT_EQ(bytes(f.begin(), f.begin() + 128), want);
 
     EXPECT_EQ(f[f.size() - 770], 0);

@@ -15,14 +15,12 @@ struct GeometryCase {
     int perrow, sheetw, sheeth;
 };
 
-TEST(SheetGeometry, CellsPerRowAndSheetSize)
-{
+TEST(SheetGeometry, CellsPerRowAndSheetSize) {
     const GeometryCase cases[] = {
-        {15, 32, 30, 20, 320, 200},   // 20 cells fill the 320 columns exactly
-        {16, 32, 30, 18, 320, 200},   // 2 rows: 67, raised to 200
-        {100, 32, 30, 3, 320, 331},   // 10 rows of 33, plus 1
-        {318, 10, 5, 1, 320, 200},
-        {319, 10, 5, 1, 321, 200},
+        {15, 32, 30, 20, 320, 200},  // 20 cells fill the 320 columns exactly
+        {16, 32, 30, 18, 320, 200},  // 2 rows: 67, raised to 200
+        {100, 32, 30, 3, 320, 331},  // 10 rows of 33, plus 1
+        {318, 10, 5, 1, 320, 200},   {319, 10, 5, 1, 321, 200},
         {16, 32, 100, 18, 320, 200},  // 6 rows: 199, raised to 200
         {16, 32, 200, 18, 320, 397},  // 12 rows
     };
@@ -36,8 +34,7 @@ TEST(SheetGeometry, CellsPerRowAndSheetSize)
 
 class ExportCharacter : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         cframes = 30;
         cwidth = 16;
         cheight = 32;
@@ -47,15 +44,13 @@ protected:
         cdata = static_cast<uint8_t*>(std::calloc(size_t(cframes + 1) * size_t(cfrmsize), 1));
         for (int s = 0; s < 8; ++s) scrops[s].list[0] = 255;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::free(cdata);
         cdata = nullptr;
     }
 };
 
-TEST_F(ExportCharacter, MakefileOfTheDefaultShape)
-{
+TEST_F(ExportCharacter, MakefileOfTheDefaultShape) {
     scrops[0].list[0] = 'F';
     squant[0].quan[0] = 16;
     scrops[0].list[1] = 'W';
@@ -88,8 +83,7 @@ TEST_F(ExportCharacter, MakefileOfTheDefaultShape)
     EXPECT_EQ(makefilehead() + makefilebody("DEFAULT", 18), want);
 }
 
-TEST_F(ExportCharacter, NegativeHotspotAndLongScriptsAreWrittenWhole)
-{
+TEST_F(ExportCharacter, NegativeHotspotAndLongScriptsAreWrittenWhole) {
     chotx = -4;
     for (int i = 0; i < 199; ++i) {
         scrops[1].list[i] = (i % 2) ? 'W' : 'F';
@@ -105,20 +99,19 @@ TEST_F(ExportCharacter, NegativeHotspotAndLongScriptsAreWrittenWhole)
     EXPECT_EQ(end - at - std::strlen("rscript="), size_t(199 * 6));
 }
 
-TEST_F(ExportCharacter, FramesSitInFramedCells)
-{
+TEST_F(ExportCharacter, FramesSitInFramedCells) {
     for (int f = 0; f < cframes; ++f) std::memset(cdata + f * cfrmsize, f + 1, size_t(cfrmsize));
     sheetlayout l = sheetgeometry(cwidth, cheight, cframes);
     std::vector<uint8_t> s = buildsheet(l);
     auto at = [&](int x, int y) { return s[size_t(y) * size_t(l.width) + size_t(x)]; };
     EXPECT_EQ(at(0, 0), 255);
-    EXPECT_EQ(at(1, 1), 1);        // frame 0 starts at (1, 1)
-    EXPECT_EQ(at(16, 32), 1);      // its last pixel
-    EXPECT_EQ(at(17, 1), 255);     // the line between cells
-    EXPECT_EQ(at(18, 1), 2);       // frame 1
-    EXPECT_EQ(at(1, 34), 19);      // frame 18 opens the second row
-    EXPECT_EQ(at(307, 33), 255);   // right of the last cell of a row
-    EXPECT_EQ(at(1, 67), 255);     // below the second row
+    EXPECT_EQ(at(1, 1), 1);       // frame 0 starts at (1, 1)
+    EXPECT_EQ(at(16, 32), 1);     // its last pixel
+    EXPECT_EQ(at(17, 1), 255);    // the line between cells
+    EXPECT_EQ(at(18, 1), 2);      // frame 1
+    EXPECT_EQ(at(1, 34), 19);     // frame 18 opens the second row
+    EXPECT_EQ(at(307, 33), 255);  // right of the last cell of a row
+    EXPECT_EQ(at(1, 67), 255);    // below the second row
 }
 
 }  // namespace

@@ -24,14 +24,11 @@ protected:
         }
         ASSERT_EQ(mkdir("SUB.CHR", 0755), 0);
     }
-    void TearDown() override {
-        ASSERT_EQ(chdir(old_), 0);
-    }
+    void TearDown() override { ASSERT_EQ(chdir(old_), 0); }
     static std::vector<std::string> list(const char* mask, unsigned attrib) {
         std::vector<std::string> out;
         pc::FindRec rec;
-        for (int r = pc::dos_findfirst(mask, attrib, &rec); r == 0; r = pc::dos_findnext(&rec))
-            out.push_back(rec.name);
+        for (int r = pc::dos_findfirst(mask, attrib, &rec); r == 0; r = pc::dos_findnext(&rec)) out.push_back(rec.name);
         pc::dos_findclose(&rec);
         return out;
     }

@@ -50,9 +50,7 @@ TEST_F(Input, GetchWaitsOnTheHost) {
     EXPECT_EQ(h.waits, 1);
 }
 
-TEST_F(Input, GetchWithNothingQueuedAndNoHostFailsLoudly) {
-    EXPECT_DEATH(pc::con_getch(), "no key queued");
-}
+TEST_F(Input, GetchWithNothingQueuedAndNoHostFailsLoudly) { EXPECT_DEATH(pc::con_getch(), "no key queued"); }
 
 TEST_F(Input, KbhitMouseReadsAndShiftFlagsPollTheHost) {
     FakeHost h;
@@ -82,7 +80,9 @@ TEST_F(Input, MousePositionIsClampedToTheRanges) {
     call(0);
     call(7, 0, 639);  // 2 * sw - 1 in a 320-pixel mode
     call(8, 0, 199);
-    struct Case { int x, y, cx, dx; };
+    struct Case {
+        int x, y, cx, dx;
+    };
     const Case cases[] = {{639, 199, 639, 199}, {700, 300, 639, 199}, {-5, -1, 0, 0}, {320, 7, 320, 7}};
     for (const Case& c : cases) {
         pc::push_mouse(c.x, c.y, 0);
@@ -148,8 +148,8 @@ TEST_F(Input, TimerWithoutHostCountsFromStart) {
 }
 
 TEST_F(Input, TicksFromNanosecondsDoNotOverflowOnLongRuns) {
-    const uint64_t cases[] = {0, 999'999'999, 1'000'000'000, 3'600'000'000'000ull,
-                              100ull * 365 * 86400 * 1'000'000'000ull, UINT64_MAX};
+    const uint64_t cases[] = {
+        0, 999'999'999, 1'000'000'000, 3'600'000'000'000ull, 100ull * 365 * 86400 * 1'000'000'000ull, UINT64_MAX};
     for (uint64_t ns : cases) {
         unsigned __int128 exact = (unsigned __int128)ns * pc::kTickHz / 1'000'000'000u;
         EXPECT_EQ(pc::ticks_from_ns(ns), uint64_t(exact)) << ns;

@@ -9,8 +9,14 @@ class Vga : public ::testing::Test {
 protected:
     void SetUp() override { pc::reset(); }
     void TearDown() override { pc::reset(); }
-    static void seq(uint8_t i, uint8_t v) { pc::outp(0x3C4, i); pc::outp(0x3C5, v); }
-    static void gc(uint8_t i, uint8_t v) { pc::outp(0x3CE, i); pc::outp(0x3CF, v); }
+    static void seq(uint8_t i, uint8_t v) {
+        pc::outp(0x3C4, i);
+        pc::outp(0x3C5, v);
+    }
+    static void gc(uint8_t i, uint8_t v) {
+        pc::outp(0x3CE, i);
+        pc::outp(0x3CF, v);
+    }
     static void crtc(uint8_t i, uint8_t v) { pc::outpw(0x3D4, uint16_t(v << 8 | i)); }
     pc::VidPtr w = pc::VidPtr::at(0);
 };
@@ -130,12 +136,14 @@ TEST_F(Vga, MiscOutputBitZeroMovesTheCrtcPorts) {
 }
 
 TEST_F(Vga, ScanOutFollowsTheRegisters) {
-    struct Case { const char* what; uint8_t reg, value; int w, h; };
+    struct Case {
+        const char* what;
+        uint8_t reg, value;
+        int w, h;
+    };
     const Case cases[] = {
-        {"mode 0x13", 0x00, 0, 320, 200},
-        {"no double scan row", 0x09, 0x40, 320, 400},
-        {"double scan bit", 0x09, 0xC1, 320, 100},
-        {"shorter display end", 0x12, 0x8F - 100, 320, 150},
+        {"mode 0x13", 0x00, 0, 320, 200},          {"no double scan row", 0x09, 0x40, 320, 400},
+        {"double scan bit", 0x09, 0xC1, 320, 100}, {"shorter display end", 0x12, 0x8F - 100, 320, 150},
         {"wider display", 0x01, 0x27, 160, 200},
     };
     for (const Case& c : cases) {
@@ -153,16 +161,16 @@ TEST_F(Vga, RowOffsetAndStartAddressMoveThePicture) {
     pc::int10_setmode(0x13);
     seq(0x04, 0x06);
     seq(0x02, 0x0F);
-    crtc(0x14, 0x00);   // byte addressing, as the unchained mode sets it
+    crtc(0x14, 0x00);  // byte addressing, as the unchained mode sets it
     crtc(0x17, 0xE3);
-    crtc(0x13, 0x50);   // 160 plane bytes a row
-    w[160] = 4;         // row 1, pixels 0..3
+    crtc(0x13, 0x50);  // 160 plane bytes a row
+    w[160] = 4;        // row 1, pixels 0..3
     pc::Picture pic;
     pc::scanout(pic);
     EXPECT_EQ(pic.index[320], 4);
     EXPECT_EQ(pic.index[323], 4);
     EXPECT_EQ(pic.index[324], 0);
-    crtc(0x0D, 1);      // start one plane address later
+    crtc(0x0D, 1);  // start one plane address later
     pc::scanout(pic);
     EXPECT_EQ(pic.index[0], 0);
     w[1] = 6;

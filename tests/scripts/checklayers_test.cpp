@@ -15,21 +15,18 @@ const std::string kScript = std::string(K2_SOURCE_DIR) + "/scripts/check-layers"
 k2test::RunResult check(const std::string& root) { return k2test::run(kScript, {root}); }
 
 // A file of the scratch tree with the given lines.
-void put(const k2test::TempDir& d, const std::string& rel, const std::string& text)
-{
+void put(const k2test::TempDir& d, const std::string& rel, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(d / rel).parent_path());
     ASSERT_TRUE(k2test::write_file(d / rel, text));
 }
 
-TEST(CheckLayers, TheSourceTreeFollowsTheLayers)
-{
+TEST(CheckLayers, TheSourceTreeFollowsTheLayers) {
     k2test::RunResult r = check(K2_SOURCE_DIR);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("follow the layers"), std::string::npos) << r.out;
 }
 
-TEST(CheckLayers, AllowedIncludesPass)
-{
+TEST(CheckLayers, AllowedIncludesPass) {
     k2test::TempDir d;
     put(d, "src/chr/chr.h", "#pragma once\n");
     put(d, "src/save/safesave.h", "#pragma once\n");
@@ -43,8 +40,7 @@ TEST(CheckLayers, AllowedIncludesPass)
     EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
-TEST(CheckLayers, EachBrokenRuleIsNamedWithFileAndLine)
-{
+TEST(CheckLayers, EachBrokenRuleIsNamedWithFileAndLine) {
     k2test::TempDir d;
     put(d, "src/editor/edview.h", "#pragma once\n");
     put(d, "src/editor/editor.h", "#pragma once\n");

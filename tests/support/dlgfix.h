@@ -34,14 +34,12 @@ inline uint8_t framepix(int f, int x, int y) { return uint8_t(1 + (f * 29 + x * 
 
 class DlgTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::memcpy(savedcols, gcols, 9);
         std::memcpy(gcols, kCols, 9);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         pc::set_host(nullptr);
         host.reset();
         screenfix::stopmode();
@@ -57,8 +55,7 @@ protected:
     }
 
     // Video mode, mouse and a character of frames w x h with empty scripts.
-    void start(int mode, int w, int h, int frames)
-    {
+    void start(int mode, int w, int h, int frames) {
         screenfix::startmode(mode);
         makechr(w, h, frames);
         std::snprintf(cfname, sizeof cfname, "TEST.CHR");
@@ -67,8 +64,7 @@ protected:
         previewreset();
     }
 
-    static void makechr(int w, int h, int frames)
-    {
+    static void makechr(int w, int h, int frames) {
         std::free(cdata);
         std::free(clipboard);
         size_t fs = size_t(w) * size_t(h);
@@ -92,23 +88,20 @@ protected:
     }
 
     // Installs the input: lines of the headless script.
-    void feed(const std::string& text)
-    {
+    void feed(const std::string& text) {
         pc::set_host(nullptr);
         mseinit();  // before the host, which would feed it the first event
         headless::Script sc;
         std::string err;
         ASSERT_TRUE(headless::parse_script(text, "test", sc, err)) << err;
-        host = std::make_unique<headless::ScriptHost>(
-            std::move(sc), host::pc_machine(),
-            [](int st, const std::string& m) { throw Stopped(st, m); });
+        host = std::make_unique<headless::ScriptHost>(std::move(sc), host::pc_machine(),
+                                                      [](int st, const std::string& m) { throw Stopped(st, m); });
         pc::set_host(host.get());
     }
 
     // Runs a dialog; fails the test when it was still waiting at the end.
     template <class F>
-    void run(F dialog)
-    {
+    void run(F dialog) {
         try {
             dialog();
         } catch (const Stopped& s) {
@@ -123,8 +116,7 @@ protected:
 
     std::string path(const std::string& name) const { return dir / name; }
 
-    static k2test::IndexedPng png(const std::string& file)
-    {
+    static k2test::IndexedPng png(const std::string& file) {
         k2test::IndexedPng img;
         std::string err;
         EXPECT_TRUE(k2test::read_indexed_png(file, img, &err)) << err;
@@ -132,8 +124,7 @@ protected:
     }
 
     // A shot the script wrote, as a picture to compare with the screen's.
-    screenfix::Shot fromfile(const std::string& name) const
-    {
+    screenfix::Shot fromfile(const std::string& name) const {
         k2test::IndexedPng img = png(path(name));
         screenfix::Shot s;
         s.p.width = img.width;
@@ -148,8 +139,7 @@ protected:
 };
 
 // Script text for typing into a number field: click, digits, Enter.
-inline std::string field(int x, int y, const std::string& text)
-{
+inline std::string field(int x, int y, const std::string& text) {
     return "click " + std::to_string(x) + " " + std::to_string(y) + "\ntype " + text + "\nkey enter\n";
 }
 
@@ -158,16 +148,15 @@ inline std::string field(int x, int y, const std::string& text)
 // on top of them, as text over its shadow). Draws on the screen (the font
 // is the reference), so call it once the dialog is over.
 template <class Img>
-bool textshown(const Img& img, int x, int y, const std::string& s, int col, int over = -1)
-{
+bool textshown(const Img& img, int x, int y, const std::string& s, int col, int over = -1) {
     cls();
     blitfont(x, y, s.c_str(), 255);
     screenfix::Shot ref = screenfix::drawn();
     for (int py = y; py < y + 6; ++py)
         for (int px = x; px < x + int(s.size()) * 6 && px < ref.p.width; ++px)
             if (ref.at(px, py) == 255 ? img.at(px, py) != col && img.at(px, py) != over : img.at(px, py) == col) {
-                ADD_FAILURE() << "\"" << s << "\" at (" << x << ", " << y << "): pixel (" << px << ", " << py
-                              << ") is " << int(img.at(px, py));
+                ADD_FAILURE() << "\"" << s << "\" at (" << x << ", " << y << "): pixel (" << px << ", " << py << ") is "
+                              << int(img.at(px, py));
                 return false;
             }
     return true;

@@ -21,8 +21,7 @@ using k2test::put16;
 using k2test::put32;
 
 // Reads the K2 version 2 file the editor writes. False when it is not one.
-inline bool readk2(const std::string& path, chrfile& c)
-{
+inline bool readk2(const std::string& path, chrfile& c) {
     k2test::k2parts k = k2test::readk2(k2test::read_bytes(path));
     if (!k.ok || !k.tailok) return false;
     c = k.chr;
@@ -34,8 +33,7 @@ struct run {
     k2test::RunResult res;
     long long fsize_limit = -1;  // the run's limit on the size of files written (-1: none)
     // Runs k2chr --headless on the script in the temporary directory.
-    k2test::RunResult& go(const std::string& script, const std::vector<std::string>& args = {})
-    {
+    k2test::RunResult& go(const std::string& script, const std::vector<std::string>& args = {}) {
         k2test::write_file(dir / "script.txt", script);
         std::vector<std::string> a{"--headless", dir / "script.txt"};
         a.insert(a.end(), args.begin(), args.end());
@@ -47,28 +45,34 @@ struct run {
         return res;
     }
     void put(const std::string& name, const chrfile& c) { ASSERT_TRUE(k2test::write_file(dir / name, k2v1(c))); }
-    chrfile saved(const std::string& name = "DEFAULT.CHR")
-    {
+    chrfile saved(const std::string& name = "DEFAULT.CHR") {
         chrfile c;
         EXPECT_TRUE(readk2(dir / name, c)) << name << " is not a K2 file; stderr: " << res.err;
         return c;
     }
-    k2test::IndexedPng shot(const std::string& name)
-    {
+    k2test::IndexedPng shot(const std::string& name) {
         k2test::IndexedPng p;
         std::string err;
         EXPECT_TRUE(k2test::read_indexed_png(dir / name, p, &err)) << err << "; stderr: " << res.err;
-        if (p.index.empty()) { p.width = 320; p.height = 200; p.index.assign(320 * 200, 0); }
+        if (p.index.empty()) {
+            p.width = 320;
+            p.height = 200;
+            p.index.assign(320 * 200, 0);
+        }
         return p;
     }
 };
 
 // Screen points of the zoomed view of a 16 x 32 character on the 320 x 200
 // screen at the automatic zoom 2: the view starts at column 106, cells of 4.
-inline std::string cellpt(int px, int py) { return std::to_string(106 + 4 * px + 2) + " " + std::to_string(4 * py + 2); }
+inline std::string cellpt(int px, int py) {
+    return std::to_string(106 + 4 * px + 2) + " " + std::to_string(4 * py + 2);
+}
 
 // Palette square of colour c on the 320 x 200 screen.
-inline std::string palpt(int c) { return std::to_string(4 * (c % 16) + 1) + " " + std::to_string(136 + 4 * (c / 16) + 1); }
+inline std::string palpt(int c) {
+    return std::to_string(4 * (c % 16) + 1) + " " + std::to_string(136 + 4 * (c / 16) + 1);
+}
 
 // Screen pixel inside the cell of frame pixel (px, py) as above.
 inline uint8_t cellcol(const k2test::IndexedPng& p, int px, int py) { return p.at(106 + 4 * px + 2, 4 * py + 2); }

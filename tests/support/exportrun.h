@@ -43,8 +43,7 @@ struct pcximage {
 // Reads a PCX with loadpcx into a bitmap 16 pixels wider and higher than
 // expected, pre-filled with 77, and checks that exactly w x h of it was
 // covered: a file of any other size shows in the margin or inside.
-inline pcximage readpcx(const std::string& path, int w, int h)
-{
+inline pcximage readpcx(const std::string& path, int w, int h) {
     pcximage p;
     const int bw = w + 16, bh = h + 16;
     std::vector<uint8_t> big(size_t(bw) * size_t(bh), 77);
@@ -53,8 +52,7 @@ inline pcximage readpcx(const std::string& path, int w, int h)
     p.w = w;
     p.h = h;
     p.px.resize(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        std::copy_n(big.begin() + ptrdiff_t(y) * bw, w, p.px.begin() + ptrdiff_t(y) * w);
+    for (int y = 0; y < h; ++y) std::copy_n(big.begin() + ptrdiff_t(y) * bw, w, p.px.begin() + ptrdiff_t(y) * w);
     int margin = 0;
     for (int y = 0; y < bh; ++y)
         for (int x = 0; x < bw; ++x)
@@ -64,8 +62,7 @@ inline pcximage readpcx(const std::string& path, int w, int h)
 }
 
 // The DAC palette of a screenshot (8-bit, 4v + v/16) as 6-bit values.
-inline std::vector<uint8_t> dac(const k2test::IndexedPng& png)
-{
+inline std::vector<uint8_t> dac(const k2test::IndexedPng& png) {
     std::vector<uint8_t> v(768, 0);
     for (size_t i = 0; i < png.palette.size() && i < 768; ++i) v[i] = uint8_t(png.palette[i] >> 2);
     return v;
@@ -74,8 +71,7 @@ inline std::vector<uint8_t> dac(const k2test::IndexedPng& png)
 // A part of a 320 x 200 screenshot as it must look: drawn here by draw on
 // a machine of our own with the same routines, then compared.
 template <class Draw>
-void expectdrawn(const k2test::IndexedPng& png, int x1, int y1, int x2, int y2, Draw draw, const std::string& what)
-{
+void expectdrawn(const k2test::IndexedPng& png, int x1, int y1, int x2, int y2, Draw draw, const std::string& what) {
     ASSERT_EQ(png.width, 320);
     screenfix::startmode(1);
     draw();
@@ -91,10 +87,9 @@ void expectdrawn(const k2test::IndexedPng& png, int x1, int y1, int x2, int y2, 
 }
 
 // The message box of the export.
-inline void expectmessage(const k2test::IndexedPng& png, const std::string& text)
-{
-    expectdrawn(png, 10, 10, 309, 20, [&] { guidrawb(10, 10, 309, 20, text.c_str()); },
-                "message \"" + text + "\"");
+inline void expectmessage(const k2test::IndexedPng& png, const std::string& text) {
+    expectdrawn(
+        png, 10, 10, 309, 20, [&] { guidrawb(10, 10, 309, 20, text.c_str()); }, "message \"" + text + "\"");
 }
 
 }  // namespace exprun

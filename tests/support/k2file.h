@@ -13,30 +13,26 @@ using bytes = std::vector<uint8_t>;
 
 // Little-endian numbers, appended to bytes or to a string.
 template <class B>
-void put16(B& b, int v)
-{
+void put16(B& b, int v) {
     using T = typename B::value_type;
     b.push_back(T(uint8_t(v)));
     b.push_back(T(uint8_t(unsigned(v) >> 8)));
 }
 template <class B>
-void put32(B& b, int64_t v)
-{
+void put32(B& b, int64_t v) {
     using T = typename B::value_type;
     for (int k = 0; k < 4; k++) b.push_back(T(uint8_t(uint64_t(v) >> (8 * k))));
 }
 // A script record: its length with the zero byte, the text, the zero byte.
 template <class B>
-void puttext(B& b, const std::string& t)
-{
+void puttext(B& b, const std::string& t) {
     put32(b, int64_t(t.size()) + 1);
     b.insert(b.end(), t.begin(), t.end());
     b.push_back(0);
 }
 
 // The 15-byte K2 header.
-inline bytes k2header(int version, int w, int h, int hx, int hy, int hw, int hh, int frames)
-{
+inline bytes k2header(int version, int w, int h, int hx, int hy, int hw, int hh, int frames) {
     bytes b{uint8_t(version)};
     for (int v : {w, h, hx, hy, hw, hh, frames}) put16(b, v);
     return b;
@@ -56,8 +52,7 @@ struct chrfile {
 };
 
 // A character of the given shape with every pixel 0.
-inline chrfile blank(int w = 16, int h = 32, int frames = 30)
-{
+inline chrfile blank(int w = 16, int h = 32, int frames = 30) {
     chrfile c;
     c.w = w;
     c.h = h;
@@ -68,8 +63,7 @@ inline chrfile blank(int w = 16, int h = 32, int frames = 30)
 
 // K2 version 1: raw pixels, the four scripts, the idle frames as records
 // of the form F<n>W10.
-inline bytes k2v1(const chrfile& c)
-{
+inline bytes k2v1(const chrfile& c) {
     bytes b = k2header(1, c.w, c.h, c.hx, c.hy, c.hw, c.hh, c.frames);
     b.insert(b.end(), c.px.begin(), c.px.end());
     for (const std::string& t : c.scripts) puttext(b, t);
@@ -84,8 +78,7 @@ inline bytes k2v1(const chrfile& c)
 
 // K2 version 2. The stream is written plainly (one byte a pixel, 255 as a
 // run code of one), not as the programs would pack it.
-inline bytes k2v2(const chrfile& c)
-{
+inline bytes k2v2(const chrfile& c) {
     bytes b = k2header(2, c.w, c.h, c.hx, c.hy, c.hw, c.hh, c.frames);
     bytes stream;
     for (uint8_t p : c.px) {
@@ -105,23 +98,21 @@ inline bytes k2v2(const chrfile& c)
 struct k2parts {
     bytes header;  // 15 bytes
     bytes stream;
-    bytes tail;    // idle frames and script records
-    chrfile chr;   // sizes, hotspot and decoded pixels; idle and scripts when tailok
+    bytes tail;           // idle frames and script records
+    chrfile chr;          // sizes, hotspot and decoded pixels; idle and scripts when tailok
     bool ok = false;      // a version 2 header and a stream that decodes to exactly the pixels
     bool tailok = false;  // and four idle frames and four script records after it
 };
 
 namespace detail {
-inline uint32_t get(const bytes& b, size_t at, int n)
-{
+inline uint32_t get(const bytes& b, size_t at, int n) {
     uint32_t v = 0;
     for (int i = 0; i < n; i++) v |= uint32_t(b[at + size_t(i)]) << (8 * i);
     return v;
 }
 }  // namespace detail
 
-inline k2parts readk2(const bytes& file)
-{
+inline k2parts readk2(const bytes& file) {
     k2parts k;
     if (file.size() < 19 || file[0] != 2) return k;
     k.header.assign(file.begin(), file.begin() + 15);

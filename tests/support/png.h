@@ -11,8 +11,8 @@ namespace k2test {
 
 struct IndexedPng {
     int width = 0, height = 0;
-    std::vector<uint8_t> index;      // width*height palette indices, row after row
-    std::vector<uint8_t> palette;    // 3 bytes (8-bit red, green, blue) per entry
+    std::vector<uint8_t> index;    // width*height palette indices, row after row
+    std::vector<uint8_t> palette;  // 3 bytes (8-bit red, green, blue) per entry
     uint8_t at(int x, int y) const { return index[size_t(y) * size_t(width) + size_t(x)]; }
     int entries() const { return int(palette.size() / 3); }
 };
@@ -20,9 +20,16 @@ struct IndexedPng {
 namespace detail {
 inline bool read_png_rows(FILE* f, IndexedPng& img, std::string& err) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) { err = "out of memory"; return false; }
+    if (!png) {
+        err = "out of memory";
+        return false;
+    }
     png_infop info = png_create_info_struct(png);
-    if (!info) { png_destroy_read_struct(&png, nullptr, nullptr); err = "out of memory"; return false; }
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        err = "out of memory";
+        return false;
+    }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         err = "not a readable PNG";

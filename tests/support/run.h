@@ -15,20 +15,20 @@
 namespace k2test {
 
 struct RunResult {
-    int status = -1;        // exit status; 128 + signal when killed by one; -1 not started
-    bool timed_out = false; // killed after the time limit
+    int status = -1;         // exit status; 128 + signal when killed by one; -1 not started
+    bool timed_out = false;  // killed after the time limit
     std::string out, err;
 };
 
 struct RunOptions {
-    std::string cwd;                      // working directory ("" = the test's own)
-    std::optional<std::string> input;     // standard input (none: /dev/null)
-    std::vector<std::string> env;         // extra NAME=VALUE entries
+    std::string cwd;                   // working directory ("" = the test's own)
+    std::optional<std::string> input;  // standard input (none: /dev/null)
+    std::vector<std::string> env;      // extra NAME=VALUE entries
     int timeout_ms = 60000;
-    std::string stdout_path;              // standard output into this file ("" = captured in out)
-    long long fsize_limit = -1;           // soft limit on the size of files written (-1: none);
-                                          // SIGXFSZ ignored, so writes fail with EFBIG
-    int uid = -1;                         // run as this user and group (-1: as we are)
+    std::string stdout_path;     // standard output into this file ("" = captured in out)
+    long long fsize_limit = -1;  // soft limit on the size of files written (-1: none);
+                                 // SIGXFSZ ignored, so writes fail with EFBIG
+    int uid = -1;                // run as this user and group (-1: as we are)
 };
 
 namespace detail {
@@ -39,13 +39,22 @@ inline long long now_ms() {
 }
 }  // namespace detail
 
-inline RunResult run(const std::string& path, const std::vector<std::string>& args,
-                     const RunOptions& o = {}) {
+inline RunResult run(const std::string& path, const std::vector<std::string>& args, const RunOptions& o = {}) {
     RunResult r;
     int pin[2], pout[2], perr[2];
     if (pipe(pin) != 0) return r;
-    if (pipe(pout) != 0) { close(pin[0]); close(pin[1]); return r; }
-    if (pipe(perr) != 0) { close(pin[0]); close(pin[1]); close(pout[0]); close(pout[1]); return r; }
+    if (pipe(pout) != 0) {
+        close(pin[0]);
+        close(pin[1]);
+        return r;
+    }
+    if (pipe(perr) != 0) {
+        close(pin[0]);
+        close(pin[1]);
+        close(pout[0]);
+        close(pout[1]);
+        return r;
+    }
     std::vector<std::string> argv_s;
     argv_s.push_back(path);
     argv_s.insert(argv_s.end(), args.begin(), args.end());
@@ -79,7 +88,9 @@ inline RunResult run(const std::string& path, const std::vector<std::string>& ar
     close(pout[1]);
     close(perr[1]);
     if (pid < 0) {
-        close(pin[1]); close(pout[0]); close(perr[0]);
+        close(pin[1]);
+        close(pout[0]);
+        close(perr[0]);
         return r;
     }
     // Feed stdin and drain both outputs together so no pipe fills up.
@@ -87,7 +98,10 @@ inline RunResult run(const std::string& path, const std::vector<std::string>& ar
     std::string in = o.input.value_or("");
     size_t in_off = 0;
     int fin = pin[1];
-    if (in.empty()) { close(fin); fin = -1; }
+    if (in.empty()) {
+        close(fin);
+        fin = -1;
+    }
     long long deadline = detail::now_ms() + o.timeout_ms;
     int open_outs = 2;
     int fds[2] = {pout[0], perr[0]};
@@ -96,8 +110,14 @@ inline RunResult run(const std::string& path, const std::vector<std::string>& ar
         pollfd p[3];
         int n = 0, idx[3];
         for (int i = 0; i < 2; ++i)
-            if (fds[i] >= 0) { p[n] = {fds[i], POLLIN, 0}; idx[n++] = i; }
-        if (fin >= 0) { p[n] = {fin, POLLOUT, 0}; idx[n++] = 2; }
+            if (fds[i] >= 0) {
+                p[n] = {fds[i], POLLIN, 0};
+                idx[n++] = i;
+            }
+        if (fin >= 0) {
+            p[n] = {fin, POLLOUT, 0};
+            idx[n++] = 2;
+        }
         long long left = deadline - detail::now_ms();
         if (left <= 0) {
             kill(pid, SIGKILL);
@@ -111,7 +131,10 @@ inline RunResult run(const std::string& path, const std::vector<std::string>& ar
             if (idx[j] == 2) {
                 ssize_t w = write(fin, in.data() + in_off, in.size() - in_off);
                 if (w > 0) in_off += size_t(w);
-                if (w <= 0 || in_off == in.size()) { close(fin); fin = -1; }
+                if (w <= 0 || in_off == in.size()) {
+                    close(fin);
+                    fin = -1;
+                }
             } else {
                 char buf[4096];
                 ssize_t got = read(fds[idx[j]], buf, sizeof buf);
@@ -126,11 +149,15 @@ inline RunResult run(const std::string& path, const std::vector<std::string>& ar
         }
     }
     if (fin >= 0) close(fin);
-    for (int fd : fds) if (fd >= 0) close(fd);
+    for (int fd : fds)
+        if (fd >= 0) close(fd);
     int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
-    if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
-    else if (WIFSIGNALED(st)) r.status = 128 + WTERMSIG(st);
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(st))
+        r.status = WEXITSTATUS(st);
+    else if (WIFSIGNALED(st))
+        r.status = 128 + WTERMSIG(st);
     return r;
 }
 

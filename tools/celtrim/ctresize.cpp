@@ -21,13 +21,11 @@ namespace {
 // and leave every thread asleep.
 class ctcount {
 public:
-    uint32_t get()
-    {
+    uint32_t get() {
         std::lock_guard<std::mutex> g(m);
         return v;
     }
-    void set(uint32_t x)
-    {
+    void set(uint32_t x) {
         {
             std::lock_guard<std::mutex> g(m);
             v = x;
@@ -35,8 +33,8 @@ public:
         cv.notify_all();
     }
     // Waits until until(value) holds; returns that value.
-    template <class P> uint32_t waituntil(P until)
-    {
+    template <class P>
+    uint32_t waituntil(P until) {
         std::unique_lock<std::mutex> l(m);
         cv.wait(l, [&] { return until(v); });
         return v;
@@ -49,15 +47,14 @@ private:
 };
 
 struct layout {
-    size_t width, height;     // source frame
-    size_t nwidth, nheight;   // new frame
+    size_t width, height;    // source frame
+    size_t nwidth, nheight;  // new frame
     int64_t tadd;
-    size_t x0;                // first new column taken from the source
-    size_t left, kept, right; // source columns dropped, kept, dropped
+    size_t x0;                 // first new column taken from the source
+    size_t left, kept, right;  // source columns dropped, kept, dropped
 };
 
-layout makelayout(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a)
-{
+layout makelayout(const ctsource& src, uint32_t nwidth, uint32_t nheight, const ctamounts& a) {
     layout l;
     l.width = src.width;
     l.height = src.height;
@@ -74,8 +71,7 @@ layout makelayout(const ctsource &src, uint32_t nwidth, uint32_t nheight, const 
     return l;
 }
 
-bool decodeframe(ctdecoder *dec, const layout &l, uint8_t *nframe, uint8_t *scratch)
-{
+bool decodeframe(ctdecoder* dec, const layout& l, uint8_t* nframe, uint8_t* scratch) {
     // Rows added at the top and the bottom.
     int64_t top = std::clamp<int64_t>(l.tadd, 0, int64_t(l.nheight));
     int64_t bottom = std::clamp<int64_t>(l.tadd + int64_t(l.height), top, int64_t(l.nheight));
@@ -84,12 +80,11 @@ bool decodeframe(ctdecoder *dec, const layout &l, uint8_t *nframe, uint8_t *scra
     for (size_t sy = 0; sy < l.height; sy++) {
         int64_t y = int64_t(sy) + l.tadd;
         if (y < 0 || y >= int64_t(l.nheight)) {
-            if (!ctdecodeto(dec, scratch, l.width))
-                return false;
+            if (!ctdecodeto(dec, scratch, l.width)) return false;
             continue;
         }
-        uint8_t *row = nframe + size_t(y) * l.nwidth;
-        memset(row, 0, l.x0); // columns added at the left and the right
+        uint8_t* row = nframe + size_t(y) * l.nwidth;
+        memset(row, 0, l.x0);  // columns added at the left and the right
         memset(row + l.x0 + l.kept, 0, l.nwidth - l.x0 - l.kept);
         if (!ctdecodeto(dec, scratch, l.left) || !ctdecodeto(dec, row + l.x0, l.kept) ||
             !ctdecodeto(dec, scratch, l.right))
@@ -98,7 +93,7 @@ bool decodeframe(ctdecoder *dec, const layout &l, uint8_t *nframe, uint8_t *scra
     return true;
 }
 
-constexpr uint32_t failed = UINT32_MAX; // frame counts stop at 65535
+constexpr uint32_t failed = UINT32_MAX;  // frame counts stop at 65535
 
 // One frame encoded apart from its neighbours. A stretch of one value can
 // go on across frames, so the frame's first and last stretches are only
@@ -106,24 +101,21 @@ constexpr uint32_t failed = UINT32_MAX; // frame counts stop at 65535
 // then made in frame order from these pieces, exactly as one encoder
 // going through all pixels makes it.
 struct framecodes {
-    size_t head = 0;     // pixels of the first stretch (all, when uniform)
+    size_t head = 0;  // pixels of the first stretch (all, when uniform)
     uint8_t headvalue = 0;
-    size_t middle = 0;   // pixels the codes stand for
-    size_t len = 0;      // bytes of codes
-    size_t tail = 0;     // pixels of the last stretch, after the middle
+    size_t middle = 0;  // pixels the codes stand for
+    size_t len = 0;     // bytes of codes
+    size_t tail = 0;    // pixels of the last stretch, after the middle
     uint8_t tailvalue = 0;
 };
 
-void encodeframe(const uint8_t *px, size_t n, uint8_t *codes, framecodes *fc)
-{
+void encodeframe(const uint8_t* px, size_t n, uint8_t* codes, framecodes* fc) {
     *fc = framecodes();
-    if (n == 0)
-        return;
+    if (n == 0) return;
     size_t first = ctfirstchange(px, n);
     fc->head = first;
     fc->headvalue = px[0];
-    if (first == n)
-        return;
+    if (first == n) return;
     size_t last = ctlastchange(px, n);
     fc->tail = n - last;
     fc->tailvalue = px[last];
@@ -140,22 +132,20 @@ void encodeframe(const uint8_t *px, size_t n, uint8_t *codes, framecodes *fc)
 // buffer used again whenever it fills: long stretches are taken a piece at a time,
 // and codes too long for the buffer go to the sink straight.
 struct stage {
-    ctencoder *enc;
-    const ctsink *sink; // none: enc->out holds the whole stream
-    size_t len;         // bytes of enc->out
+    ctencoder* enc;
+    const ctsink* sink;  // none: enc->out holds the whole stream
+    size_t len;          // bytes of enc->out
 };
 
-void stitchfill(const stage &st, uint8_t value, size_t n)
-{
-    ctencoder *enc = st.enc;
-    const ctsink *sink = st.sink;
+void stitchfill(const stage& st, uint8_t value, size_t n) {
+    ctencoder* enc = st.enc;
+    const ctsink* sink = st.sink;
     if (!sink) {
         ctencfill(enc, value, n);
         return;
     }
     while (n > 0) {
-        if (st.len - enc->len < 64)
-            ctencflush(enc, sink);
+        if (st.len - enc->len < 64) ctencflush(enc, sink);
         // One closed run, three bytes for each 254 pixels, and room left
         // for the last run.
         size_t m = std::min(n, (st.len - enc->len - 9) / 3 * 254);
@@ -164,16 +154,14 @@ void stitchfill(const stage &st, uint8_t value, size_t n)
     }
 }
 
-void stitch(const stage &st, const framecodes &fc, const uint8_t *codes)
-{
-    ctencoder *enc = st.enc;
-    const ctsink *sink = st.sink;
+void stitch(const stage& st, const framecodes& fc, const uint8_t* codes) {
+    ctencoder* enc = st.enc;
+    const ctsink* sink = st.sink;
     stitchfill(st, fc.headvalue, fc.head);
     if (fc.middle > 0) {
-        if (sink && st.len - enc->len < fc.len + 3)
-            ctencflush(enc, sink);
+        if (sink && st.len - enc->len < fc.len + 3) ctencflush(enc, sink);
         if (sink && st.len - enc->len < fc.len + 3) {
-            ctencappend(enc, codes, 0, 0); // closes the open run
+            ctencappend(enc, codes, 0, 0);  // closes the open run
             ctencflush(enc, sink);
             sink->put(sink->ctx, codes, fc.len);
             enc->flushed += fc.len;
@@ -185,21 +173,17 @@ void stitch(const stage &st, const framecodes &fc, const uint8_t *codes)
     stitchfill(st, fc.tailvalue, fc.tail);
 }
 
-} // namespace
+}  // namespace
 
-unsigned ctworkers(uint32_t frames, size_t nframesize)
-{
+unsigned ctworkers(uint32_t frames, size_t nframesize) {
     // Frames too large for a ring of many are done one at a time.
-    if (frames < 2 || nframesize > (size_t(64) << 20))
-        return 0;
-    if (nframesize < 4096)
-        return 1;
+    if (frames < 2 || nframesize > (size_t(64) << 20)) return 0;
+    if (nframesize < 4096) return 1;
     unsigned hw = std::thread::hardware_concurrency();
     return std::clamp<unsigned>(hw > 1 ? hw - 1 : 1, 1, 6);
 }
 
-size_t ctringframes(uint32_t frames, size_t nframesize, unsigned workers)
-{
+size_t ctringframes(uint32_t frames, size_t nframesize, unsigned workers) {
     // A few megabytes, so that the frames are still in the cache when
     // they are encoded; enough that every thread has work, and one frame
     // without threads.
@@ -209,11 +193,9 @@ size_t ctringframes(uint32_t frames, size_t nframesize, unsigned workers)
     return std::max<size_t>(std::min<size_t>(k, frames), frames > 0 ? 1 : 0);
 }
 
-bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, const ctamounts &a,
-                    uint8_t *ring, size_t slots, uint8_t *scratch, uint8_t *codes,
-                    unsigned workers, ctencoder *enc, const ctsink *sink, size_t stagelen,
-                    bool spawn)
-{
+bool ctresizeencode(const ctsource& src, uint32_t nwidth, uint32_t nheight, const ctamounts& a, uint8_t* ring,
+                    size_t slots, uint8_t* scratch, uint8_t* codes, unsigned workers, ctencoder* enc,
+                    const ctsink* sink, size_t stagelen, bool spawn) {
     const stage out{enc, sink, stagelen};
     const layout l = makelayout(src, nwidth, nheight, a);
     const size_t nframesize = l.nwidth * l.nheight;
@@ -229,13 +211,13 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
     // begins in the source stream, the workers decode and encode frames,
     // and this thread puts them on the stream in order and writes it.
     std::vector<ctdecoder> starts(src.frames);
-    std::unique_ptr<ctcount[]> done(new ctcount[slots]); // frame + 1 of the slot
+    std::unique_ptr<ctcount[]> done(new ctcount[slots]);  // frame + 1 of the slot
     // Frames whose start is known, with `scanfail` once the stream ends
     // before the next one's end.
     constexpr uint32_t scanfail = uint32_t(1) << 31, known = scanfail - 1;
     ctcount ready;
-    ctcount stitched; // frames on the stream, or `failed`
-    std::atomic<uint32_t> claim{0};    // next frame for a worker to take
+    ctcount stitched;                // frames on the stream, or `failed`
+    std::atomic<uint32_t> claim{0};  // next frame for a worker to take
     std::atomic<bool> broken{false};
 
     auto scanall = [&] {
@@ -255,32 +237,27 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
         return (r & known) > f;
     };
     // Frame f decoded from where it begins and encoded into its slot.
-    auto frame = [&](uint32_t f, uint8_t *row) {
+    auto frame = [&](uint32_t f, uint8_t* row) {
         ctdecoder d = starts[f];
-        if (!decodeframe(&d, l, slot(f), row))
-            broken.store(true, std::memory_order_relaxed);
+        if (!decodeframe(&d, l, slot(f), row)) broken.store(true, std::memory_order_relaxed);
         encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
     };
-    auto work = [&](uint8_t *row) {
+    auto work = [&](uint8_t* row) {
         for (;;) {
             uint32_t f = claim.fetch_add(1, std::memory_order_relaxed);
-            if (f >= src.frames)
-                return;
-            if (!waitstart(f))
-                return;
+            if (f >= src.frames) return;
+            if (!waitstart(f)) return;
             // The slot is free once the frame before in it is on the stream.
             uint32_t st = stitched.waituntil([f, slots](uint32_t v) { return v == failed || v + slots > f; });
-            if (st == failed)
-                return;
+            if (st == failed) return;
             frame(f, row);
             done[f % slots].set(f + 1);
         }
     };
-    if (workers > 0 && !spawn) { // the same work, here, one frame after another
+    if (workers > 0 && !spawn) {  // the same work, here, one frame after another
         scanall();
         for (uint32_t f = 0; f < src.frames; f++) {
-            if (!waitstart(f))
-                return false;
+            if (!waitstart(f)) return false;
             frame(f, scratch + l.width + 1);
             stitch(out, fcs[f % slots], codeslot(f));
         }
@@ -290,15 +267,14 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
     for (unsigned i = 0; i < workers; i++) {
         try {
             threads.emplace_back(work, scratch + (l.width + 1) * (i + 1));
-        } catch (const std::system_error &) {
-            break; // fewer threads
+        } catch (const std::system_error&) {
+            break;  // fewer threads
         }
     }
 
-    if (threads.empty()) { // no thread: each frame in turn, here
+    if (threads.empty()) {  // no thread: each frame in turn, here
         for (uint32_t f = 0; f < src.frames; f++) {
-            if (!decodeframe(&dec, l, slot(f), scratch))
-                return false;
+            if (!decodeframe(&dec, l, slot(f), scratch)) return false;
             encodeframe(slot(f), nframesize, codeslot(f), &fcs[f % slots]);
             stitch(out, fcs[f % slots], codeslot(f));
         }
@@ -307,8 +283,8 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
     std::thread scanner;
     try {
         scanner = std::thread(scanall);
-    } catch (const std::system_error &) {
-        scanall(); // all starts first, then the stream
+    } catch (const std::system_error&) {
+        scanall();  // all starts first, then the stream
     }
 
     bool ok = true;
@@ -325,9 +301,7 @@ bool ctresizeencode(const ctsource &src, uint32_t nwidth, uint32_t nheight, cons
     if (!ok) {
         stitched.set(failed);
     }
-    if (scanner.joinable())
-        scanner.join();
-    for (auto &t : threads)
-        t.join();
+    if (scanner.joinable()) scanner.join();
+    for (auto& t : threads) t.join();
     return ok && !broken.load(std::memory_order_relaxed);
 }

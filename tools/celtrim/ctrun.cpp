@@ -5,17 +5,18 @@
 #include <cinttypes>
 #include <cstdlib>
 
-static const char banner[] = "K2 CHR Resizing Program - (c) 2000 K2 team\n"
-                             "==========================================\n";
+static const char banner[] =
+    "K2 CHR Resizing Program - (c) 2000 K2 team\n"
+    "==========================================\n";
 
-static const char usage[] = "Usage: CELTRIM infile outfile arguments\n"
-                            "Arguments: [+|-][l|r|t|b][#]\n"
-                            "Ex. CELTRIM in.chr out.chr -l5 +t8\n"
-                            " (adds 8 lines to the top, takes 5 away\n"
-                            " from the left)\n";
+static const char usage[] =
+    "Usage: CELTRIM infile outfile arguments\n"
+    "Arguments: [+|-][l|r|t|b][#]\n"
+    "Ex. CELTRIM in.chr out.chr -l5 +t8\n"
+    " (adds 8 lines to the top, takes 5 away\n"
+    " from the left)\n";
 
-static int run(int argc, char **argv, FILE *out)
-{
+static int run(int argc, char** argv, FILE* out) {
     fputs(banner, out);
     if (argc < 3) {
         fputs(usage, out);
@@ -23,7 +24,7 @@ static int run(int argc, char **argv, FILE *out)
     }
     const char *srcname = argv[1], *dstname = argv[2];
 
-    uint8_t *data = nullptr;
+    uint8_t* data = nullptr;
     size_t len = 0;
     int status = ctreadfile(srcname, &data, &len);
     if (status == CT_NOMEM) {
@@ -46,8 +47,7 @@ static int run(int argc, char **argv, FILE *out)
 
     ctamounts a;
     for (int i = 3; i < argc; i++)
-        if (!ctparsearg(argv[i], &a))
-            fprintf(out, "%s : invalid argument.\n", argv[i]);
+        if (!ctparsearg(argv[i], &a)) fprintf(out, "%s : invalid argument.\n", argv[i]);
     fprintf(out, "Adding %" PRId64 " columns to the left.\n", a.ladd);
     fprintf(out, "Adding %" PRId64 " columns to the right.\n", a.radd);
     fprintf(out, "Adding %" PRId64 " rows to the top.\n", a.tadd);
@@ -60,12 +60,9 @@ static int run(int argc, char **argv, FILE *out)
     ctoutput res;
     ctsink sink;
     sink.ctx = &dst;
-    sink.put = [](void *ctx, const uint8_t *p, size_t n) {
-        ctoutwritesoon(static_cast<ctoutfile *>(ctx), p, n);
-    };
+    sink.put = [](void* ctx, const uint8_t* p, size_t n) { ctoutwritesoon(static_cast<ctoutfile*>(ctx), p, n); };
     const bool patchable = ctoutpatchable(&dst);
-    if (patchable)
-        ctoutwrite(&dst, res.head, sizeof res.head);
+    if (patchable) ctoutwrite(&dst, res.head, sizeof res.head);
     status = ctprocess(data, len, a, SIZE_MAX, &res, patchable ? &sink : nullptr);
     if (status == CT_OK) {
         if (patchable) {
@@ -76,35 +73,23 @@ static int run(int argc, char **argv, FILE *out)
         }
         ctoutwrite(&dst, res.tail, res.taillen);
         ctfreeoutput(&res);
-        if (!ctoutcommit(&dst))
-            status = CT_WRITEFAIL;
+        if (!ctoutcommit(&dst)) status = CT_WRITEFAIL;
     } else {
         ctoutabort(&dst);
     }
     free(data);
 
     switch (status) {
-    case CT_OK:
-        fputs("Done.\n", out);
-        break;
-    case CT_INVALID:
-        fprintf(out, "%s is not a valid K2 CHR file.\n", srcname);
-        break;
-    case CT_BADSIZE:
-        fputs(res.badheight ? "Invalid final CHR height.\n" : "Invalid final CHR width.\n", out);
-        break;
-    case CT_NOMEM:
-        fputs("Out of memory.\n", out);
-        break;
-    case CT_WRITEFAIL:
-        fprintf(out, "Unable to write %s. Aborting.\n", dstname);
-        break;
+    case CT_OK: fputs("Done.\n", out); break;
+    case CT_INVALID: fprintf(out, "%s is not a valid K2 CHR file.\n", srcname); break;
+    case CT_BADSIZE: fputs(res.badheight ? "Invalid final CHR height.\n" : "Invalid final CHR width.\n", out); break;
+    case CT_NOMEM: fputs("Out of memory.\n", out); break;
+    case CT_WRITEFAIL: fprintf(out, "Unable to write %s. Aborting.\n", dstname); break;
     }
     return status;
 }
 
-int celtrimmain(int argc, char **argv, FILE *out)
-{
+int celtrimmain(int argc, char** argv, FILE* out) {
     int status = run(argc, argv, out);
     if ((fflush(out) != 0 || ferror(out)) && status == CT_OK) {
         fputs("celtrim: the messages could not be written\n", stderr);

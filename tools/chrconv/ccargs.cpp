@@ -12,11 +12,13 @@ struct command {
 };
 
 const command commands[] = {
-    {"png", "chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] [--palette FILE] "
-            "[--opaque]"},
+    {"png",
+     "chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] [--palette FILE] "
+     "[--opaque]"},
     {"gif", "chrconv gif IN.CHR OUT.gif [--script left|right|up|down] [--scale N] [--palette FILE] [--opaque]"},
-    {"chr", "chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N]] [--base OLD.CHR] [--palette FILE] "
-            "[--nearest]"},
+    {"chr",
+     "chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N]] [--base OLD.CHR] [--palette FILE] "
+     "[--nearest]"},
     {"info", "chrconv info IN.CHR [--json]"},
 };
 const char batchusage[] = "chrconv png|gif|chr [OPTIONS] --out-dir DIR IN...";
@@ -68,13 +70,15 @@ int chrconvmain(int argc, char** argv) {
     if (argc < 2) return usageerror(nullptr, "no command");
     if (argc > 1 && argv[1][0] != '-' && !cmd) return usageerror(nullptr, std::string("unknown command ") + argv[1]);
 
-    CLI::App app{"Moves a character between CHR files and PNG sprite sheets with JSON, and makes animated GIFs of "
-                 "its movement scripts.",
-                 "chrconv"};
+    CLI::App app{
+        "Moves a character between CHR files and PNG sprite sheets with JSON, and makes animated GIFs of "
+        "its movement scripts.",
+        "chrconv"};
     app.set_version_flag("--version", ccversion);
     app.require_subcommand(1, 1);
-    app.footer("Statuses: 0 done, 1 usage, 2 an input cannot be read or is not valid, 3 an output cannot be "
-               "written, 4 the content is refused.");
+    app.footer(
+        "Statuses: 0 done, 1 usage, 2 an input cannot be read or is not valid, 3 an output cannot be "
+        "written, 4 the content is refused.");
 
     std::vector<std::string> files;
     std::string outdir;
@@ -115,10 +119,9 @@ int chrconvmain(int argc, char** argv) {
         chr->add_option("--json", co.json, "the frames from FILE (default: IN.json beside the PNG)")->type_name("FILE");
     auto* cframe =
         chr->add_option("--frame", cell, "the frames from a grid of WxH cells, row by row")->type_name("WxH");
-    auto* cframes =
-        chr->add_option("--frames", co.frames, "the first N cells of the grid")
-            ->type_name("N")
-            ->check(CLI::Range(1, 1 << 30));
+    auto* cframes = chr->add_option("--frames", co.frames, "the first N cells of the grid")
+                        ->type_name("N")
+                        ->check(CLI::Range(1, 1 << 30));
     cjson->excludes(cframe);
     cframes->needs(cframe);
     chr->add_option("--base", co.base, "hotspot, idle frames and scripts from OLD.CHR when the JSON has none")

@@ -8,9 +8,7 @@
 const char* const ccversion = "chrconv 0.1";
 const char* const ccscriptnames[4] = {"left", "right", "up", "down"};
 
-void ccthrow(int status, const std::string& file, const std::string& what) {
-    throw ccfail{status, file + ": " + what};
-}
+void ccthrow(int status, const std::string& file, const std::string& what) { throw ccfail{status, file + ": " + what}; }
 
 std::string ccfmt(const char* fmt, ...) {
     char buf[512];

@@ -28,13 +28,13 @@ std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& 
 // sheet, and where it sits in the frame (trimmed sheets place a smaller
 // rectangle inside a larger frame).
 struct ccframe {
-    int x, y, w, h;          // on the sheet
-    int ox, oy, fw, fh;      // in the frame, and the frame's size
+    int x, y, w, h;      // on the sheet
+    int ox, oy, fw, fh;  // in the frame, and the frame's size
 };
 struct ccsheetdesc {
     std::vector<ccframe> frames;
     int scale = 1;
-    ccjsonv k2chr;           // null when the JSON has none
+    ccjsonv k2chr;  // null when the JSON has none
 };
 // Parses JSON text into frames; throws ccfail (2) naming file.
 ccsheetdesc ccreadsheetjson(const std::string& text, const std::string& file);

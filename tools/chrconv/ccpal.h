@@ -23,6 +23,7 @@ public:
     // The nearest entry other than 0 (sum of absolute differences, lowest
     // index on ties); 0 only when it is strictly nearer.
     int nearest(uint32_t rgb24) const;
+
 private:
     const uint8_t* pal;
     std::unordered_map<uint32_t, uint8_t> index;

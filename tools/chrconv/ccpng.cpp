@@ -45,8 +45,7 @@ void ccpngsettings(png_structp png) {
     png_set_compression_buffer_size(png, 1 << 20);
 }
 
-bool ccwritepng(safefile& s, int w, int h, const uint8_t* rgb, bool trns, ccrowfn rows, void* ctx,
-                std::string& why) {
+bool ccwritepng(safefile& s, int w, int h, const uint8_t* rgb, bool trns, ccrowfn rows, void* ctx, std::string& why) {
     pngerr err{};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, onerror, onwarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -114,8 +113,10 @@ int readhead(png_structp png, png_infop info, ccimage& img, size_t limit, pngerr
             if (depth < 8) png_set_expand_gray_1_2_4_to_8(png);
             png_set_gray_to_rgb(png);
         }
-        if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-        else if (!(type & PNG_COLOR_MASK_ALPHA)) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+        if (png_get_valid(png, info, PNG_INFO_tRNS))
+            png_set_tRNS_to_alpha(png);
+        else if (!(type & PNG_COLOR_MASK_ALPHA))
+            png_set_filler(png, 0xff, PNG_FILLER_AFTER);
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -158,8 +159,10 @@ int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, ccimage& img, size_t lim
         return ccinput;
     }
     memsrc m{p, n, 0};
-    if (f) png_init_io(png, f);
-    else png_set_read_fn(png, &m, onread);
+    if (f)
+        png_init_io(png, f);
+    else
+        png_set_read_fn(png, &m, onread);
     int st = readhead(png, info, img, limit, err);
     if (st == 0) {
         try {
@@ -167,8 +170,10 @@ int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, ccimage& img, size_t lim
             std::vector<png_bytep> rows(size_t(img.height));
             const size_t stride = size_t(img.width) * (img.indexed ? 1 : 4);
             for (size_t y = 0; y < rows.size(); ++y) rows[y] = img.px.data() + y * stride;
-            if (watch && !watch->head(watch->ctx, img)) st = -1;
-            else st = readpixels(png, info, rows.data(), img.height, watch);
+            if (watch && !watch->head(watch->ctx, img))
+                st = -1;
+            else
+                st = readpixels(png, info, rows.data(), img.height, watch);
         } catch (const std::bad_alloc&) {
             std::snprintf(err.msg, sizeof err.msg, "not enough memory for %d x %d pixels", img.width, img.height);
             st = cccontent;

@@ -18,8 +18,7 @@ using ccrowfn = void (*)(void* ctx, int y, uint8_t* row);
 // Writes a w x h 8-bit indexed PNG through s, with the 256 colours of rgb
 // (8-bit values) and, when trns, index 0 transparent. False with why set
 // when libpng fails (s then holds no usable file).
-bool ccwritepng(safefile& s, int w, int h, const uint8_t* rgb, bool trns, ccrowfn rows, void* ctx,
-                std::string& why);
+bool ccwritepng(safefile& s, int w, int h, const uint8_t* rgb, bool trns, ccrowfn rows, void* ctx, std::string& why);
 
 struct ccimage {
     int width = 0, height = 0;

@@ -13,9 +13,9 @@ std::vector<ccframe> gridframes(const ccimage& img, const chropts& o, const std:
     const int cols = img.width / o.cellw, rows = img.height / o.cellh;
     const int64_t cells = int64_t(cols) * rows;
     if (o.frames > cells)
-        ccthrow(ccinput, png,
-                ccfmt("--frames %d: the sheet holds %lld cells of %dx%d", o.frames, (long long)cells, o.cellw,
-                      o.cellh));
+        ccthrow(
+            ccinput, png,
+            ccfmt("--frames %d: the sheet holds %lld cells of %dx%d", o.frames, (long long)cells, o.cellw, o.cellh));
     if (cells > 1024 && o.frames == 0)
         ccthrow(cccontent, png, ccfmt("%lld frames: more than the 1024 the editor loads", (long long)cells));
     const int n = o.frames ? o.frames : int(cells);
@@ -43,8 +43,8 @@ std::vector<ccframe> jsonframes(const ccimage& img, const ccsheetdesc& d, const 
         for (int v : parts) whole = whole && v % s == 0;
         if (!whole)
             ccthrow(ccinput, json,
-                    ccfmt("JSON does not fit the image: frame %zu is not made of %dx%d pixels (meta.scale %d)", i, s,
-                          s, s));
+                    ccfmt("JSON does not fit the image: frame %zu is not made of %dx%d pixels (meta.scale %d)", i, s, s,
+                          s));
         r.ox /= s;
         r.oy /= s;
         r.fw /= s;
@@ -69,7 +69,6 @@ void checkshape(const std::vector<ccframe>& f, const std::string& name, size_t l
         ccthrow(cccontent, name, "larger than any character read");
 }
 
-
 // Frame k of f into dst (the frame's pixels, zeros where a trimmed frame
 // leaves them).
 void fillframe(const ccsheetsrc& src, ccpixmap& map, const ccframe& r, int s, int width, uint8_t* dst) {
@@ -81,8 +80,10 @@ void fillframe(const ccsheetsrc& src, ccpixmap& map, const ccframe& r, int s, in
         const size_t sy = size_t(r.y) + size_t(y) * size_t(s);
         if (img.indexed) {
             const uint8_t* in = img.px.data() + sy * iw + size_t(r.x);
-            if (s == 1) std::memcpy(out, in, size_t(rw));
-            else for (int x = 0; x < rw; ++x) out[x] = in[size_t(x) * size_t(s)];
+            if (s == 1)
+                std::memcpy(out, in, size_t(rw));
+            else
+                for (int x = 0; x < rw; ++x) out[x] = in[size_t(x) * size_t(s)];
             continue;
         }
         for (int x = 0; x < rw; ++x) {

@@ -62,8 +62,7 @@ void cmdpng(const std::string& in, const std::string& out, const pngopts& o) {
     safefile& png = outs.open(out);
     sheetrows rows{&c, l};
     std::string why;
-    if (!ccwritepng(png, l.sheetw(), l.sheeth(), rgb, !o.opaque, sheetrow, &rows, why) || !png.ok)
-        outs.fail(png, why);
+    if (!ccwritepng(png, l.sheetw(), l.sheeth(), rgb, !o.opaque, sheetrow, &rows, why) || !png.ok) outs.fail(png, why);
     if (!o.nojson) {
         safefile& js = outs.open(jsonpath);
         safewrite(js, json.data(), json.size());

@@ -32,26 +32,26 @@ extern const char* const ccversion;
 extern const char* const ccscriptnames[4];
 
 struct pngopts {
-    std::string json;     // the JSON's name; empty: OUT.json beside
+    std::string json;  // the JSON's name; empty: OUT.json beside
     bool nojson = false;
-    int columns = 0;      // 0: min(frames, 16)
+    int columns = 0;  // 0: min(frames, 16)
     int scale = 1;
     std::string palette;  // empty: the editor's palette here
     bool opaque = false;
 };
 
 struct gifopts {
-    int script = -1;      // -1: the first that shows a frame
+    int script = -1;  // -1: the first that shows a frame
     int scale = 1;
     std::string palette;
     bool opaque = false;
 };
 
 struct chropts {
-    std::string json;     // empty: IN.json beside (unless a grid)
+    std::string json;          // empty: IN.json beside (unless a grid)
     int cellw = 0, cellh = 0;  // --frame WxH; 0: frames from the JSON
-    int frames = 0;       // --frames N; 0: every cell
-    std::string base;     // --base OLD.CHR
+    int frames = 0;            // --frames N; 0: every cell
+    std::string base;          // --base OLD.CHR
     std::string palette;
     bool nearest = false;
     // Largest image, and largest character, read (pixels): a guard for

@@ -13,7 +13,7 @@ inline uint8_t dac_to_8bit(uint8_t v) {
 
 // Writes width x height indices with the 256 DAC entries as palette, one
 // image pixel per screen pixel. The file appears whole or not at all.
-bool write_indexed_png(const std::string& path, int width, int height, const uint8_t* index,
-                       const uint8_t dac[768], std::string& error);
+bool write_indexed_png(const std::string& path, int width, int height, const uint8_t* index, const uint8_t dac[768],
+                       std::string& error);
 
 }  // namespace headless

@@ -9,13 +9,13 @@ namespace headless {
 
 namespace {
 
-constexpr long kMaxCoord = 32767;        // driver units (2*X) stay within 16 bits
-constexpr long kMaxWait = 100000000;     // clock units, about 11 days
+constexpr long kMaxCoord = 32767;     // driver units (2*X) stay within 16 bits
+constexpr long kMaxWait = 100000000;  // clock units, about 11 days
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 struct Line {
-    std::string_view rest;   // the line after the command word
+    std::string_view rest;               // the line after the command word
     std::vector<std::string_view> args;  // words of rest up to a comment
 };
 
@@ -85,16 +85,28 @@ std::string coords(const Line& l, size_t at, int& x, int& y) {
 }
 
 std::string button(const Line& l, size_t at, unsigned& b) {
-    if (l.args.size() <= at) { b = 1; return {}; }
+    if (l.args.size() <= at) {
+        b = 1;
+        return {};
+    }
     std::string_view w = l.args[at];
-    if (same_word(w, "left")) b = 1;
-    else if (same_word(w, "right")) b = 2;
-    else if (same_word(w, "both")) b = 3;
-    else return said("unknown button ", w, " (left, right or both)");
+    if (same_word(w, "left"))
+        b = 1;
+    else if (same_word(w, "right"))
+        b = 2;
+    else if (same_word(w, "both"))
+        b = 3;
+    else
+        return said("unknown button ", w, " (left, right or both)");
     return {};
 }
 
-Step make(Op op, int line) { Step st; st.op = op; st.line = line; return st; }
+Step make(Op op, int line) {
+    Step st;
+    st.op = op;
+    st.line = line;
+    return st;
+}
 
 std::string do_move(const Line& l, int line, Script& s) {
     if (auto e = need_args(l, 2, 2, "move X Y"); !e.empty()) return e;
@@ -159,7 +171,10 @@ std::string do_key(const Line& l, int line, Script& s) {
 std::string do_hold(const Line& l, int line, Script& s) {
     static const char* usage = "usage: hold shift|lshift|rshift|ctrl|alt on|off";
     if (l.args.size() != 2) return usage;
-    struct Flag { const char* name; uint8_t bit; };
+    struct Flag {
+        const char* name;
+        uint8_t bit;
+    };
     static const Flag flags[] = {
         {"shift", 0x02}, {"lshift", 0x02}, {"rshift", 0x01}, {"ctrl", 0x04}, {"alt", 0x08},
     };
@@ -167,9 +182,12 @@ std::string do_hold(const Line& l, int line, Script& s) {
     for (const Flag& f : flags)
         if (same_word(l.args[0], f.name)) st.flag = f.bit;
     if (!st.flag) return said("unknown key to hold ", l.args[0], "");
-    if (same_word(l.args[1], "on")) st.on = true;
-    else if (same_word(l.args[1], "off")) st.on = false;
-    else return said("hold needs on or off, not ", l.args[1], "");
+    if (same_word(l.args[1], "on"))
+        st.on = true;
+    else if (same_word(l.args[1], "off"))
+        st.on = false;
+    else
+        return said("hold needs on or off, not ", l.args[1], "");
     s.steps.push_back(st);
     return {};
 }
@@ -213,12 +231,16 @@ std::string do_nonearptr(const Line& l, int, Script& s) {
     return {};
 }
 
-struct Command { const char* word; Handler run; };
+struct Command {
+    const char* word;
+    Handler run;
+};
 
 const Command kCommands[] = {
-    {"move", do_move}, {"down", do_down}, {"up", do_up},     {"click", do_click},
-    {"type", do_type}, {"key", do_key},   {"hold", do_hold}, {"wait", do_wait},
-    {"shot", do_shot}, {"nomouse", do_nomouse}, {"nonearptr", do_nonearptr},
+    {"move", do_move},       {"down", do_down},           {"up", do_up},
+    {"click", do_click},     {"type", do_type},           {"key", do_key},
+    {"hold", do_hold},       {"wait", do_wait},           {"shot", do_shot},
+    {"nomouse", do_nomouse}, {"nonearptr", do_nonearptr},
 };
 
 }  // namespace

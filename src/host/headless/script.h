@@ -12,15 +12,15 @@ enum class Op : uint8_t { Move, Down, Up, Key, Hold, Wait, Shot };
 // One step of the script. click and type expand into several steps.
 struct Step {
     Op op = Op::Move;
-    int line = 0;            // script line it came from
-    int x = 0, y = 0;        // Move: screen pixels
-    unsigned buttons = 0;    // Down: 1 left, 2 right, 3 both
-    int ch = 0;              // Key: character code, or 0 for an extended key
-    int scan = 0;            // Key: scan code of an extended key
-    uint8_t flag = 0;        // Hold: shift-flag bit
-    bool on = false;         // Hold
-    uint32_t units = 0;      // Wait: clock units
-    std::string file;        // Shot
+    int line = 0;          // script line it came from
+    int x = 0, y = 0;      // Move: screen pixels
+    unsigned buttons = 0;  // Down: 1 left, 2 right, 3 both
+    int ch = 0;            // Key: character code, or 0 for an extended key
+    int scan = 0;          // Key: scan code of an extended key
+    uint8_t flag = 0;      // Hold: shift-flag bit
+    bool on = false;       // Hold
+    uint32_t units = 0;    // Wait: clock units
+    std::string file;      // Shot
 };
 
 struct Script {

@@ -98,8 +98,10 @@ uint64_t ScriptHost::clock_reading() {
     // it, inside a wait out of that wait.
     if (++clock_reads_ >= kClockOnlyReads) {
         clock_reads_ = 0;
-        if (!used_up() && script_.steps[pos_].op == Op::Wait) pass_unit();
-        else clock_ += kUnit;
+        if (!used_up() && script_.steps[pos_].op == Op::Wait)
+            pass_unit();
+        else
+            clock_ += kUnit;
     }
     return clock_;
 }
@@ -121,16 +123,13 @@ void ScriptHost::apply(const Step& st) {
         buttons_ = 0;
         machine_->mouse(2 * x_, y_, buttons_);
         break;
-    case Op::Key:
-        key(st);
-        break;
+    case Op::Key: key(st); break;
     case Op::Hold:
         flags_ = st.on ? uint8_t(flags_ | st.flag) : uint8_t(flags_ & ~st.flag);
         machine_->shiftflags(flags_);
         break;
     case Op::Wait:
-    case Op::Shot:
-        break;
+    case Op::Shot: break;
     }
 }
 
@@ -141,10 +140,10 @@ void ScriptHost::key(const Step& st) {
         return;
     }
     int scan = letter_scan(st.ch);
-    if (scan && (flags_ & 0x08)) {        // Alt+letter: 0 and the letter's scan code
+    if (scan && (flags_ & 0x08)) {  // Alt+letter: 0 and the letter's scan code
         machine_->key(0);
         machine_->key(scan);
-    } else if (scan && (flags_ & 0x04)) { // Ctrl+letter: 1 to 26
+    } else if (scan && (flags_ & 0x04)) {  // Ctrl+letter: 1 to 26
         machine_->key(st.ch & 0x1F);
     } else {
         machine_->key(st.ch);

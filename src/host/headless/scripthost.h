@@ -15,8 +15,8 @@ namespace headless {
 class ScriptHost : public pc::Host {
 public:
     static constexpr uint64_t kUnit = host::kClockUnit;  // ticks of one clock unit
-    static constexpr int kIdlePolls = 10000;       // polls after the script before it ends the run
-    static constexpr int kClockOnlyReads = 1000;   // clock reads without a poll that let one unit pass
+    static constexpr int kIdlePolls = 10000;             // polls after the script before it ends the run
+    static constexpr int kClockOnlyReads = 1000;         // clock reads without a poll that let one unit pass
     // The next step waits until the program has taken the input before it
     // (its queues are empty), or for kGiveUpPolls polls when it does not
     // read that input. A shot also waits kSettlePolls polls after the input
@@ -41,9 +41,9 @@ public:
 
 private:
     uint64_t clock_reading();
-    bool run_shots(bool settled);   // false while a shot waits for the program
-    void pass_unit();               // one unit of the current wait
-    void apply(const Step& st);     // one event
+    bool run_shots(bool settled);  // false while a shot waits for the program
+    void pass_unit();              // one unit of the current wait
+    void apply(const Step& st);    // one event
     void key(const Step& st);
     void shot(const Step& st);
     [[noreturn]] void stop(int status, const std::string& message);
@@ -52,11 +52,11 @@ private:
     std::unique_ptr<host::Machine> machine_;
     Stop stop_;
     size_t pos_ = 0;
-    uint32_t waited_ = 0;           // units of the current wait already passed
+    uint32_t waited_ = 0;  // units of the current wait already passed
     uint64_t clock_ = 0;
     int idle_polls_ = 0;
-    int since_quiet_ = 0;           // polls with nothing pending since the last change
-    int since_event_ = 0;           // polls since the last event
+    int since_quiet_ = 0;  // polls with nothing pending since the last change
+    int since_event_ = 0;  // polls since the last event
     int clock_reads_ = 0;
     int x_ = 0, y_ = 0;
     unsigned buttons_ = 0;

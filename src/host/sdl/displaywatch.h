@@ -21,7 +21,7 @@ public:
     bool direct() const { return fd_ >= 0; }
 
 private:
-    void* display_ = nullptr;   // the X display
+    void* display_ = nullptr;  // the X display
     int fd_ = -1;
 };
 

@@ -51,16 +51,14 @@ struct PadRow {
     SDL_Keycode as;
 };
 constexpr PadRow kPad[] = {
-    {SDLK_KP_8, SDLK_UP},     {SDLK_KP_2, SDLK_DOWN},     {SDLK_KP_4, SDLK_LEFT},
-    {SDLK_KP_6, SDLK_RIGHT},  {SDLK_KP_7, SDLK_HOME},     {SDLK_KP_1, SDLK_END},
-    {SDLK_KP_9, SDLK_PAGEUP}, {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
-    {SDLK_KP_PERIOD, SDLK_DELETE},
+    {SDLK_KP_8, SDLK_UP},     {SDLK_KP_2, SDLK_DOWN},        {SDLK_KP_4, SDLK_LEFT},   {SDLK_KP_6, SDLK_RIGHT},
+    {SDLK_KP_7, SDLK_HOME},   {SDLK_KP_1, SDLK_END},         {SDLK_KP_9, SDLK_PAGEUP}, {SDLK_KP_3, SDLK_PAGEDOWN},
+    {SDLK_KP_0, SDLK_INSERT}, {SDLK_KP_PERIOD, SDLK_DELETE},
 };
 
 // Scan codes of the letter keys a..z (Alt+letter gives 0 and these).
 constexpr uint8_t kLetterScan[26] = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
 };
 
 // Alt with the top row: 1..9, 0, -, =.
@@ -69,18 +67,22 @@ struct AltRow {
     int code;
 };
 constexpr AltRow kAltTop[] = {
-    {SDLK_1, X(120)}, {SDLK_2, X(121)}, {SDLK_3, X(122)}, {SDLK_4, X(123)},
-    {SDLK_5, X(124)}, {SDLK_6, X(125)}, {SDLK_7, X(126)}, {SDLK_8, X(127)},
-    {SDLK_9, X(128)}, {SDLK_0, X(129)}, {SDLK_MINUS, X(130)}, {SDLK_EQUALS, X(131)},
+    {SDLK_1, X(120)}, {SDLK_2, X(121)}, {SDLK_3, X(122)}, {SDLK_4, X(123)}, {SDLK_5, X(124)},     {SDLK_6, X(125)},
+    {SDLK_7, X(126)}, {SDLK_8, X(127)}, {SDLK_9, X(128)}, {SDLK_0, X(129)}, {SDLK_MINUS, X(130)}, {SDLK_EQUALS, X(131)},
 };
 
 constexpr AltRow kCtrlPunct[] = {
-    {SDLK_LEFTBRACKET, 27}, {SDLK_BACKSLASH, 28}, {SDLK_RIGHTBRACKET, 29},
+    {SDLK_LEFTBRACKET, 27},
+    {SDLK_BACKSLASH, 28},
+    {SDLK_RIGHTBRACKET, 29},
 };
 
 const KeyRow* find_key(SDL_Keycode sym) {
     for (const PadRow& p : kPad)
-        if (p.sym == sym) { sym = p.as; break; }
+        if (p.sym == sym) {
+            sym = p.as;
+            break;
+        }
     for (const KeyRow& k : kKeys)
         if (k.sym == sym) return &k;
     return nullptr;
@@ -127,17 +129,19 @@ void key_codes(SDL_Keycode sym, uint16_t mod, std::vector<int>& out) {
     if (is_altgr(mod)) return;  // its text follows
     bool letter = sym >= SDLK_a && sym <= SDLK_z;
     if (alt) {
-        if (letter) emit(X(kLetterScan[sym - SDLK_a]), out);
-        else emit(lookup(kAltTop, std::size(kAltTop), sym), out);
+        if (letter)
+            emit(X(kLetterScan[sym - SDLK_a]), out);
+        else
+            emit(lookup(kAltTop, std::size(kAltTop), sym), out);
     } else if (ctrl) {
-        if (letter) emit(int(sym - SDLK_a) + 1, out);
-        else emit(lookup(kCtrlPunct, std::size(kCtrlPunct), sym), out);
+        if (letter)
+            emit(int(sym - SDLK_a) + 1, out);
+        else
+            emit(lookup(kCtrlPunct, std::size(kCtrlPunct), sym), out);
     }
 }
 
-int text_code(uint32_t cp) {
-    return (cp >= 32 && cp < 127) ? int(cp) : 0;
-}
+int text_code(uint32_t cp) { return (cp >= 32 && cp < 127) ? int(cp) : 0; }
 
 uint8_t shift_flags(uint16_t mod) {
     uint8_t f = 0;
@@ -153,18 +157,24 @@ uint8_t shift_flags(uint16_t mod) {
 
 bool is_modifier(SDL_Keycode sym) {
     switch (sym) {
-    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
-    case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI:
-    case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK:
-        return true;
-    default:
-        return false;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK: return true;
+    default: return false;
     }
 }
 
 bool is_alt_enter(SDL_Keycode sym, uint16_t mod) {
-    return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT) &&
-           !(mod & (KMOD_CTRL | KMOD_SHIFT));
+    return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT) && !(mod & (KMOD_CTRL | KMOD_SHIFT));
 }
 
 void KeyTranslator::key_down(SDL_Keycode sym, uint16_t mod, std::vector<int>& out) {
@@ -183,10 +193,19 @@ void KeyTranslator::text(const char* s, std::vector<int>& out) {
     while (*p) {
         uint32_t cp;
         int len;
-        if (*p < 0x80) { cp = *p; len = 1; }
-        else if ((*p & 0xE0) == 0xC0) { cp = *p & 0x1F; len = 2; }
-        else if ((*p & 0xF0) == 0xE0) { cp = *p & 0x0F; len = 3; }
-        else { cp = *p & 0x07; len = 4; }
+        if (*p < 0x80) {
+            cp = *p;
+            len = 1;
+        } else if ((*p & 0xE0) == 0xC0) {
+            cp = *p & 0x1F;
+            len = 2;
+        } else if ((*p & 0xF0) == 0xE0) {
+            cp = *p & 0x0F;
+            len = 3;
+        } else {
+            cp = *p & 0x07;
+            len = 4;
+        }
         int i = 1;
         for (; i < len && (p[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (p[i] & 0x3F);
         p += i;

@@ -31,6 +31,7 @@ class KeyTranslator {
 public:
     void key_down(SDL_Keycode sym, uint16_t mod, std::vector<int>& out);
     void text(const char* utf8, std::vector<int>& out);
+
 private:
     bool drop_text_ = false;
 };

@@ -38,7 +38,10 @@ void MouseQueue::add(const MouseState& s) {
     if (q_.size() >= kCap) {
         auto victim = q_.begin();
         for (auto it = q_.begin(); it != q_.end(); ++it)
-            if (it->motion) { victim = it; break; }
+            if (it->motion) {
+                victim = it;
+                break;
+            }
         // Every entry holds a whole state, so dropping one loses only that
         // step; button changes go last.
         q_.erase(victim);

@@ -8,9 +8,9 @@
 namespace sdlhost {
 
 struct MouseState {
-    int cx = 0, dy = 0;       // driver units
-    unsigned buttons = 0;     // bit 0 left, bit 1 right
-    bool motion = false;      // made by a move, not a button change
+    int cx = 0, dy = 0;    // driver units
+    unsigned buttons = 0;  // bit 0 left, bit 1 right
+    bool motion = false;   // made by a move, not a button change
 };
 
 class MouseQueue {
@@ -20,15 +20,16 @@ public:
     void moved(int cx, int dy);
     // A button change where it happened, as one state with its position.
     void button(unsigned bit, bool down, int cx, int dy);
-    void release_all();                  // focus lost: every button up
-    bool take(MouseState& s);            // oldest state, false when none
+    void release_all();        // focus lost: every button up
+    bool take(MouseState& s);  // oldest state, false when none
     bool empty() const { return q_.empty(); }
     std::size_t size() const { return q_.size(); }
     const MouseState& last() const { return last_; }
+
 private:
     void add(const MouseState& s);
     std::deque<MouseState> q_;
-    MouseState last_;                    // the newest state made
+    MouseState last_;  // the newest state made
 };
 
 }  // namespace sdlhost

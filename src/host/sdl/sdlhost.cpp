@@ -101,8 +101,7 @@ bool SdlHost::create_window() {
     // The program draws its own pointer.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisplayMode dm;
-    if (SDL_GetWindowDisplayMode(win_, &dm) == 0 && dm.refresh_rate > 0)
-        frame_ns_ = 1000000000LL / dm.refresh_rate;
+    if (SDL_GetWindowDisplayMode(win_, &dm) == 0 && dm.refresh_rate > 0) frame_ns_ = 1000000000LL / dm.refresh_rate;
     SDL_StartTextInput();
     present_now();
     return true;
@@ -123,8 +122,7 @@ void SdlHost::window_size_for(int pic_w, int pic_h, int& w, int& h) const {
 }
 
 int64_t SdlHost::now_ns() const {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now() - start_).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
 }
 
 int64_t SdlHost::next_unit_ns() const {

@@ -37,14 +37,14 @@ public:
     int picture_width() const { return pic_w_; }
     int picture_height() const { return pic_h_; }
     uint64_t presents() const { return presents_; }
-    uint64_t waits() const { return waits_; }   // times the host gave the processor away
+    uint64_t waits() const { return waits_; }  // times the host gave the processor away
     bool fullscreen() const { return fullscreen_; }
     DriverPos map(int wx, int wy) const;
 
 private:
     SdlHost(const HostOptions& opts, host::Machine& m);
     bool create_window();
-    bool pump();                    // handles pending events; true if any input
+    bool pump();  // handles pending events; true if any input
     void sdl_pump(int64_t now);
     void handle(const SDL_Event& e, bool& input);
     void key_down(const SDL_KeyboardEvent& k);
@@ -55,7 +55,7 @@ private:
     int64_t next_unit_ns() const;
     void maybe_present(bool waiting);
     void present_now();
-    bool fetch();                   // scans the picture; true if it changed
+    bool fetch();  // scans the picture; true if it changed
     void draw();
     void follow_mode(int w, int h);
     void toggle_fullscreen();
@@ -70,17 +70,17 @@ private:
     SDL_Texture* tex_ = nullptr;
     int tex_w_ = 0, tex_h_ = 0;
     int pic_w_ = 320, pic_h_ = 200;
-    bool shown_mode_ = false;        // a picture size was seen
+    bool shown_mode_ = false;  // a picture size was seen
     bool fullscreen_ = false;
-    std::vector<uint32_t> pic_, prev_;   // the picture, and the one before
+    std::vector<uint32_t> pic_, prev_;  // the picture, and the one before
     int frame_w_ = 0, frame_h_ = 0;
     bool graphics_ = false;
-    std::vector<int> col_, row_;     // output column/row -> picture column/row
-    std::vector<uint32_t> scaled_;   // the picture at output size, as in tex_
+    std::vector<int> col_, row_;    // output column/row -> picture column/row
+    std::vector<uint32_t> scaled_;  // the picture at output size, as in tex_
     bool scaled_ok_ = false;
     View view_;
     int scaled_w_ = 0, scaled_h_ = 0;
-    int row0_ = 0, row1_ = -1;       // picture rows changed since last scaled
+    int row0_ = 0, row1_ = -1;  // picture rows changed since last scaled
 
     KeyTranslator keys_;
     MouseQueue mice_;
@@ -88,12 +88,12 @@ private:
     uint8_t flags_ = 0;
     bool insert_ = false;
     bool keys_pushed_ = false;
-    unsigned stalled_ = 0;           // polls in a row that changed nothing
+    unsigned stalled_ = 0;  // polls in a row that changed nothing
 
     uint64_t shown_serial_ = ~uint64_t(0);
     bool dirty_ = true;
     int64_t last_present_ns_ = -(int64_t(1) << 40);
-    int64_t changed_ns_ = -1;        // when a change not yet shown was first seen
+    int64_t changed_ns_ = -1;  // when a change not yet shown was first seen
     int64_t frame_ns_ = 16666667;
     uint64_t presents_ = 0;
 
@@ -117,10 +117,10 @@ private:
     // read the clock in the last kQuietNs.
     static constexpr unsigned kTurns = 8, kPollsAlone = 8, kClockSpin = 64;
     static constexpr int64_t kLongWaitNs = 100000000;
-    unsigned polls_since_clock_ = 0; // polls since the program last read the clock
-    bool busy_since_clock_ = false;  // and one of them found something
-    unsigned idle_turns_ = 0;        // turns that found nothing since the last wait
-    unsigned clock_reads_ = 0;       // clock reads since the last poll
+    unsigned polls_since_clock_ = 0;  // polls since the program last read the clock
+    bool busy_since_clock_ = false;   // and one of them found something
+    unsigned idle_turns_ = 0;         // turns that found nothing since the last wait
+    unsigned clock_reads_ = 0;        // clock reads since the last poll
     int64_t last_clock_ns_ = -(int64_t(1) << 40);
     uint64_t waits_ = 0;
 

@@ -9,9 +9,7 @@ namespace {
 // F10: closing the window asks the program's own quit question.
 const std::vector<int> kQuitKeys = {0, 68};
 
-unsigned button_bit(Uint8 b) {
-    return b == SDL_BUTTON_LEFT ? 1u : b == SDL_BUTTON_RIGHT ? 2u : 0u;
-}
+unsigned button_bit(Uint8 b) { return b == SDL_BUTTON_LEFT ? 1u : b == SDL_BUTTON_RIGHT ? 2u : 0u; }
 
 }  // namespace
 
@@ -60,17 +58,12 @@ void SdlHost::handle(const SDL_Event& e, bool& input) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED:
-            dirty_ = true;
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_RESTORED: dirty_ = true; break;
+        default: break;
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        dirty_ = true;
-        break;
+    case SDL_RENDER_DEVICE_RESET: dirty_ = true; break;
     case SDL_KEYDOWN:
         key_down(e.key);
         input = true;
@@ -102,8 +95,7 @@ void SdlHost::handle(const SDL_Event& e, bool& input) {
         input = true;
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -113,8 +105,8 @@ void SdlHost::key_down(const SDL_KeyboardEvent& k) {
     // Ctrl and Alt with a letter key of a layout without Latin letters:
     // the key where that letter sits.
     SDL_Scancode sc = k.keysym.scancode;
-    if ((mod & (KMOD_CTRL | KMOD_ALT)) && !(sym >= SDLK_a && sym <= SDLK_z) &&
-        sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z && sym > 0x7F)
+    if ((mod & (KMOD_CTRL | KMOD_ALT)) && !(sym >= SDLK_a && sym <= SDLK_z) && sc >= SDL_SCANCODE_A &&
+        sc <= SDL_SCANCODE_Z && sym > 0x7F)
         sym = SDLK_a + (sc - SDL_SCANCODE_A);
     set_mod(mod);
     if (is_alt_enter(sym, mod)) {

@@ -48,8 +48,7 @@ bool SdlHost::fetch() {
     const int pw = frame_w_, ph = frame_h_;
     const bool had = graphics_;
     int w = 0, h = 0;
-    graphics_ = m_.picture_rgb(pic_, w, h) && w > 0 && h > 0 &&
-                pic_.size() >= std::size_t(w) * std::size_t(h);
+    graphics_ = m_.picture_rgb(pic_, w, h) && w > 0 && h > 0 && pic_.size() >= std::size_t(w) * std::size_t(h);
     if (!graphics_) return had;
     frame_w_ = w;
     frame_h_ = h;
@@ -136,9 +135,7 @@ void SdlHost::draw() {
     }
     if (y1 >= y0) {
         SDL_Rect band{0, y0, v.dw, y1 - y0 + 1};
-        if (SDL_UpdateTexture(tex_, &band, scaled_.data() + std::size_t(y0) * std::size_t(v.dw),
-                              v.dw * 4) != 0)
-            return;
+        if (SDL_UpdateTexture(tex_, &band, scaled_.data() + std::size_t(y0) * std::size_t(v.dw), v.dw * 4) != 0) return;
     }
     scaled_ok_ = true;
     row0_ = h;

@@ -43,8 +43,7 @@ int point_to_pixel(int point, int win_len, int out_len) {
     return static_cast<int>((static_cast<long long>(point) * 2 + 1) * out_len / (2LL * win_len));
 }
 
-DriverPos map_point(int wx, int wy, int win_w, int win_h, int out_w, int out_h,
-                    int pic_w, int pic_h) {
+DriverPos map_point(int wx, int wy, int win_w, int win_h, int out_w, int out_h, int pic_w, int pic_h) {
     View v = fit_view(out_w, out_h, pic_w, pic_h);
     int px = point_to_pixel(wx, win_w, out_w);
     int py = point_to_pixel(wy, win_h, out_h);

@@ -29,7 +29,6 @@ int point_to_pixel(int point, int win_len, int out_len);
 struct DriverPos {
     int cx = 0, dy = 0;
 };
-DriverPos map_point(int wx, int wy, int win_w, int win_h, int out_w, int out_h,
-                    int pic_w, int pic_h);
+DriverPos map_point(int wx, int wy, int win_w, int win_h, int out_w, int out_h, int pic_w, int pic_h);
 
 }  // namespace sdlhost

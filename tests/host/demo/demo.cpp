@@ -10,7 +10,10 @@
 namespace {
 
 int mode_from_args(int argc, char** argv) {
-    struct Opt { const char* name; int mode; };
+    struct Opt {
+        const char* name;
+        int mode;
+    };
     static const Opt opts[] = {{"-v13h", 1}, {"-vmodex", 2}, {"-vvesa", 3}};
     int mode = 1;
     for (int i = 1; i < argc; ++i)
@@ -42,6 +45,7 @@ public:
         plot(n_ % w, 0, c);
         n_ = (n_ + 1) % w;
     }
+
 private:
     int n_ = 0;
 };

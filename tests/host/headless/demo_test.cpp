@@ -31,7 +31,10 @@ uint8_t to8(int v) { return uint8_t(4 * v + v / 16); }
 }  // namespace
 
 TEST(Demo, EveryModeScansOutAtItsSizeInTheDacColours) {
-    struct Case { const char* opt; int w, h; };
+    struct Case {
+        const char* opt;
+        int w, h;
+    };
     const Case cases[] = {{"-v13h", 320, 200}, {"-VMODEX", 320, 240}, {"-vvesa", 640, 480}};
     for (const Case& c : cases) {
         DemoRun run("shot s.png\nkey esc\n", {c.opt});
@@ -39,12 +42,12 @@ TEST(Demo, EveryModeScansOutAtItsSizeInTheDacColours) {
         k2test::IndexedPng img = run.shot("s.png");
         ASSERT_EQ(img.width, c.w) << c.opt;
         ASSERT_EQ(img.height, c.h) << c.opt;
-        EXPECT_EQ(img.at(c.w / 4, c.h / 4), 3) << c.opt;        // the box's corners
+        EXPECT_EQ(img.at(c.w / 4, c.h / 4), 3) << c.opt;  // the box's corners
         EXPECT_EQ(img.at(c.w / 2, c.h / 2), 3) << c.opt;
-        EXPECT_EQ(img.at(c.w / 2 + 1, c.h / 2), 0) << c.opt;    // just outside
+        EXPECT_EQ(img.at(c.w / 2 + 1, c.h / 2), 0) << c.opt;  // just outside
         EXPECT_EQ(img.at(c.w / 4 - 1, c.h / 4), 0) << c.opt;
-        EXPECT_EQ(img.at(0, c.h - 1), 2) << c.opt;              // bottom row
-        EXPECT_EQ(img.at(c.w - 1, 2), 4) << c.opt;              // right column
+        EXPECT_EQ(img.at(0, c.h - 1), 2) << c.opt;  // bottom row
+        EXPECT_EQ(img.at(c.w - 1, 2), 4) << c.opt;  // right column
         ASSERT_EQ(img.entries(), 256);
         for (int i : {1, 3, 100, 255}) {
             int r, g, b;
@@ -57,8 +60,9 @@ TEST(Demo, EveryModeScansOutAtItsSizeInTheDacColours) {
 }
 
 TEST(Demo, KeysArriveAsConsoleCodes) {
-    DemoRun run("type Ab\nkey up\nkey f1\nhold ctrl on\nkey c\nhold ctrl off\n"
-            "hold alt on\nkey x\nhold alt off\nkey enter\nkey backspace\nshot k.png\nkey esc\n");
+    DemoRun run(
+        "type Ab\nkey up\nkey f1\nhold ctrl on\nkey c\nhold ctrl off\n"
+        "hold alt on\nkey x\nhold alt off\nkey enter\nkey backspace\nshot k.png\nkey esc\n");
     EXPECT_EQ(run.r.status, 0) << run.r.err;
     k2test::IndexedPng img = run.shot("k.png");
     const std::vector<int> want = {'A', 'b', 0, 72, 0, 59, 3, 0, 45, 13, 8};
@@ -66,7 +70,10 @@ TEST(Demo, KeysArriveAsConsoleCodes) {
 }
 
 TEST(Demo, ClicksLandOnTheirPixelInEveryMode) {
-    struct Case { const char* opt; int x, y; };
+    struct Case {
+        const char* opt;
+        int x, y;
+    };
     const Case cases[] = {{"-v13h", 319, 199}, {"-vmodex", 318, 239}, {"-vvesa", 639, 479}};
     for (const Case& c : cases) {
         std::string s = "click 10 20\nclick 30 40 right\nmove 50 60\ndown both\nup\n";

@@ -8,8 +8,8 @@
 
 struct Delivered {
     enum Kind { Key, Mouse, Shift } kind;
-    int poll;            // number of the poll (1 = first) that delivered it
-    int a = 0, b = 0;    // Key: code; Mouse: cx, dx; Shift: flags
+    int poll;          // number of the poll (1 = first) that delivered it
+    int a = 0, b = 0;  // Key: code; Mouse: cx, dx; Shift: flags
     unsigned buttons = 0;
     bool operator==(const Delivered& o) const {
         return kind == o.kind && poll == o.poll && a == o.a && b == o.b && buttons == o.buttons;
@@ -20,8 +20,8 @@ struct Recorder {
     std::vector<Delivered> got;
     int poll = 0;
     bool mouse_present = true, nearptr_allowed = true;
-    pc::Picture picture;       // what a shot sees
-    std::size_t pending = 0;   // input the program has not taken yet
+    pc::Picture picture;      // what a shot sees
+    std::size_t pending = 0;  // input the program has not taken yet
 };
 
 class FakeSink : public host::Machine {
@@ -37,6 +37,7 @@ public:
     bool mouse_taken() override { return true; }
     bool picture_rgb(std::vector<uint32_t>&, int&, int&) override { return false; }
     uint64_t serial() override { return 0; }
+
 private:
     Recorder& r_;
 };
@@ -52,9 +53,8 @@ inline std::unique_ptr<headless::ScriptHost> script_host(const std::string& text
     headless::Script s;
     std::string err;
     if (!headless::parse_script(text, "t.k2s", s, err)) throw std::runtime_error(err);
-    return std::make_unique<headless::ScriptHost>(
-        std::move(s), std::make_unique<FakeSink>(rec),
-        [](int status, const std::string& m) { throw Stopped(status, m); });
+    return std::make_unique<headless::ScriptHost>(std::move(s), std::make_unique<FakeSink>(rec),
+                                                  [](int status, const std::string& m) { throw Stopped(status, m); });
 }
 
 // Polls n times, numbering the polls in rec.

@@ -65,14 +65,15 @@ TEST(ScriptParse, EveryLineKind) {
 }
 
 TEST(ScriptParse, KeyNames) {
-    struct Case { const char* name; int ch, scan; };
+    struct Case {
+        const char* name;
+        int ch, scan;
+    };
     const Case cases[] = {
-        {"enter", 13, 0}, {"esc", 27, 0},  {"backspace", 8, 0}, {"tab", 9, 0},
-        {"up", 0, 72},    {"down", 0, 80}, {"left", 0, 75},     {"right", 0, 77},
-        {"home", 0, 71},  {"end", 0, 79},  {"pgup", 0, 73},     {"pgdn", 0, 81},
-        {"ins", 0, 82},   {"del", 0, 83},  {"f1", 0, 59},       {"f4", 0, 62},
-        {"f10", 0, 68},   {"f11", 0, 133}, {"F12", 0, 134},     {"x", 'x', 0},
-        {"Q", 'Q', 0},    {"5", '5', 0},
+        {"enter", 13, 0}, {"esc", 27, 0},   {"backspace", 8, 0}, {"tab", 9, 0},  {"up", 0, 72},   {"down", 0, 80},
+        {"left", 0, 75},  {"right", 0, 77}, {"home", 0, 71},     {"end", 0, 79}, {"pgup", 0, 73}, {"pgdn", 0, 81},
+        {"ins", 0, 82},   {"del", 0, 83},   {"f1", 0, 59},       {"f4", 0, 62},  {"f10", 0, 68},  {"f11", 0, 133},
+        {"F12", 0, 134},  {"x", 'x', 0},    {"Q", 'Q', 0},       {"5", '5', 0},
     };
     for (const Case& c : cases) {
         int ch = -1, scan = -1;
@@ -93,7 +94,10 @@ TEST(ScriptParse, NomouseAndNonearptrBeforeEvents) {
 }
 
 TEST(ScriptParse, MalformedLinesNameFileLineAndFault) {
-    struct Case { const char* text; const char* message; };
+    struct Case {
+        const char* text;
+        const char* message;
+    };
     const Case cases[] = {
         {"jump 1 2\n", "t.k2s:1: unknown command 'jump'"},
         {"# c\nmove 10\n", "t.k2s:2: usage: move X Y"},

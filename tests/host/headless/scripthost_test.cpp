@@ -14,9 +14,8 @@ TEST(ScriptHost, EachEventAtItsOwnPoll) {
     auto h = script_host("click 10 20 right\nkey a\nmove 319 199\ndown both\nup\n", rec);
     polls(*h, rec, 8);
     const std::vector<Delivered> want = {
-        {K::Mouse, 1, 20, 20, 0}, {K::Mouse, 2, 20, 20, 2}, {K::Mouse, 3, 20, 20, 0},
-        {K::Key, 4, 'a', 0, 0},   {K::Mouse, 5, 638, 199, 0}, {K::Mouse, 6, 638, 199, 3},
-        {K::Mouse, 7, 638, 199, 0},
+        {K::Mouse, 1, 20, 20, 0},   {K::Mouse, 2, 20, 20, 2},   {K::Mouse, 3, 20, 20, 0},   {K::Key, 4, 'a', 0, 0},
+        {K::Mouse, 5, 638, 199, 0}, {K::Mouse, 6, 638, 199, 3}, {K::Mouse, 7, 638, 199, 0},
     };
     EXPECT_EQ(rec.got, want);
     EXPECT_TRUE(h->used_up());
@@ -26,10 +25,10 @@ TEST(ScriptHost, NextEventWaitsUntilTheProgramTookTheLast) {
     Recorder rec;
     auto h = script_host("key a\nkey b\nkey c\n", rec);
     polls(*h, rec, 1);
-    rec.pending = 1;                      // 'a' still queued
+    rec.pending = 1;  // 'a' still queued
     polls(*h, rec, 5);
     ASSERT_EQ(rec.got.size(), 1u);
-    rec.pending = 0;                      // taken
+    rec.pending = 0;  // taken
     polls(*h, rec, 1);
     ASSERT_EQ(rec.got.size(), 2u);
     EXPECT_EQ(rec.got[1].poll, 7);
@@ -56,7 +55,8 @@ TEST(ScriptHost, KeyCodesAndModifiers) {
         "type Hi!\nkey enter\nkey up\nkey f12\n"
         "hold ctrl on\nkey c\nkey 1\nhold ctrl off\n"
         "hold alt on\nkey x\nhold alt off\n"
-        "hold shift on\nhold rshift on\nhold lshift off\n", rec);
+        "hold shift on\nhold rshift on\nhold lshift off\n",
+        rec);
     polls(*h, rec, 40);
     std::vector<int> keys, flags;
     for (const auto& d : rec.got) (d.kind == K::Key ? keys : flags).push_back(d.a);
@@ -73,13 +73,13 @@ TEST(ScriptHost, TimeStandsStillExceptDuringWait) {
     Recorder rec;
     auto h = script_host("key a\nwait 3\nkey b\n", rec);
     EXPECT_EQ(h->ticks(), 0u);
-    polls(*h, rec, 1);                         // key a
+    polls(*h, rec, 1);  // key a
     EXPECT_EQ(h->ticks(), 0u);
     polls(*h, rec, 1);
-    EXPECT_EQ(h->ticks(), kUnit);              // one unit per poll
+    EXPECT_EQ(h->ticks(), kUnit);  // one unit per poll
     polls(*h, rec, 2);
     EXPECT_EQ(h->ticks(), 3 * kUnit);
-    ASSERT_EQ(rec.got.size(), 1u);             // no input change during the wait
+    ASSERT_EQ(rec.got.size(), 1u);  // no input change during the wait
     polls(*h, rec, 1);
     ASSERT_EQ(rec.got.size(), 2u);
     EXPECT_EQ(rec.got[1].a, 'b');

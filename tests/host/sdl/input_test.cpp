@@ -80,7 +80,7 @@ TEST_F(SdlHostTest, TextAfterCtrlOrAltIsDroppedOnlyOnce) {
     text("x");
     key(SDLK_y, 0);
     text("y");
-    key(SDLK_c, KMOD_LCTRL);   // no text follows this one
+    key(SDLK_c, KMOD_LCTRL);  // no text follows this one
     key(SDLK_b, 0);
     text("b");
     host->poll();

@@ -23,7 +23,7 @@ protected:
         pc::set_host(host.get());
         pc::int10_setmode(0x13);
         pc::MouseRegs r;
-        pc::int33(r);                    // reset: ax 0
+        pc::int33(r);  // reset: ax 0
         r = {};
         r.ax = 7;
         r.dx = 639;
@@ -32,8 +32,8 @@ protected:
         r.ax = 8;
         r.dx = 199;
         pc::int33(r);
-        SDL_Delay(20);                   // a frame after the window's first
-        settle();                        // first picture: 320x200 at 640x480
+        SDL_Delay(20);  // a frame after the window's first
+        settle();       // first picture: 320x200 at 640x480
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
@@ -87,7 +87,7 @@ Poll msepoll() {
 }
 
 TEST_F(OnThePc, AClickBetweenTwoPollsIsSeenWithTheButtonDown) {
-    button(201, 361, true);              // picture pixel (100, 150)
+    button(201, 361, true);  // picture pixel (100, 150)
     button(201, 361, false);
     Poll a = msepoll();
     EXPECT_EQ(a.buttons, 1u);
@@ -101,9 +101,9 @@ TEST_F(OnThePc, AClickAfterAMoveReachesTheButtonRead) {
     button(201, 361, true);
     button(201, 361, false);
     Poll m = msepoll(), p = msepoll(), r = msepoll();
-    EXPECT_EQ(m.buttons, 0u);            // the move
+    EXPECT_EQ(m.buttons, 0u);  // the move
     EXPECT_EQ(m.col, 50);
-    EXPECT_EQ(p.buttons, 1u);            // the press where it happened
+    EXPECT_EQ(p.buttons, 1u);  // the press where it happened
     EXPECT_EQ(p.col, 100);
     EXPECT_EQ(p.row, 150);
     EXPECT_EQ(r.buttons, 0u);
@@ -158,7 +158,7 @@ TEST_F(OnThePc, KeysShiftFlagsAndClosing) {
 
 TEST_F(OnThePc, TheWindowFollowsTheMode) {
     pc::vesa_setmode(0x101);
-    SDL_Delay(20);                       // presented at most once a frame
+    SDL_Delay(20);  // presented at most once a frame
     settle();
     int w = 0, h = 0;
     SDL_Window* win = SDL_GetWindowFromID(1);

@@ -27,8 +27,8 @@ TEST_P(MappingTest, EveryRowAndColumnMapsToThePixelDrawnThere) {
     ASSERT_EQ(oh, c.win_h);
     host->render();
     std::vector<uint32_t> px(std::size_t(ow) * std::size_t(oh));
-    ASSERT_EQ(SDL_RenderReadPixels(host->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                   px.data(), ow * 4), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_RenderReadPixels(host->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), ow * 4), 0)
+        << SDL_GetError();
     auto at = [&](int x, int y) { return px[std::size_t(y) * std::size_t(ow) + std::size_t(x)] & 0xFFFFFF; };
 
     const sdlhost::View v = sdlhost::fit_view(ow, oh, c.pic_w, c.pic_h);
@@ -69,25 +69,22 @@ TEST_P(MappingTest, EveryRowAndColumnMapsToThePixelDrawnThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MappingTest,
-                         ::testing::Values(Case{320, 200, 960, 720}, Case{320, 240, 960, 720},
-                                           Case{640, 480, 640, 480}, Case{320, 200, 1280, 720},
-                                           Case{320, 240, 1280, 720}, Case{640, 480, 1280, 720},
-                                           Case{320, 200, 700, 700}, Case{320, 240, 700, 700},
-                                           Case{640, 480, 700, 700}, Case{320, 200, 200, 150}));
+                         ::testing::Values(Case{320, 200, 960, 720}, Case{320, 240, 960, 720}, Case{640, 480, 640, 480},
+                                           Case{320, 200, 1280, 720}, Case{320, 240, 1280, 720},
+                                           Case{640, 480, 1280, 720}, Case{320, 200, 700, 700},
+                                           Case{320, 240, 700, 700}, Case{640, 480, 700, 700},
+                                           Case{320, 200, 200, 150}));
 
 TEST(ViewTest, ShapesAndLetterboxes) {
     struct Row {
         int ow, oh, pw, ph;
         sdlhost::View v;
     } rows[] = {
-        {960, 720, 320, 200, {0, 0, 960, 720}},      // 4:3 like a CRT
-        {640, 400, 320, 200, {160, 80, 320, 240}},   // whole steps only
-        {1280, 720, 320, 200, {160, 0, 960, 720}},
-        {700, 700, 320, 200, {30, 110, 640, 480}},
-        {700, 700, 640, 480, {30, 110, 640, 480}},
-        {960, 720, 320, 240, {0, 0, 960, 720}},
-        {1920, 1080, 640, 480, {320, 60, 1280, 960}},
-        {200, 150, 320, 200, {0, 0, 200, 150}},      // smaller than one step
+        {960, 720, 320, 200, {0, 0, 960, 720}},     // 4:3 like a CRT
+        {640, 400, 320, 200, {160, 80, 320, 240}},  // whole steps only
+        {1280, 720, 320, 200, {160, 0, 960, 720}},    {700, 700, 320, 200, {30, 110, 640, 480}},
+        {700, 700, 640, 480, {30, 110, 640, 480}},    {960, 720, 320, 240, {0, 0, 960, 720}},
+        {1920, 1080, 640, 480, {320, 60, 1280, 960}}, {200, 150, 320, 200, {0, 0, 200, 150}},  // smaller than one step
         {300, 100, 320, 200, {83, 0, 133, 100}},
     };
     for (const Row& r : rows) {

@@ -10,9 +10,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ms_since(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 // A look at the clock, then polls alone, more than the host takes for a
 // busy program's: the program waits for input, or the clock's next unit.
@@ -85,10 +83,13 @@ TEST_F(SdlHostTest, AHeldBackChangeIsShownWhileWaitingForAKey) {
     SDL_Event q{};
     q.type = SDL_QUIT;
     // The key comes only after a frame's time: the wait must show the picture.
-    SDL_AddTimer(60, [](Uint32, void* e) -> Uint32 {
-        SDL_PushEvent(static_cast<SDL_Event*>(e));
-        return 0;
-    }, &q);
+    SDL_AddTimer(
+        60,
+        [](Uint32, void* e) -> Uint32 {
+            SDL_PushEvent(static_cast<SDL_Event*>(e));
+            return 0;
+        },
+        &q);
     SDL_InitSubSystem(SDL_INIT_TIMER);
     host->wait_key();
     EXPECT_GT(host->presents(), before);
@@ -139,15 +140,20 @@ TEST_F(SdlHostTest, AnEventEndsAWaitAtOnce) {
     open();
     // A program polling for input alone waits long; a key 30 ms on ends it.
     SDL_InitSubSystem(SDL_INIT_TIMER);
-    struct Push { SDL_Event e{}; } k;
+    struct Push {
+        SDL_Event e{};
+    } k;
     k.e.type = SDL_TEXTINPUT;
     k.e.text.windowID = win_id();
     SDL_strlcpy(k.e.text.text, "k", sizeof k.e.text.text);
     auto t0 = Clock::now();
-    SDL_TimerID id = SDL_AddTimer(30, [](Uint32, void* p) -> Uint32 {
-        SDL_PushEvent(&static_cast<Push*>(p)->e);
-        return 0;
-    }, &k);
+    SDL_TimerID id = SDL_AddTimer(
+        30,
+        [](Uint32, void* p) -> Uint32 {
+            SDL_PushEvent(&static_cast<Push*>(p)->e);
+            return 0;
+        },
+        &k);
     for (int i = 0; i < 200 && rec.keys.empty(); ++i) host->poll();
     double ms = ms_since(t0);
     SDL_RemoveTimer(id);

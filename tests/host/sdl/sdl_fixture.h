@@ -20,7 +20,7 @@ struct Recorder : host::Machine {
     int w = 320, h = 200;
     bool graphics = true;
     uint64_t serial_ = 1;
-    uint32_t ink = 0;   // added to pixel (0, 0): a change that shows
+    uint32_t ink = 0;  // added to pixel (0, 0): a change that shows
 
     // The program draws something new / rewrites what was there.
     void change() { ++ink, ++serial_; }

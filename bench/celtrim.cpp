@@ -18,8 +18,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
+#include "runprocess.h"
 
 namespace {
 
@@ -70,22 +69,6 @@ void writesource(const std::string& path) {
         exit(1);
     }
     printf("source: %zu pixels, file of %zu bytes\n", total, file.size());
-}
-
-int runprocess(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int ws = 0;
-    waitpid(pid, &ws, 0);
-    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
 }
 
 void BM_CopyFile(benchmark::State& state) {

@@ -22,8 +22,7 @@
 #include "chr/chrfile.h"
 #include "chrconv.h"
 #include "ratios.h"
-
-extern char** environ;
+#include "runprocess.h"
 
 namespace {
 
@@ -128,22 +127,6 @@ bool libpngread(const std::string& path, std::vector<uint8_t>& px) {
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
     return true;
-}
-
-int runprocess(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int ws = 0;
-    waitpid(pid, &ws, 0);
-    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
 }
 
 // The outputs are new files: a rename over an old one would also time

@@ -19,31 +19,11 @@
 #include <sys/wait.h>
 #include <vector>
 #include "runprocess.h"
+#include "sprites.h"
 
 namespace {
 
 std::string workdir;
-
-// Frames of colour 0 with a figure in the middle: an outline of 255,
-// bands of colour with a little noise, moving from frame to frame.
-std::vector<uint8_t> spritepixels() {
-    const int w = 500, h = 500, frames = 82;
-    std::vector<uint8_t> px(size_t(w) * h * frames + 1, 0);
-    unsigned seed = 1;
-    for (int f = 0; f < frames; f++) {
-        double cx = 250 + (f % 9) * 3, cy = 250, a = 160 + f % 5, b = 230;
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                double dx = (x - cx) / a, dy = (y - cy) / b, d = dx * dx + dy * dy;
-                if (d > 1.0) continue;
-                seed = seed * 1103515245u + 12345u;
-                uint8_t v = uint8_t(16 + (y / 6 + x / 9 + f) % 24 + ((seed >> 16) % 8 == 0));
-                if (d > 0.97) v = 255;
-                px[(size_t(f) * h + y) * w + x] = v;
-            }
-    }
-    return px;
-}
 
 void writesource(const std::string& path) {
     std::vector<uint8_t> px = spritepixels();

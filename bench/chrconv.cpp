@@ -23,6 +23,7 @@
 #include "chrconv.h"
 #include "ratios.h"
 #include "runprocess.h"
+#include "sprites.h"
 
 namespace {
 
@@ -31,32 +32,19 @@ std::vector<uint8_t> sheet;  // the sheet's pixels, as chrconv png lays them out
 int sheetw = 0, sheeth = 0;
 uint8_t rgb[768];
 
-// Frames of colour 0 with a figure in the middle: an outline of 255,
-// bands of colour with a little noise, moving from frame to frame.
+// The sprite-like character with a hotspot and scripts.
 chrchar spritechar() {
-    const int w = 500, h = 500, frames = 82;
     chrchar c;
-    c.frames = frames;
-    c.width = w;
-    c.height = h;
+    c.frames = kSpriteFrames;
+    c.width = kSpriteW;
+    c.height = kSpriteH;
     c.hotx = 100;
     c.hoty = 200;
     c.hotw = 300;
     c.hoth = 300;
+    std::vector<uint8_t> px = spritepixels();
     c.pix.reset(static_cast<uint8_t*>(std::calloc(c.total() + c.frmsize() + 1, 1)));
-    unsigned seed = 1;
-    for (int f = 0; f < frames; f++) {
-        double cx = 250 + (f % 9) * 3, cy = 250, a = 160 + f % 5, b = 230;
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                double dx = (x - cx) / a, dy = (y - cy) / b, d = dx * dx + dy * dy;
-                if (d > 1.0) continue;
-                seed = seed * 1103515245u + 12345u;
-                uint8_t v = uint8_t(16 + (y / 6 + x / 9 + f) % 24 + ((seed >> 16) % 8 == 0));
-                if (d > 0.97) v = 255;
-                c.pix.get()[(size_t(f) * h + y) * w + x] = v;
-            }
-    }
+    std::memcpy(c.pix.get(), px.data(), c.total());
     const char* scripts[4] = {"F1W10F2W10F3W10F4W10", "F10W5F11W5", "", "F40W100"};
     for (int s = 0; s < 4; ++s) parsescript(scripts[s], std::strlen(scripts[s]), c.ops[s].list, c.qn[s].quan);
     return c;

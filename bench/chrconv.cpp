@@ -17,7 +17,7 @@
 #include <vector>
 #include "ccjson.h"
 #include "ccpal.h"
-#include "ccpng.h"
+#include <png.h>
 #include "chr/chrcodec.h"
 #include "chr/chrfile.h"
 #include "chrconv.h"
@@ -78,7 +78,9 @@ bool libpngwrite(const std::string& path) {
         return false;
     }
     png_init_io(png, f);
-    ccpngsettings(png);
+    png_set_compression_level(png, 6);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_buffer_size(png, 1 << 20);
     png_set_IHDR(png, info, png_uint_32(sheetw), png_uint_32(sheeth), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_color pal[256];

@@ -8,6 +8,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 #include "ccpal.h"
 #include "ccsheet.h"
@@ -58,26 +59,44 @@ struct pngfile {
 
 namespace {
 
-// The sheet is read on this thread; on a second one, as rows come in, the
-// frames are filled, encoded and written, so that the CHR file is nearly
-// done when the last row is read.
+// The sheet is read on this thread, each row put straight into the frames
+// that take it; on a second one, as frames are finished, they are encoded
+// and written, so that the CHR file is nearly done when the last row is
+// read.
 class pipeline {
 public:
     pipeline(ccsheetbuilder& b, const std::string& out) : b(b), out(out) {}
-    ~pipeline() { finish(false); }
-
-    ccpngwatch watch() { return ccpngwatch{onhead, onrows, this}; }
-    // After the read: ends the writer (given up unless ok) and rethrows
-    // what stopped it.
-    void finish(bool ok) {
+    ~pipeline() {
         {
             std::lock_guard<std::mutex> l(m);
+            lost = !ended;
+        }
+        cv.notify_all();
+        if (writer.joinable()) writer.join();
+    }
+
+    ccpngrows rows() { return ccpngrows{onhead, onroom, onrow, this}; }
+    // After the read: the last frames, then ends the writer (given up
+    // unless ok) and rethrows what stopped it.
+    void finish(bool ok) {
+        if (ok) {
+            try {
+                b.end();
+                if (!writer.joinable()) writer = std::thread([this] { write(); });
+            } catch (...) {
+                failure = std::current_exception();
+                ok = false;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> l(m);
+            if (ok) filled = b.filled();
             (ok ? ended : lost) = true;
         }
         cv.notify_all();
         if (writer.joinable()) writer.join();
+        if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
         if (!ok) return;
-        if (failure) std::rethrow_exception(failure);
         if (written != 0)
             ccthrow(ccoutput, out, "cannot be written" + (writeerr ? ": " + ccerrno(writeerr) : std::string()));
     }
@@ -85,28 +104,39 @@ public:
     std::exception_ptr failure;
 
 private:
-    static bool onhead(void* ctx, const ccimage&) {
+    static bool onhead(void* ctx, const ccpnginfo& info, int* want) {
         auto* p = static_cast<pipeline*>(ctx);
         try {
-            p->b.begin();
-            p->needs.store(p->b.needs(), std::memory_order_release);
-            p->writer = std::thread([p] { p->write(); });
+            p->b.begin(info);
+            *want = p->b.rowsneeded();
         } catch (...) {
             p->failure = std::current_exception();
             return false;
         }
         return true;
     }
+    static uint8_t* onroom(void* ctx, size_t size, size_t stride) {
+        return static_cast<pipeline*>(ctx)->b.room(size, stride);
+    }
     // The writer is woken only when the rows its next frame needs are in.
-    static bool onrows(void* ctx, int n) {
+    static bool onrow(void* ctx, int y, const uint8_t* px) {
         auto* p = static_cast<pipeline*>(ctx);
-        if (n < p->needs.load(std::memory_order_acquire)) return !p->stopped.load(std::memory_order_acquire);
-        {
-            std::lock_guard<std::mutex> l(p->m);
-            p->rows = n;
+        try {
+            p->b.row(y, px);
+            if (!p->writer.joinable()) p->writer = std::thread([p] { p->write(); });
+        } catch (...) {
+            p->failure = std::current_exception();
+            return false;
         }
-        p->cv.notify_all();
-        return !p->stopped.load(std::memory_order_acquire);
+        const int needs = p->b.needs();
+        if (needs == 0 || y + 1 == needs) {
+            {
+                std::lock_guard<std::mutex> l(p->m);
+                p->filled = p->b.filled();
+            }
+            p->cv.notify_all();
+        }
+        return true;
     }
     void write() {
         errno = 0;
@@ -117,68 +147,63 @@ private:
         return static_cast<pipeline*>(ctx)->piece(data, n);
     }
 
-    // The next piece of the stream: the pixels filled since the last, up
-    // to where a pixel last differed from the one before it.
+    // The next piece of the stream: the pixels final since the last, up
+    // to where a pixel last differed from the one before it, at most about
+    // kPiece of them.
     bool piece(const uint8_t** data, size_t* n) {
-        const chrchar& c = b.character();
-        const uint8_t* px = c.pix.get();
-        const size_t total = c.total();
+        const uint8_t* px = b.character().pix.get();
+        const size_t total = b.character().total();
+        size_t waitfor = done;
         for (;;) {
-            int have;
+            size_t have;
             bool end;
             {
                 std::unique_lock<std::mutex> l(m);
-                cv.wait(l, [&] { return rows > seen || ended || lost; });
+                cv.wait(l, [&] { return filled > waitfor || ended || lost; });
                 if (lost) return false;
-                have = rows;
+                have = filled;
                 end = ended;
             }
-            seen = have;
-            size_t filled;
-            try {
-                filled = b.fill(have);
-            } catch (...) {
-                failure = std::current_exception();
-                stopped.store(true, std::memory_order_release);
-                return false;
-            }
-            needs.store(b.needs(), std::memory_order_release);
-            for (size_t i = filled; i > scanned && i > 1; --i)
-                if (px[i - 1] != px[i - 2]) {
-                    cut = i - 1;
-                    break;
-                }
-            scanned = filled;
-            size_t upto = end && filled == total ? total : cut;
-            if (upto > done) {
-                size_t want = chrstreammax(upto - done);
-                if (want > bufsize) {
-                    buf.reset(new uint8_t[want]);
-                    bufsize = want;
-                }
-                *n = chrencode(px + done, upto - done, buf.get());
-                *data = buf.get();
-                done = upto;
-                return true;
-            }
-            if (end && filled == total) {
+            if (end && done == total) {
                 *n = 0;
                 return true;
             }
-            if (end) return false;  // frames below the last row: cannot be
+            if (end && have != total) return false;  // cannot be: all is in at the end
+            // A cut at c needs px[c] final (or c the end).
+            const bool all = have == total;
+            const size_t last = all ? total : have - 1;
+            size_t cut = 0;
+            if (all && total - done <= kPiece) cut = total;
+            const size_t hi = std::min(done + kPiece, last);
+            for (size_t c = hi; !cut && c > done; --c)
+                if (c == total || px[c - 1] != px[c]) cut = c;
+            for (size_t c = hi + 1; !cut && c <= last; ++c)
+                if (c == total || px[c - 1] != px[c]) cut = c;
+            if (!cut) {
+                waitfor = have;  // one run, going on past what is in
+                continue;
+            }
+            const size_t want = chrstreammax(cut - done);
+            if (want > bufsize) {
+                buf.reset(new uint8_t[want]);
+                bufsize = want;
+            }
+            *n = chrencode(px + done, cut - done, buf.get());
+            *data = buf.get();
+            done = cut;
+            return true;
         }
     }
 
+    static constexpr size_t kPiece = size_t(4) << 20;
     ccsheetbuilder& b;
     std::string out;
     std::thread writer;
     std::mutex m;
     std::condition_variable cv;
-    int rows = 0, seen = 0;
+    size_t filled = 0;  // pixels final, under m
     bool ended = false, lost = false;
-    std::atomic<bool> stopped{false};
-    std::atomic<int> needs{0};
-    size_t scanned = 0, cut = 0, done = 0;
+    size_t done = 0;                 // pixels encoded
     std::unique_ptr<uint8_t[]> buf;  // the piece, encoded
     size_t bufsize = 0;
     int written = 1, writeerr = 0;
@@ -200,13 +225,14 @@ void cmdchr(const std::string& in, const std::string& out, const chropts& o) {
     uint8_t rgb[768] = {};
     ccloadpalette(o.palette, rgb);
 
-    ccimage img;
-    ccsheetsrc src{&img, o.cellw ? nullptr : &desc, rgb, o.base.empty() ? nullptr : &base, in, jsonpath};
+    ccsheetsrc src{o.cellw ? nullptr : &desc, rgb, o.base.empty() ? nullptr : &base, in, jsonpath};
     ccsheetbuilder b(src, o);
     pipeline p(b, out);
-    ccpngwatch w = p.watch();
     std::string why;
-    int st = ccreadpng(file.f, nullptr, 0, img, o.limit, why, &w);
-    if (st > 0) ccthrow(st, in, why);
-    p.finish(true);
+    int st = ccreadpng(file.f, nullptr, 0, o.limit, p.rows(), why);
+    if (st > 0) {
+        p.finish(false);
+        ccthrow(st, in, why);
+    }
+    p.finish(st == 0);
 }

@@ -4,14 +4,19 @@
 #include "ccpng.h"
 #include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 #include <sys/stat.h>
+#include <atomic>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
+#include "cccores.h"
 #include "chrconv.h"
+
+thread_local const char* ccpngpath = "";
 
 namespace {
 
@@ -134,6 +139,7 @@ int readrows(libpngread& r, int h, int want, size_t rowbytes, uint8_t* buf, uint
 }
 
 int streamrows(libpngread& r, const ccpnginfo& info, int want, const ccpngrows& w) {
+    ccpngpath = "libpng";
     const size_t rowbytes = size_t(info.width) * (info.indexed ? 1 : 4);
     const bool interlaced = png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE;
     std::unique_ptr<uint8_t[]> buf, scratch;
@@ -151,8 +157,8 @@ uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) <
 
 // The IDAT chunks from at (their first length), each checked against its
 // CRC, gathered in place into one stream; its length, or 0 when they are
-// not well formed.
-size_t gatheridat(uint8_t* file, size_t size, size_t at) {
+// not well formed. ends takes where each chunk's data ends in it.
+size_t gatheridat(uint8_t* file, size_t size, size_t at, std::vector<size_t>& ends) {
     size_t z = at, q = at;
     while (q + 12 <= size && std::memcmp(file + q + 4, "IDAT", 4) == 0) {
         const size_t len = be32(file + q);
@@ -161,8 +167,62 @@ size_t gatheridat(uint8_t* file, size_t size, size_t at) {
         std::memmove(file + z, file + q + 8, len);
         z += len;
         q += 12 + len;
+        ends.push_back(z - at);
     }
     return z - at;
+}
+
+// A zlib stream whose IDAT chunks each hold a part that inflates on its
+// own, every part but the last ending on an empty stored block (as
+// chrconv writes them), inflated at once on the idle cores: the first part
+// gives the size of the others. False when the stream is not made so
+// (raw then holds nothing of use); the sizes and the Adler-32 are checked.
+bool inflateparts(const uint8_t* z, size_t zlen, const std::vector<size_t>& ends, uint8_t* raw, size_t rawsize) {
+    const size_t n = ends.size();
+    if (n < 2 || zlen < 6 || (z[0] & 0x0f) != 8 || (z[1] & 0x20) || ((z[0] << 8) | z[1]) % 31 != 0) return false;
+    static const uint8_t sync[4] = {0, 0, 0xff, 0xff};
+    auto from = [&](size_t k) { return k ? ends[k - 1] : size_t(2); };
+    auto to = [&](size_t k) { return k + 1 < n ? ends[k] : zlen - 4; };
+    for (size_t k = 0; k + 1 < n; ++k)
+        if (to(k) < from(k) + 4 || std::memcmp(z + to(k) - 4, sync, 4) != 0) return false;
+    if (to(n - 1) < from(n - 1)) return false;
+    std::vector<size_t> size(n, 0);
+    std::vector<uint32_t> adler(n, 1);
+    // Part k, the others with a final empty stored block after them.
+    auto part = [&](size_t k, size_t avail, size_t* out) {
+        thread_local std::vector<uint8_t> in;
+        thread_local struct dec {
+            libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+            ~dec() {
+                if (d) libdeflate_free_decompressor(d);
+            }
+        } t;
+        static const uint8_t final[5] = {1, 0, 0, 0xff, 0xff};
+        try {
+            in.assign(z + from(k), z + to(k));
+            if (k + 1 < n) in.insert(in.end(), final, final + 5);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        uint8_t* at = raw + (k ? size[0] * k : 0);
+        size_t used = 0;
+        if (!t.d ||
+            libdeflate_deflate_decompress_ex(t.d, in.data(), in.size(), at, avail, &used, out) != LIBDEFLATE_SUCCESS ||
+            used != in.size())
+            return false;
+        adler[k] = libdeflate_adler32(1, at, *out);
+        return true;
+    };
+    if (!part(0, rawsize, &size[0]) || size[0] == 0 || size[0] * (n - 1) >= rawsize) return false;
+    std::atomic<bool> ok{true};
+    ccshare(n - 1, [&](size_t i) {
+        const size_t k = i + 1, want = k + 1 < n ? size[0] : rawsize - size[0] * (n - 1);
+        if (!ok || !part(k, want, &size[k]) || size[k] != want) ok = false;
+    });
+    if (!ok) return false;
+    uint32_t sum = adler[0];
+    for (size_t k = 1; k < n; ++k) sum = uint32_t(adler32_combine(sum, adler[k], z_off_t(size[k])));
+    return sum == be32(z + zlen - 4);
 }
 
 uint8_t paeth(int a, int b, int c) {
@@ -219,14 +279,19 @@ int readwhole(uint8_t* file, size_t size, size_t at, const ccpnginfo& info, int 
     const size_t stride = size_t(info.width) + 1, rawsize = stride * size_t(info.height);
     uint8_t* raw = w.room(w.ctx, rawsize, stride);
     if (!raw) return 1;
-    const size_t zlen = gatheridat(file, size, at);
+    std::vector<size_t> ends;
+    const size_t zlen = gatheridat(file, size, at, ends);
     if (zlen == 0) return 1;
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    if (!d) return 1;
-    size_t inused = 0, outused = 0;
-    libdeflate_result res = libdeflate_zlib_decompress_ex(d, file + at, zlen, raw, rawsize, &inused, &outused);
-    libdeflate_free_decompressor(d);
-    if (res != LIBDEFLATE_SUCCESS || inused != zlen || outused != rawsize) return 1;
+    ccpngpath = "libdeflate in parts";
+    if (!inflateparts(file + at, zlen, ends, raw, rawsize)) {
+        ccpngpath = "libdeflate";
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        if (!d) return 1;
+        size_t inused = 0, outused = 0;
+        libdeflate_result res = libdeflate_zlib_decompress_ex(d, file + at, zlen, raw, rawsize, &inused, &outused);
+        libdeflate_free_decompressor(d);
+        if (res != LIBDEFLATE_SUCCESS || inused != zlen || outused != rawsize) return 1;
+    }
     for (size_t y = 0; y < size_t(info.height); ++y)
         if (raw[y * stride] > 4) return 1;
     return wholerows(raw, info, want, w);

@@ -47,3 +47,7 @@ struct ccpngrows {
 // Returns 0, or a status (2 not a readable PNG, 4 larger than limit
 // pixels, or not enough memory) with why set; -1 when a callback stopped it.
 int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, size_t limit, const ccpngrows& w, std::string& why);
+
+// How the last ccreadpng on this thread read the rows: "libdeflate in
+// parts", "libdeflate", "libpng" (for benchmarks and tests).
+extern thread_local const char* ccpngpath;

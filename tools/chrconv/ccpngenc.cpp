@@ -6,11 +6,9 @@
 #include <libdeflate.h>
 #include <zlib.h>
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
+#include "cccores.h"
 #include "ccpng.h"
 
 namespace {
@@ -18,10 +16,6 @@ namespace {
 // Rows of about this many bytes make a band: large enough that starting
 // each band afresh costs little of the compression.
 constexpr size_t kBandBytes = size_t(4) << 20;
-
-// Threads at work in every sheet being written, so that sheets written
-// at once (--out-dir) share the cores instead of each taking them all.
-std::atomic<int> busy{0};
 
 void put32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 24);
@@ -94,7 +88,6 @@ struct job {
     ccrowfn rows;
     const void* ctx;
     std::vector<band> bands;
-    std::atomic<size_t> next{0};
 };
 
 void compressband(job& j, size_t k, libdeflate_compressor* c, std::vector<uint8_t>& raw) {
@@ -116,18 +109,21 @@ void compressband(job& j, size_t k, libdeflate_compressor* c, std::vector<uint8_
     b.ok = n > 0;
 }
 
-void work(job& j) {
-    libdeflate_compressor* c = libdeflate_alloc_compressor(kPngLevel);
-    std::vector<uint8_t> raw;
-    for (size_t k; (k = j.next++) < j.bands.size();) {
-        if (!c) continue;
-        try {
-            compressband(j, k, c, raw);
-        } catch (const std::bad_alloc&) {
-            j.bands[k].ok = false;
+// Band k, with a compressor of the thread's own.
+void work(job& j, size_t k) {
+    thread_local struct compressor {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(kPngLevel);
+        std::vector<uint8_t> raw;
+        ~compressor() {
+            if (c) libdeflate_free_compressor(c);
         }
+    } t;
+    if (!t.c) return;
+    try {
+        compressband(j, k, t.c, t.raw);
+    } catch (const std::bad_alloc&) {
+        j.bands[k].ok = false;
     }
-    if (c) libdeflate_free_compressor(c);
 }
 
 }  // namespace
@@ -154,23 +150,7 @@ bool ccwritepng(safefile& s, int w, int h, const uint8_t* rgb, bool trns, ccrowf
     j.ctx = ctx;
     j.bands.resize((size_t(h) + size_t(j.rowsper) - 1) / size_t(j.rowsper));
 
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    const int mine = busy.fetch_add(1) + 1;
-    int helpers = std::max(0, std::min(int(j.bands.size()) - 1, cores - mine));
-    busy += helpers;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < helpers; ++t) {
-        try {
-            threads.emplace_back([&j] { work(j); });
-        } catch (const std::system_error&) {
-            busy -= helpers - t;
-            helpers = t;
-            break;
-        }
-    }
-    work(j);
-    for (std::thread& t : threads) t.join();
-    busy -= helpers + 1;
+    ccshare(j.bands.size(), [&j](size_t k) { work(j, k); });
 
     // The zlib stream: its header, the bands, the Adler-32 of all rows.
     bool ok = true;

@@ -1,4 +1,5 @@
 #include "ccsheet.h"
+#include <sys/mman.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +7,18 @@
 #include "ccpal.h"
 
 namespace {
+
+// Zeroed pixels for the character; large ones in huge pages where the
+// system gives them on request, as faulting in small pages costs more
+// than filling them.
+uint8_t* pixels(size_t n) {
+    auto* p = static_cast<uint8_t*>(std::calloc(n, 1));
+    constexpr uintptr_t huge = uintptr_t(2) << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + huge - 1) & ~(huge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + n) & ~(huge - 1);
+    if (p && to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    return p;
+}
 
 // The frames of a grid of cells, row by row.
 std::vector<ccframe> gridframes(const ccpnginfo& img, const chropts& o, const std::string& png) {
@@ -84,7 +97,7 @@ void ccsheetbuilder::begin(const ccpnginfo& head) {
     r.frames = int(frames.size());
     r.width = frames[0].fw;
     r.height = frames[0].fh;
-    r.pix.reset(static_cast<uint8_t*>(std::calloc(r.total() + r.frmsize() + 1, 1)));
+    r.pix.reset(pixels(r.total() + r.frmsize() + 1));
     if (!r.pix) ccthrow(cccontent, name, "not enough memory for the character");
     if (src.base) {
         r.hotx = src.base->hotx;
@@ -129,7 +142,7 @@ uint8_t* ccsheetbuilder::room(size_t size, size_t stride) {
     }
     const size_t have = c.total() + fs + 1, need = std::max(have, lead + size);
     if (need - have > kSheetRoom) return nullptr;
-    uint8_t* p = static_cast<uint8_t*>(std::calloc(need, 1));
+    uint8_t* p = pixels(need);
     if (!p) return nullptr;
     c.pix.reset(p);
     inplace = true;

@@ -3,13 +3,16 @@
 #include <cerrno>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
+#include "cccores.h"
 #include "ccpal.h"
 #include "ccsheet.h"
 #include "chr/chrcodec.h"
@@ -82,7 +85,6 @@ public:
         if (ok) {
             try {
                 b.end();
-                if (!writer.joinable()) writer = std::thread([this] { write(); });
             } catch (...) {
                 failure = std::current_exception();
                 ok = false;
@@ -97,6 +99,7 @@ public:
         if (writer.joinable()) writer.join();
         if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
         if (!ok) return;
+        if (nomemory) throw std::bad_alloc();
         if (written != 0)
             ccthrow(ccoutput, out, "cannot be written" + (writeerr ? ": " + ccerrno(writeerr) : std::string()));
     }
@@ -109,6 +112,10 @@ private:
         try {
             p->b.begin(info);
             *want = p->b.rowsneeded();
+            // The pixels come through the pieces (and may yet move).
+            p->view = chrviewof(p->b.character());
+            p->view.pix = nullptr;
+            p->writer = std::thread([p] { p->write(); });
         } catch (...) {
             p->failure = std::current_exception();
             return false;
@@ -118,18 +125,18 @@ private:
     static uint8_t* onroom(void* ctx, size_t size, size_t stride) {
         return static_cast<pipeline*>(ctx)->b.room(size, stride);
     }
-    // The writer is woken only when the rows its next frame needs are in.
+    // The writer is woken only when more frames are final.
     static bool onrow(void* ctx, int y, const uint8_t* px) {
         auto* p = static_cast<pipeline*>(ctx);
         try {
             p->b.row(y, px);
-            if (!p->writer.joinable()) p->writer = std::thread([p] { p->write(); });
         } catch (...) {
             p->failure = std::current_exception();
             return false;
         }
-        const int needs = p->b.needs();
-        if (needs == 0 || y + 1 == needs) {
+        const size_t now = p->b.filled();
+        if (now > p->told) {
+            p->told = now;
             {
                 std::lock_guard<std::mutex> l(p->m);
                 p->filled = p->b.filled();
@@ -140,18 +147,24 @@ private:
     }
     void write() {
         errno = 0;
-        written = chrwritestream(out.c_str(), chrviewof(b.character()), nextpiece, this);
+        written = chrwritestream(out.c_str(), view, nextpiece, this);
         writeerr = errno;
     }
     static bool nextpiece(void* ctx, const uint8_t** data, size_t* n) {
-        return static_cast<pipeline*>(ctx)->piece(data, n);
+        auto* p = static_cast<pipeline*>(ctx);
+        try {
+            return p->piece(data, n);
+        } catch (const std::bad_alloc&) {
+            p->nomemory = true;
+            return false;
+        }
     }
 
-    // The next piece of the stream: the pixels final since the last, up
-    // to where a pixel last differed from the one before it, at most about
-    // kPiece of them.
+    // The next piece of the stream. The pixels final since the last pieces
+    // are cut, where a pixel differs from the one before it, into parts of
+    // about kPiece, encoded at once on the idle cores.
     bool piece(const uint8_t** data, size_t* n) {
-        const uint8_t* px = b.character().pix.get();
+        if (!ready.empty()) return hand(data, n);
         const size_t total = b.character().total();
         size_t waitfor = done;
         for (;;) {
@@ -169,44 +182,68 @@ private:
                 return true;
             }
             if (end && have != total) return false;  // cannot be: all is in at the end
-            // A cut at c needs px[c] final (or c the end).
-            const bool all = have == total;
-            const size_t last = all ? total : have - 1;
-            size_t cut = 0;
-            if (all && total - done <= kPiece) cut = total;
-            const size_t hi = std::min(done + kPiece, last);
-            for (size_t c = hi; !cut && c > done; --c)
-                if (c == total || px[c - 1] != px[c]) cut = c;
-            for (size_t c = hi + 1; !cut && c <= last; ++c)
-                if (c == total || px[c - 1] != px[c]) cut = c;
-            if (!cut) {
+            // Where the pixels are once the rows come (the reader may have
+            // moved them before).
+            const uint8_t* px = b.character().pix.get();
+            // A cut at c needs px[c] final, or c at the end.
+            const size_t last = have == total ? total : have - 1;
+            auto cutat = [&](size_t c) { return c == total || px[c - 1] != px[c]; };
+            std::vector<size_t> cuts;
+            for (size_t from = done;;) {
+                size_t cut = 0;
+                const size_t hi = std::min(from + kPiece, last);
+                for (size_t c = hi; !cut && c > from; --c)
+                    if (cutat(c)) cut = c;
+                for (size_t c = hi + 1; !cut && c <= last; ++c)
+                    if (cutat(c)) cut = c;
+                if (!cut) break;
+                cuts.push_back(cut);
+                from = cut;
+            }
+            if (cuts.empty()) {
                 waitfor = have;  // one run, going on past what is in
                 continue;
             }
-            const size_t want = chrstreammax(cut - done);
-            if (want > bufsize) {
-                buf.reset(new uint8_t[want]);
-                bufsize = want;
-            }
-            *n = chrencode(px + done, cut - done, buf.get());
-            *data = buf.get();
-            done = cut;
-            return true;
+            std::vector<std::vector<uint8_t>> parts(cuts.size());
+            bool ok = true;
+            ccshare(cuts.size(), [&](size_t i) {
+                const size_t from = i ? cuts[i - 1] : done;
+                try {
+                    parts[i].resize(chrstreammax(cuts[i] - from));
+                    parts[i].resize(chrencode(px + from, cuts[i] - from, parts[i].data()));
+                } catch (const std::bad_alloc&) {
+                    ok = false;
+                }
+            });
+            if (!ok) throw std::bad_alloc();
+            for (auto& p : parts) ready.push_back(std::move(p));
+            done = cuts.back();
+            return hand(data, n);
         }
     }
+    bool hand(const uint8_t** data, size_t* n) {
+        current = std::move(ready.front());
+        ready.pop_front();
+        *data = current.data();
+        *n = current.size();
+        return true;
+    }
 
-    static constexpr size_t kPiece = size_t(4) << 20;
+    static constexpr size_t kPiece = size_t(1) << 20;
     ccsheetbuilder& b;
     std::string out;
     std::thread writer;
+    chrview view{};
     std::mutex m;
     std::condition_variable cv;
     size_t filled = 0;  // pixels final, under m
+    size_t told = 0;    // the reader's last word on them
     bool ended = false, lost = false;
-    size_t done = 0;                 // pixels encoded
-    std::unique_ptr<uint8_t[]> buf;  // the piece, encoded
-    size_t bufsize = 0;
+    size_t done = 0;                         // pixels encoded
+    std::deque<std::vector<uint8_t>> ready;  // pieces encoded, not yet written
+    std::vector<uint8_t> current;            // the piece being written
     int written = 1, writeerr = 0;
+    bool nomemory = false;  // the writer ran out of memory
 };
 
 }  // namespace

@@ -173,23 +173,26 @@ size_t gatheridat(uint8_t* file, size_t size, size_t at, std::vector<size_t>& en
 }
 
 // A zlib stream whose IDAT chunks each hold a part that inflates on its
-// own, every part but the last ending on an empty stored block (as
-// chrconv writes them), inflated at once on the idle cores: the first part
-// gives the size of the others. False when the stream is not made so
-// (raw then holds nothing of use); the sizes and the Adler-32 are checked.
-bool inflateparts(const uint8_t* z, size_t zlen, const std::vector<size_t>& ends, uint8_t* raw, size_t rawsize) {
-    const size_t n = ends.size();
-    if (n < 2 || zlen < 6 || (z[0] & 0x0f) != 8 || (z[1] & 0x20) || ((z[0] << 8) | z[1]) % 31 != 0) return false;
+// own, of the rows ccwritepng puts in a band, every part but the last
+// ending on an empty stored block: inflated at once on the idle cores.
+// False when the stream is not made so (raw then holds nothing of use);
+// the sizes and the Adler-32 are checked.
+bool inflateparts(const uint8_t* z, size_t zlen, const std::vector<size_t>& ends, uint8_t* raw, int w, int h) {
+    const size_t n = ends.size(), stride = size_t(w) + 1, rows = size_t(ccpngbandrows(w));
+    const size_t band = rows * stride, rawsize = stride * size_t(h);
+    if (n < 2 || n != (size_t(h) + rows - 1) / rows || zlen < 6 || (z[0] & 0x0f) != 8 || (z[1] & 0x20) ||
+        ((z[0] << 8) | z[1]) % 31 != 0)
+        return false;
     static const uint8_t sync[4] = {0, 0, 0xff, 0xff};
     auto from = [&](size_t k) { return k ? ends[k - 1] : size_t(2); };
     auto to = [&](size_t k) { return k + 1 < n ? ends[k] : zlen - 4; };
     for (size_t k = 0; k + 1 < n; ++k)
         if (to(k) < from(k) + 4 || std::memcmp(z + to(k) - 4, sync, 4) != 0) return false;
     if (to(n - 1) < from(n - 1)) return false;
-    std::vector<size_t> size(n, 0);
     std::vector<uint32_t> adler(n, 1);
+    std::atomic<bool> ok{true};
     // Part k, the others with a final empty stored block after them.
-    auto part = [&](size_t k, size_t avail, size_t* out) {
+    ccshare(n, [&](size_t k) {
         thread_local std::vector<uint8_t> in;
         thread_local struct dec {
             libdeflate_decompressor* d = libdeflate_alloc_decompressor();
@@ -198,30 +201,29 @@ bool inflateparts(const uint8_t* z, size_t zlen, const std::vector<size_t>& ends
             }
         } t;
         static const uint8_t final[5] = {1, 0, 0, 0xff, 0xff};
+        if (!ok) return;
         try {
             in.assign(z + from(k), z + to(k));
             if (k + 1 < n) in.insert(in.end(), final, final + 5);
         } catch (const std::bad_alloc&) {
-            return false;
+            ok = false;
+            return;
         }
-        uint8_t* at = raw + (k ? size[0] * k : 0);
+        uint8_t* at = raw + band * k;
+        const size_t want = k + 1 < n ? band : rawsize - band * k;
         size_t used = 0;
         if (!t.d ||
-            libdeflate_deflate_decompress_ex(t.d, in.data(), in.size(), at, avail, &used, out) != LIBDEFLATE_SUCCESS ||
+            libdeflate_deflate_decompress_ex(t.d, in.data(), in.size(), at, want, &used, nullptr) !=
+                LIBDEFLATE_SUCCESS ||
             used != in.size())
-            return false;
-        adler[k] = libdeflate_adler32(1, at, *out);
-        return true;
-    };
-    if (!part(0, rawsize, &size[0]) || size[0] == 0 || size[0] * (n - 1) >= rawsize) return false;
-    std::atomic<bool> ok{true};
-    ccshare(n - 1, [&](size_t i) {
-        const size_t k = i + 1, want = k + 1 < n ? size[0] : rawsize - size[0] * (n - 1);
-        if (!ok || !part(k, want, &size[k]) || size[k] != want) ok = false;
+            ok = false;
+        else
+            adler[k] = libdeflate_adler32(1, at, want);
     });
     if (!ok) return false;
     uint32_t sum = adler[0];
-    for (size_t k = 1; k < n; ++k) sum = uint32_t(adler32_combine(sum, adler[k], z_off_t(size[k])));
+    for (size_t k = 1; k < n; ++k)
+        sum = uint32_t(adler32_combine(sum, adler[k], z_off_t(k + 1 < n ? band : rawsize - band * k)));
     return sum == be32(z + zlen - 4);
 }
 
@@ -273,9 +275,10 @@ int wholerows(uint8_t* raw, const ccpnginfo& info, int want, const ccpngrows& w)
     return 0;
 }
 
-// An 8-bit indexed sheet read whole: 0 or -1, or 1 when it must be read
-// by libpng instead (nothing handed on yet).
-int readwhole(uint8_t* file, size_t size, size_t at, const ccpnginfo& info, int want, const ccpngrows& w) {
+// An 8-bit indexed sheet read whole (in parts at once, where the stream
+// is made so and parts allows): 0 or -1, or 1 when it must be read by
+// libpng instead (nothing handed on yet).
+int readwhole(uint8_t* file, size_t size, size_t at, const ccpnginfo& info, int want, const ccpngrows& w, bool parts) {
     const size_t stride = size_t(info.width) + 1, rawsize = stride * size_t(info.height);
     uint8_t* raw = w.room(w.ctx, rawsize, stride);
     if (!raw) return 1;
@@ -283,7 +286,7 @@ int readwhole(uint8_t* file, size_t size, size_t at, const ccpnginfo& info, int 
     const size_t zlen = gatheridat(file, size, at, ends);
     if (zlen == 0) return 1;
     ccpngpath = "libdeflate in parts";
-    if (!inflateparts(file + at, zlen, ends, raw, rawsize)) {
+    if (!parts || !inflateparts(file + at, zlen, ends, raw, info.width, info.height)) {
         ccpngpath = "libdeflate";
         libdeflate_decompressor* d = libdeflate_alloc_decompressor();
         if (!d) return 1;
@@ -303,12 +306,14 @@ bool loadfile(std::FILE* f, const uint8_t* p, size_t n, std::vector<uint8_t>& fi
         file.assign(p, p + n);
         return true;
     }
-    file.clear();
     struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) file.reserve(size_t(st.st_size));
+    size_t size = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) ? size_t(st.st_size) : 0;
     if (std::fseek(f, 0, SEEK_SET) != 0) return false;
+    file.resize(size);
+    size_t got = size ? std::fread(file.data(), 1, size, f) : 0;
+    file.resize(got);
+    // What a file that grew, or one that is not plain, holds beyond.
     uint8_t buf[65536];
-    size_t got;
     while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) file.insert(file.end(), buf, buf + got);
     return !std::ferror(f);
 }
@@ -335,12 +340,17 @@ int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, size_t limit, const ccpn
     }
     bool whole = false;
     int st = readhead(*r, limit, info, &whole);
+    // A benchmark or a test may name the path (CHRCONV_INFLATE=libpng,
+    // libdeflate): the others are taken only where they apply.
+    const char* path = std::getenv("CHRCONV_INFLATE");
+    const std::string force = path ? path : "";
+    whole = whole && force != "libpng";
     if (st == 0 && !w.head(w.ctx, info, &want)) st = -1;
     if (st == 0) {
         want = want < 0 ? 0 : want > info.height ? info.height : want;
         if (whole && want > 0) {
             // libpng has read the first IDAT's length and type.
-            st = readwhole(file.data(), file.size(), r->src.pos - 8, info, want, w);
+            st = readwhole(file.data(), file.size(), r->src.pos - 8, info, want, w, force != "libdeflate");
             if (st == 1) {
                 // Read by libpng from the start, as the chunks were.
                 if (!loadfile(f, p, n, file)) {

@@ -15,6 +15,8 @@ using ccrowfn = void (*)(const void* ctx, int y, uint8_t* row);
 
 // The libdeflate level sheets are written with.
 constexpr int kPngLevel = 7;
+// The rows of a sheet w pixels wide that are compressed as one band.
+int ccpngbandrows(int w);
 
 // Writes a w x h 8-bit indexed PNG through s, with the 256 colours of rgb
 // (8-bit values) and, when trns, index 0 transparent; rows not filtered.

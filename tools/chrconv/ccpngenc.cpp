@@ -128,6 +128,8 @@ void work(job& j, size_t k) {
 
 }  // namespace
 
+int ccpngbandrows(int w) { return int(std::max<size_t>(1, kBandBytes / (size_t(w) + 1))); }
+
 bool ccwritepng(safefile& s, int w, int h, const uint8_t* rgb, bool trns, ccrowfn rows, const void* ctx,
                 std::string& why) {
     static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -145,7 +147,7 @@ bool ccwritepng(safefile& s, int w, int h, const uint8_t* rgb, bool trns, ccrowf
     job j;
     j.w = w;
     j.h = h;
-    j.rowsper = int(std::max<size_t>(1, kBandBytes / (size_t(w) + 1)));
+    j.rowsper = ccpngbandrows(w);
     j.rows = rows;
     j.ctx = ctx;
     j.bands.resize((size_t(h) + size_t(j.rowsper) - 1) / size_t(j.rowsper));

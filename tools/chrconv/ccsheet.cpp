@@ -97,8 +97,6 @@ void ccsheetbuilder::begin(const ccpnginfo& head) {
     r.frames = int(frames.size());
     r.width = frames[0].fw;
     r.height = frames[0].fh;
-    r.pix.reset(pixels(r.total() + r.frmsize() + 1));
-    if (!r.pix) ccthrow(cccontent, name, "not enough memory for the character");
     if (src.base) {
         r.hotx = src.base->hotx;
         r.hoty = src.base->hoty;
@@ -149,6 +147,12 @@ uint8_t* ccsheetbuilder::room(size_t size, size_t stride) {
     return p + lead;
 }
 
+void ccsheetbuilder::allocate() {
+    if (c.pix) return;
+    c.pix.reset(pixels(c.total() + c.frmsize() + 1));
+    if (!c.pix) ccthrow(cccontent, src.desc ? src.json : src.png, "not enough memory for the character");
+}
+
 void ccsheetbuilder::putrow(size_t k, int y, const uint8_t* px) {
     const ccframe& r = frames[k];
     const int s = scale, rw = r.w / s;
@@ -180,6 +184,7 @@ void ccsheetbuilder::putrow(size_t k, int y, const uint8_t* px) {
 }
 
 void ccsheetbuilder::row(int y, const uint8_t* px) {
+    allocate();
     while (nexttop < bytop.size() && frames[bytop[nexttop]].y <= y) active.push_back(bytop[nexttop++]);
     size_t keep = 0;
     for (size_t k : active) {
@@ -193,6 +198,7 @@ void ccsheetbuilder::row(int y, const uint8_t* px) {
 }
 
 void ccsheetbuilder::end() {
+    allocate();
     // What the room's raw rows left behind the frames.
     if (inplace) std::memset(c.pix.get() + c.total(), 0, c.frmsize() + 1);
     if (deferred) {

@@ -25,7 +25,7 @@ class ccsheetbuilder {
 public:
     ccsheetbuilder(const ccsheetsrc& src, const chropts& o) : src(src), o(o), map(src.rgb, o.nearest) {}
     // Once the sheet's header is read: the frames, checked against it, and
-    // the character without its pixels. Throws ccfail (2 the JSON or grid
+    // the character without its pixels (made when the first row comes). Throws ccfail (2 the JSON or grid
     // does not fit the image, 4 content refused).
     void begin(const ccpnginfo& info);
     // The rows of the sheet the frames take (from row 0).
@@ -52,6 +52,7 @@ public:
 
 private:
     void putrow(size_t k, int y, const uint8_t* px);
+    void allocate();  // the pixels, unless room made them
     ccsheetsrc src;
     chropts o;
     ccpnginfo info;

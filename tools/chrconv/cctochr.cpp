@@ -204,16 +204,16 @@ private:
                 waitfor = have;  // one run, going on past what is in
                 continue;
             }
-            std::vector<std::vector<uint8_t>> parts(cuts.size());
-            bool ok = true;
+            std::vector<encoded> parts(cuts.size());
+            std::atomic<bool> ok{true};
             ccshare(cuts.size(), [&](size_t i) {
                 const size_t from = i ? cuts[i - 1] : done;
-                try {
-                    parts[i].resize(chrstreammax(cuts[i] - from));
-                    parts[i].resize(chrencode(px + from, cuts[i] - from, parts[i].data()));
-                } catch (const std::bad_alloc&) {
+                // Not filled first: only what is written is ever touched.
+                parts[i].data.reset(new (std::nothrow) uint8_t[chrstreammax(cuts[i] - from)]);
+                if (parts[i].data)
+                    parts[i].size = chrencode(px + from, cuts[i] - from, parts[i].data.get());
+                else
                     ok = false;
-                }
             });
             if (!ok) throw std::bad_alloc();
             for (auto& p : parts) ready.push_back(std::move(p));
@@ -224,8 +224,8 @@ private:
     bool hand(const uint8_t** data, size_t* n) {
         current = std::move(ready.front());
         ready.pop_front();
-        *data = current.data();
-        *n = current.size();
+        *data = current.data.get();
+        *n = current.size;
         return true;
     }
 
@@ -239,9 +239,13 @@ private:
     size_t filled = 0;  // pixels final, under m
     size_t told = 0;    // the reader's last word on them
     bool ended = false, lost = false;
-    size_t done = 0;                         // pixels encoded
-    std::deque<std::vector<uint8_t>> ready;  // pieces encoded, not yet written
-    std::vector<uint8_t> current;            // the piece being written
+    size_t done = 0;  // pixels encoded
+    struct encoded {
+        std::unique_ptr<uint8_t[]> data;
+        size_t size = 0;
+    };
+    std::deque<encoded> ready;  // pieces encoded, not yet written
+    encoded current;            // the piece being written
     int written = 1, writeerr = 0;
     bool nomemory = false;  // the writer ran out of memory
 };

@@ -161,8 +161,8 @@ private:
     }
 
     // The next piece of the stream. The pixels final since the last pieces
-    // are cut, where a pixel differs from the one before it, into parts of
-    // about kPiece, encoded at once on the idle cores.
+    // are cut, where a pixel differs from the one before it, into up to
+    // kBatch parts of about kPiece, encoded at once on the idle cores.
     bool piece(const uint8_t** data, size_t* n) {
         if (!ready.empty()) return hand(data, n);
         const size_t total = b.character().total();
@@ -189,7 +189,7 @@ private:
             const size_t last = have == total ? total : have - 1;
             auto cutat = [&](size_t c) { return c == total || px[c - 1] != px[c]; };
             std::vector<size_t> cuts;
-            for (size_t from = done;;) {
+            for (size_t from = done; cuts.size() < kBatch;) {
                 size_t cut = 0;
                 const size_t hi = std::min(from + kPiece, last);
                 for (size_t c = hi; !cut && c > from; --c)
@@ -229,7 +229,9 @@ private:
         return true;
     }
 
-    static constexpr size_t kPiece = size_t(1) << 20;
+    // Pieces of about 1 MB of pixels, at most 16 at once: what is encoded
+    // and not yet written stays small.
+    static constexpr size_t kPiece = size_t(1) << 20, kBatch = 16;
     ccsheetbuilder& b;
     std::string out;
     std::thread writer;

@@ -84,9 +84,10 @@ int ccmatcher::nearest(uint32_t c) const {
 
 bool ccpalagrees(const ccimagepal& pal, const uint8_t* rgb, int i) {
     if (i < 0 || i >= pal.count) return false;
-    const uint8_t* e = pal.rgba + 4 * i;
+    const uint8_t* e = pal.rgba + size_t(4) * size_t(i);
+    const uint8_t* t = rgb + size_t(3) * size_t(i);
     if (i == 0 && e[3] == 0) return true;
-    return e[3] == 255 && e[0] == rgb[3 * i] && e[1] == rgb[3 * i + 1] && e[2] == rgb[3 * i + 2];
+    return e[3] == 255 && e[0] == t[0] && e[1] == t[1] && e[2] == t[2];
 }
 
 ccindexed ccmapindexed(const ccimagepal& pal, const uint8_t* rgb, bool nearest, bool keep, const ccindexrows* rows,
@@ -105,7 +106,8 @@ ccindexed ccmapindexed(const ccimagepal& pal, const uint8_t* rgb, bool nearest, 
     // Each entry's index by its colour; -1 where there is none.
     int lut[256];
     ccpixmap map(rgb, nearest);
-    for (int i = 0; i < 256; ++i) lut[i] = !used[i] ? 0 : i < pal.count ? map.index(pal.rgba + 4 * i) : -1;
+    for (int i = 0; i < 256; ++i)
+        lut[i] = !used[i] ? 0 : i < pal.count ? map.index(pal.rgba + size_t(4) * size_t(i)) : -1;
     for (size_t b = 0; b < n; ++b)
         for (int y = 0; y < rows[b].h; ++y) {
             uint8_t* p = rows[b].px + size_t(y) * rows[b].stride;
@@ -113,7 +115,7 @@ ccindexed ccmapindexed(const ccimagepal& pal, const uint8_t* rgb, bool nearest, 
                 const int to = lut[p[x]];
                 if (to < 0) {
                     bad = ccbadindex{b, x, y, p[x], p[x] >= pal.count, {}};
-                    if (!bad.nocolour) std::memcpy(bad.rgb, pal.rgba + 4 * p[x], 3);
+                    if (!bad.nocolour) std::memcpy(bad.rgb, pal.rgba + size_t(4) * p[x], 3);
                     return ccindexed::refused;
                 }
                 p[x] = uint8_t(to);

@@ -85,7 +85,7 @@ int readhead(libpngread& r, size_t limit, ccpnginfo& out, bool* whole) {
         png_get_PLTE(png, info, &pal, &count);
         out.pal.count = count < 0 ? 0 : count > 256 ? 256 : count;
         for (int i = 0; i < out.pal.count; ++i) {
-            uint8_t* e = out.pal.rgba + 4 * i;
+            uint8_t* e = out.pal.rgba + size_t(4) * size_t(i);
             e[0] = pal[i].red;
             e[1] = pal[i].green;
             e[2] = pal[i].blue;

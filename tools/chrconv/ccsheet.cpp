@@ -13,10 +13,9 @@ namespace {
 // than filling them.
 uint8_t* pixels(size_t n) {
     auto* p = static_cast<uint8_t*>(std::calloc(n, 1));
-    constexpr uintptr_t huge = uintptr_t(2) << 20;
-    const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + huge - 1) & ~(huge - 1);
-    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + n) & ~(huge - 1);
-    if (p && to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    constexpr size_t huge = size_t(2) << 20;
+    const size_t skip = (huge - reinterpret_cast<uintptr_t>(p) % huge) % huge;
+    if (p && n > skip + huge) madvise(p + skip, (n - skip) / huge * huge, MADV_HUGEPAGE);
     return p;
 }
 

@@ -27,7 +27,7 @@ public:
     // Once the sheet's header is read: the frames, checked against it, and
     // the character without its pixels (made when the first row comes). Throws ccfail (2 the JSON or grid
     // does not fit the image, 4 content refused).
-    void begin(const ccpnginfo& info);
+    void begin(const ccpnginfo& head);
     // The rows of the sheet the frames take (from row 0).
     int rowsneeded() const { return lastrow; }
     // Room for the sheet's raw rows (size bytes, stride apart) inside the

@@ -30,3 +30,26 @@ function(k2_refresh_caches datadir)
     execute_process(COMMAND ${K2_UPDATE_DESKTOP} -q "${datadir}/applications")
   endif()
 endfunction()
+
+# Replaces in RECORD the files of the last install under DESTDIR with
+# FILES (the install's own list), one "DESTDIR|file" a line, so that
+# uninstall with that DESTDIR removes exactly those, whatever other
+# installs (a package's staging) wrote meanwhile.
+function(k2_note_files record destdir files)
+  set(lines)
+  if(EXISTS "${record}")
+    file(STRINGS "${record}" entries)
+    foreach(e ${entries})
+      string(FIND "${e}" "|" bar REVERSE)
+      string(SUBSTRING "${e}" 0 ${bar} d)
+      if(NOT d STREQUAL destdir)
+        list(APPEND lines "${e}")
+      endif()
+    endforeach()
+  endif()
+  foreach(f ${files})
+    list(APPEND lines "${destdir}|${f}")
+  endforeach()
+  string(REPLACE ";" "\n" text "${lines}")
+  file(WRITE "${record}" "${text}\n")
+endfunction()

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include "save/safesave.h"
 
@@ -16,16 +17,19 @@ namespace {
 
 constexpr size_t kNameMax = 255;
 constexpr size_t kSuffixMax = 20;  // "." before, ".~", ten digits, ".XXXXXX"
-constexpr int kSlots = 16;
+constexpr int kSlots = 64;         // temporary files open at once (more are not listed)
 
 struct tempslot {
     volatile sig_atomic_t used;
     char path[4096];
 };
 tempslot slots[kSlots];
+std::mutex slotlock;                // threads that save side by side
 volatile sig_atomic_t handled = 0;  // safesignals installed its handler
-int listed = 0;
-sigset_t before;  // the mask in force before the signals were held
+// Without the handler the signals are held on the saving thread while it
+// has temporary files.
+thread_local int listed = 0;
+thread_local sigset_t before;  // the mask in force before
 
 const int signals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -69,15 +73,18 @@ int safetempmake(char* name, int* slot) {
     sigset_t set = signalset(), old;
     pthread_sigmask(SIG_BLOCK, &set, &old);
     int fd = mkstemp(name);
-    *slot = -1;
-    for (int k = 0; fd >= 0 && k < kSlots && *slot < 0; k++) {
-        if (slots[k].used) continue;
-        std::snprintf(slots[k].path, sizeof slots[k].path, "%s", name);
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        slots[k].used = 1;
-        *slot = k;
-    }
     int e = errno;
+    *slot = -1;
+    if (fd >= 0) {
+        std::lock_guard<std::mutex> hold(slotlock);
+        for (int k = 0; k < kSlots && *slot < 0; k++) {
+            if (slots[k].used) continue;
+            std::snprintf(slots[k].path, sizeof slots[k].path, "%s", name);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            slots[k].used = 1;
+            *slot = k;
+        }
+    }
     if (*slot >= 0 && !handled && listed++ == 0) {
         before = old;  // held until the last temporary file is gone
     } else {
@@ -88,8 +95,12 @@ int safetempmake(char* name, int* slot) {
 }
 
 void safetempdone(int slot) {
-    if (slot < 0 || slot >= kSlots || !slots[slot].used) return;
-    slots[slot].used = 0;
+    if (slot < 0 || slot >= kSlots) return;
+    {
+        std::lock_guard<std::mutex> hold(slotlock);
+        if (!slots[slot].used) return;
+        slots[slot].used = 0;
+    }
     if (listed > 0 && --listed == 0 && !handled) pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 

@@ -109,10 +109,12 @@ static bool resolve(const char* name, std::string* out) {
         }
         char link[PATH_MAX];
         ssize_t k = readlink(cur.c_str(), link, sizeof link);
-        if (k < 0 || size_t(k) >= sizeof link) return false;
+        if (k <= 0 || size_t(k) >= sizeof link) return false;
         size_t slash = cur.rfind('/');
-        std::string to(link, size_t(k));
-        cur = to[0] == '/' || slash == std::string::npos ? to : cur.substr(0, slash + 1) + to;
+        if (link[0] == '/' || slash == std::string::npos)
+            cur.assign(link, size_t(k));
+        else
+            cur.erase(slash + 1).append(link, size_t(k));
     }
     return false;
 }
@@ -124,7 +126,11 @@ static std::string tempprefix(const std::string& target) {
     size_t b = slash == std::string::npos ? 0 : slash + 1;
     size_t len = target.size() - b, keep = len < 235 ? len : 235;
     while (keep > 0 && keep < len && (uint8_t(target[b + keep]) & 0xc0) == 0x80) keep--;
-    return target.substr(0, b) + "." + target.substr(b, keep) + ".~";
+    std::string prefix = target.substr(0, b);
+    prefix += '.';
+    prefix.append(target, b, keep);
+    prefix += ".~";
+    return prefix;
 }
 
 // Removes the temporary files of the target left by processes that are

@@ -4,26 +4,27 @@
 #include <algorithm>
 #include <cstdio>
 
-// One side of the hotspot: [pos, pos + len) moved by add and clipped to
-// [0, n]; a negative length is only moved.
-static void clipside(int16_t* pos, int16_t* len, int64_t add, uint32_t n) {
-    int64_t lo = int64_t(*pos) + add;
-    int64_t hi = lo + std::max<int64_t>(*len, 0);
-    int64_t clo = std::clamp<int64_t>(lo, 0, n), chi = std::clamp<int64_t>(hi, 0, n);
-    *pos = int16_t(clo);
-    if (*len >= 0) *len = int16_t(chi - clo);
-}
-
+// Each axis: [pos, pos + len) moved by the amount at the left or top and
+// clipped to [0, new size]; a negative length is only moved.
 void ctmovehotspot(int16_t hot[4], const ctamounts& a, uint32_t nwidth, uint32_t nheight) {
-    clipside(&hot[0], &hot[2], a.ladd, nwidth);
-    clipside(&hot[1], &hot[3], a.tadd, nheight);
+    const int64_t add[2] = {a.ladd, a.tadd};
+    const int64_t size[2] = {nwidth, nheight};
+    for (int k = 0; k < 2; k++) {
+        int16_t& pos = hot[k];
+        int16_t& len = hot[k + 2];
+        int64_t lo = int64_t(pos) + add[k];
+        int64_t hi = lo + std::max<int64_t>(len, 0);
+        int64_t clo = std::clamp<int64_t>(lo, 0, size[k]), chi = std::clamp<int64_t>(hi, 0, size[k]);
+        pos = int16_t(clo);
+        if (len >= 0) len = int16_t(chi - clo);
+    }
 }
 
 bool cteditorcanopen(const uint8_t* header, char* buf, size_t n) {
     int w = int16_t(ctget16(header + 1)), h = int16_t(ctget16(header + 3));
     int frames = int16_t(ctget16(header + 13));
     bool hotok = true;
-    for (int k = 0; k < 4; k++) {
+    for (size_t k = 0; k < 4; k++) {
         int v = int16_t(ctget16(header + 5 + 2 * k));
         hotok = hotok && v >= -999 && v <= 9999;
     }

@@ -97,9 +97,9 @@ int ctprocess(const uint8_t* data, size_t len, const ctamounts& a, size_t maxpix
     memcpy(h + 5, src.header + 5, 10);  // hotspot and frame count
     if (a.movehotspot) {
         int16_t hot[4];
-        for (int k = 0; k < 4; k++) hot[k] = int16_t(ctget16(h + 5 + 2 * k));
+        for (size_t k = 0; k < 4; k++) hot[k] = int16_t(ctget16(h + 5 + 2 * k));
         ctmovehotspot(hot, a, nwidth, nheight);
-        for (int k = 0; k < 4; k++) ctput16(h + 5 + 2 * k, uint16_t(hot[k]));
+        for (size_t k = 0; k < 4; k++) ctput16(h + 5 + 2 * k, uint16_t(hot[k]));
     }
     ctput32(h + CT_HEADERLEN, uint32_t(streamlen));
     if (sink) {

@@ -191,6 +191,8 @@ TEST_F(ChrFile, OtherFormatsAndTextAreNoCharacter) {
         ASSERT_EQ(chrreadfile(path("x.chr").c_str(), k1, true).fault, chrfault::none) << name;
         EXPECT_EQ(k1.frames, 30) << name;
         size_t n = std::min<size_t>(c.in.size(), 15360);
-        EXPECT_EQ(std::memcmp(k1.pix.get(), c.in.data(), n), 0) << name;
+        if (n) {
+            EXPECT_EQ(std::memcmp(k1.pix.get(), c.in.data(), n), 0) << name;
+        }
     }
 }

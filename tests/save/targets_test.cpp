@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,10 +67,18 @@ TEST(SafeTargets, PipesAndDevicesAreWrittenStraightThrough) {
     ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
-    EXPECT_EQ(save("/dev/null", "gone"), 0);
-    ASSERT_EQ(stat("/dev/null", &st), 0);
+    // The null device; as root a node of our own, so that a fault here
+    // could never replace the system's.
+    std::string null = "/dev/null";
+    if (geteuid() == 0) {
+        null = d / "null";
+        ASSERT_EQ(mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    EXPECT_EQ(save(null, "gone"), 0);
+    ASSERT_EQ(stat(null.c_str(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
-    EXPECT_EQ(k2test::list_dir(d.path()).size(), 2u) << "no temporary file";
+    const size_t made = geteuid() == 0 ? 3 : 2;
+    EXPECT_EQ(k2test::list_dir(d.path()).size(), made) << "no temporary file";
 
     // A socket cannot be opened: refused, nothing made.
     std::string sock = d / "sock";
@@ -80,7 +89,7 @@ TEST(SafeTargets, PipesAndDevicesAreWrittenStraightThrough) {
     ASSERT_EQ(bind(sfd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
     EXPECT_EQ(save(sock, "x"), -1);
     close(sfd);
-    EXPECT_EQ(k2test::list_dir(d.path()).size(), 3u);
+    EXPECT_EQ(k2test::list_dir(d.path()).size(), made + 1);
 }
 
 // Links are followed to the file they lead to, which is replaced or, when

@@ -28,8 +28,9 @@ std::mutex slotlock;                // threads that save side by side
 volatile sig_atomic_t handled = 0;  // safesignals installed its handler
 // Without the handler the signals are held on the saving thread while it
 // has temporary files.
-thread_local int listed = 0;
-thread_local sigset_t before;  // the mask in force before
+thread_local int listed = 0;        // its temporary files
+thread_local bool holding = false;  // the signals are held
+thread_local sigset_t before;       // the mask in force before
 
 const int signals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -85,8 +86,9 @@ int safetempmake(char* name, int* slot) {
             *slot = k;
         }
     }
-    if (*slot >= 0 && !handled && listed++ == 0) {
-        before = old;  // held until the last temporary file is gone
+    if (*slot >= 0 && listed++ == 0 && !handled) {
+        holding = true;  // until the last temporary file is gone
+        before = old;
     } else {
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
     }
@@ -101,7 +103,10 @@ void safetempdone(int slot) {
         if (!slots[slot].used) return;
         slots[slot].used = 0;
     }
-    if (listed > 0 && --listed == 0 && !handled) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (listed > 0 && --listed == 0 && holding) {
+        holding = false;
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
 }
 
 void safetempstale(const char* target) {

@@ -71,6 +71,17 @@ long long peak(const std::string& dir, std::vector<std::string> args, std::vecto
 
 const char* const paths[] = {"", "libdeflate", "libpng"};
 
+// Under AddressSanitizer the peak is its shadow memory's more than the
+// program's: the runs are still checked, their peaks not.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakIsOwn = false;
+#else
+constexpr bool kPeakIsOwn = true;
+#endif
+void peakwithin(long long peak, long long budget) {
+    if (kPeakIsOwn) EXPECT_LE(peak, budget);
+}
+
 }  // namespace
 
 // png writes PNGs libpng reads to the end (one band or several, a band
@@ -205,8 +216,8 @@ TEST(PngIo, PeakMemoryIsTheCharacterAndTheFile) {
         k2test::write_file(d / (n + ".json"), json);
         batch.push_back(n + ".png");
     }
-    EXPECT_LE(peak(d.path(), {"chr", "bomb.png", "bomb.chr"}), 256 + bombsize + 32 * mb);
-    EXPECT_LE(peak(d.path(), batch), 6 * (256 + bombsize + 32 * mb));
+    peakwithin(peak(d.path(), {"chr", "bomb.png", "bomb.chr"}), 256 + bombsize + 32 * mb);
+    peakwithin(peak(d.path(), batch), 6 * (256 + bombsize + 32 * mb));
     EXPECT_EQ(readbytes(d / "out/bomb5.CHR"), readbytes(d / "bomb.chr"));
 
     // The largest character: 1024 frames of 500 x 500.
@@ -216,8 +227,8 @@ TEST(PngIo, PeakMemoryIsTheCharacterAndTheFile) {
     const long long pngsize = (long long)std::filesystem::file_size(d / "big.png");
     for (const char* path : paths) {
         SCOPED_TRACE(path);
-        EXPECT_LE(peak(d.path(), {"chr", "big.png", "back.chr"}, {std::string("CHRCONV_INFLATE=") + path}),
-                  pixels + pngsize + 32 * mb);
+        peakwithin(peak(d.path(), {"chr", "big.png", "back.chr"}, {std::string("CHRCONV_INFLATE=") + path}),
+                   pixels + pngsize + 32 * mb);
         EXPECT_EQ(readbytes(d / "back.chr"), quicksave(d / "big.chr"));
     }
 }

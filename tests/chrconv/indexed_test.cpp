@@ -11,35 +11,22 @@ namespace {
 // An 8-bit indexed PNG with the palette pal (RGBA entries; a tRNS chunk
 // when any alpha is below 255).
 void writepal(const std::string& path, int w, int h, const bytes& idx, const bytes& pal) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        FAIL() << "libpng";
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    const size_t n = pal.size() / 4;
-    std::vector<png_color> rgb(n);
-    std::vector<png_byte> alpha(n);
-    bool trns = false;
-    for (size_t i = 0; i < n; ++i) {
-        rgb[i] = png_color{pal[4 * i], pal[4 * i + 1], pal[4 * i + 2]};
-        alpha[i] = pal[4 * i + 3];
-        trns = trns || alpha[i] != 255;
-    }
-    png_set_PLTE(png, info, rgb.data(), int(n));
-    if (trns) png_set_tRNS(png, info, alpha.data(), int(n), nullptr);
-    png_write_info(png, info);
-    bytes copy = idx;
-    for (int y = 0; y < h; ++y) png_write_row(png, copy.data() + size_t(y) * w);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
+    writepngwith(path, w, h, 8, PNG_COLOR_TYPE_PALETTE, [&](png_structp png, png_infop info) {
+        const size_t n = pal.size() / 4;
+        std::vector<png_color> rgb(n);
+        std::vector<png_byte> alpha(n);
+        bool trns = false;
+        for (size_t i = 0; i < n; ++i) {
+            rgb[i] = png_color{pal[4 * i], pal[4 * i + 1], pal[4 * i + 2]};
+            alpha[i] = pal[4 * i + 3];
+            trns = trns || alpha[i] != 255;
+        }
+        png_set_PLTE(png, info, rgb.data(), int(n));
+        if (trns) png_set_tRNS(png, info, alpha.data(), int(n), nullptr);
+        png_write_info(png, info);
+        bytes copy = idx;
+        for (int y = 0; y < h; ++y) png_write_row(png, copy.data() + size_t(y) * w);
+    });
 }
 
 // The target palette as RGBA entries, index 0 transparent.

@@ -79,7 +79,9 @@ constexpr bool kPeakIsOwn = false;
 constexpr bool kPeakIsOwn = true;
 #endif
 void peakwithin(long long peak, long long budget) {
-    if (kPeakIsOwn) EXPECT_LE(peak, budget);
+    if (kPeakIsOwn) {
+        EXPECT_LE(peak, budget);
+    }
 }
 
 }  // namespace
@@ -127,15 +129,7 @@ TEST(PngIo, FilteredRowsAndDamageAsLibpngReadsThem) {
     const int w = 37, h = 23;
     bytes idx(size_t(w) * h);
     for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint8_t((i * 7 + i / 11 * 13) % 256);
-    {
-        FILE* f = std::fopen((d / "f.png").c_str(), "wb");
-        ASSERT_TRUE(f);
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
-        png_init_io(png, f);
-        png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                     PNG_FILTER_TYPE_BASE);
+    writepngwith(d / "f.png", w, h, 8, PNG_COLOR_TYPE_PALETTE, [&](png_structp png, png_infop info) {
         const bytes rgb = defaultrgb();
         png_color pal[256];
         for (int i = 0; i < 256; ++i) pal[i] = png_color{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
@@ -149,10 +143,7 @@ TEST(PngIo, FilteredRowsAndDamageAsLibpngReadsThem) {
             png_set_filter(png, PNG_FILTER_TYPE_BASE, filters[y % 5]);
             png_write_row(png, idx.data() + size_t(y) * w);
         }
-        png_write_end(png, info);
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-    }
+    });
     for (const char* path : paths) {
         SCOPED_TRACE(path);
         const std::string env = std::string("CHRCONV_INFLATE=") + path;
@@ -185,26 +176,15 @@ TEST(PngIo, FilteredRowsAndDamageAsLibpngReadsThem) {
 TEST(PngIo, PeakMemoryIsTheCharacterAndTheFile) {
     k2test::TempDir d;
     const long long mb = 1 << 20;
-    {
-        // 1 bit a pixel, all index 0.
-        FILE* f = std::fopen((d / "bomb.png").c_str(), "wb");
-        ASSERT_TRUE(f);
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
-        png_init_io(png, f);
-        png_set_IHDR(png, info, 16384, 16384, 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                     PNG_FILTER_TYPE_BASE);
+    // 1 bit a pixel, all index 0.
+    writepngwith(d / "bomb.png", 16384, 16384, 1, PNG_COLOR_TYPE_PALETTE, [&](png_structp png, png_infop info) {
         png_color pal[2] = {{0, 0, 0}, {255, 255, 255}};
         png_set_PLTE(png, info, pal, 2);
         png_set_compression_level(png, 9);
         png_write_info(png, info);
         bytes row(2048, 0);
         for (int y = 0; y < 16384; ++y) png_write_row(png, row.data());
-        png_write_end(png, info);
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-    }
+    });
     const long long bombsize = (long long)std::filesystem::file_size(d / "bomb.png");
     ASSERT_LT(bombsize, 64 * 1024);
     const std::string json = R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 16, "h": 16}}]})";

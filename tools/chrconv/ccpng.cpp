@@ -276,27 +276,28 @@ int wholerows(uint8_t* raw, const ccpnginfo& info, int want, const ccpngrows& w)
 }
 
 // An 8-bit indexed sheet read whole (in parts at once, where the stream
-// is made so and parts allows): 0 or -1, or 1 when it must be read by
-// libpng instead (nothing handed on yet).
+// is made so and parts allows): 0 or -1; 1 when there is no room for it
+// (nothing touched), 3 when its chunks, gathered, must be read by libpng
+// from the start (nothing handed on yet).
 int readwhole(uint8_t* file, size_t size, size_t at, const ccpnginfo& info, int want, const ccpngrows& w, bool parts) {
     const size_t stride = size_t(info.width) + 1, rawsize = stride * size_t(info.height);
     uint8_t* raw = w.room(w.ctx, rawsize, stride);
     if (!raw) return 1;
     std::vector<size_t> ends;
     const size_t zlen = gatheridat(file, size, at, ends);
-    if (zlen == 0) return 1;
+    if (zlen == 0) return 3;
     ccpngpath = "libdeflate in parts";
     if (!parts || !inflateparts(file + at, zlen, ends, raw, info.width, info.height)) {
         ccpngpath = "libdeflate";
         libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-        if (!d) return 1;
+        if (!d) return 3;
         size_t inused = 0, outused = 0;
         libdeflate_result res = libdeflate_zlib_decompress_ex(d, file + at, zlen, raw, rawsize, &inused, &outused);
         libdeflate_free_decompressor(d);
-        if (res != LIBDEFLATE_SUCCESS || inused != zlen || outused != rawsize) return 1;
+        if (res != LIBDEFLATE_SUCCESS || inused != zlen || outused != rawsize) return 3;
     }
     for (size_t y = 0; y < size_t(info.height); ++y)
-        if (raw[y * stride] > 4) return 1;
+        if (raw[y * stride] > 4) return 3;
     return wholerows(raw, info, want, w);
 }
 
@@ -351,7 +352,8 @@ int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, size_t limit, const ccpn
         if (whole && want > 0) {
             // libpng has read the first IDAT's length and type.
             st = readwhole(file.data(), file.size(), r->src.pos - 8, info, want, w, force != "libdeflate");
-            if (st == 1) {
+            if (st == 1) st = streamrows(*r, info, want, w);
+            if (st == 3) {
                 // Read by libpng from the start, as the chunks were.
                 if (!loadfile(f, p, n, file)) {
                     why = "cannot be read";

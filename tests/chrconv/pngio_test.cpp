@@ -199,6 +199,19 @@ TEST(PngIo, PeakMemoryIsTheCharacterAndTheFile) {
     peakwithin(peak(d.path(), {"chr", "bomb.png", "bomb.chr"}), 256 + bombsize + 32 * mb);
     peakwithin(peak(d.path(), batch), 6 * (256 + bombsize + 32 * mb));
     EXPECT_EQ(readbytes(d / "out/bomb5.CHR"), readbytes(d / "bomb.chr"));
+    // 8 bits a pixel: too large to be inflated whole, it is read row by row.
+    writepngwith(d / "bomb8.png", 16384, 16384, 8, PNG_COLOR_TYPE_PALETTE, [&](png_structp png, png_infop info) {
+        png_color pal[2] = {{0, 0, 0}, {255, 255, 255}};
+        png_set_PLTE(png, info, pal, 2);
+        png_set_compression_level(png, 9);
+        png_write_info(png, info);
+        bytes row(16384, 0);
+        for (int y = 0; y < 16384; ++y) png_write_row(png, row.data());
+    });
+    k2test::write_file(d / "bomb8.json", json);
+    peakwithin(peak(d.path(), {"chr", "bomb8.png", "bomb8.chr"}),
+               256 + (long long)std::filesystem::file_size(d / "bomb8.png") + 32 * mb);
+    EXPECT_EQ(readbytes(d / "bomb8.chr"), readbytes(d / "bomb.chr"));
 
     // The largest character: 1024 frames of 500 x 500.
     writev2(d / "big.chr", bands(1024, 500, 500));

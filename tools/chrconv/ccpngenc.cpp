@@ -90,7 +90,7 @@ struct job {
     std::vector<band> bands;
 };
 
-void compressband(job& j, size_t k, libdeflate_compressor* c, std::vector<uint8_t>& raw) {
+void compressband(job& j, size_t k, libdeflate_compressor* c, std::vector<uint8_t>& raw, std::vector<uint8_t>& out) {
     band& b = j.bands[k];
     const int y0 = int(k) * j.rowsper, y1 = std::min(j.h, y0 + j.rowsper);
     const size_t stride = size_t(j.w) + 1;
@@ -102,10 +102,11 @@ void compressband(job& j, size_t k, libdeflate_compressor* c, std::vector<uint8_
         j.rows(j.ctx, y, r + 1);
     }
     b.adler = libdeflate_adler32(1, raw.data(), b.rawlen);
-    b.z.resize(libdeflate_deflate_compress_bound(c, b.rawlen) + 5);
-    size_t n = libdeflate_deflate_compress(c, raw.data(), b.rawlen, b.z.data(), b.z.size() - 5);
-    if (n && k + 1 < j.bands.size()) n = openend(b.z.data(), n);
-    b.z.resize(n);
+    // Into the thread's own buffer: a band keeps only what it holds.
+    out.resize(libdeflate_deflate_compress_bound(c, b.rawlen) + 5);
+    size_t n = libdeflate_deflate_compress(c, raw.data(), b.rawlen, out.data(), out.size() - 5);
+    if (n && k + 1 < j.bands.size()) n = openend(out.data(), n);
+    b.z.assign(out.data(), out.data() + n);
     b.ok = n > 0;
 }
 
@@ -113,14 +114,14 @@ void compressband(job& j, size_t k, libdeflate_compressor* c, std::vector<uint8_
 void work(job& j, size_t k) {
     thread_local struct compressor {
         libdeflate_compressor* c = libdeflate_alloc_compressor(kPngLevel);
-        std::vector<uint8_t> raw;
+        std::vector<uint8_t> raw, out;
         ~compressor() {
             if (c) libdeflate_free_compressor(c);
         }
     } t;
     if (!t.c) return;
     try {
-        compressband(j, k, t.c, t.raw);
+        compressband(j, k, t.c, t.raw, t.out);
     } catch (const std::bad_alloc&) {
         j.bands[k].ok = false;
     }

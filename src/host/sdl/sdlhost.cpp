@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace sdlhost {
 
@@ -142,12 +143,22 @@ bool SdlHost::wait_until(int64_t deadline) {
             continue;  // the frame is due
         }
         ++waits_;
-        bool stirred = display_.wait(int((until - now + 999999) / 1000000));
+        const int64_t ms = std::min<int64_t>((until - now + 999999) / 1000000, kMaxWaitMs);
+        bool stirred = display_.wait(int(ms));
         now = now_ns();
         if (stirred && display_.direct()) sdl_pump(now);
         last_pump_ns_ = now;
         if (stirred) return pump();
     }
+}
+
+void SdlHost::idle(uint64_t until) {
+    since_hint_ = 0;
+    clock_reads_ = 0;
+    polls_since_clock_ = 0;
+    idle_turns_ = 0;
+    if (!mice_.empty() || m_.pending() != 0) return;  // input the program has not taken yet
+    wait_until(until == pc::kNoDeadline ? std::numeric_limits<int64_t>::max() : ns_at_ticks(until));
 }
 
 uint64_t SdlHost::ticks() {
@@ -158,6 +169,10 @@ uint64_t SdlHost::ticks() {
     // waits too. Either way it reads the clock as it is when the wait ends.
     bool waiting = polls_since_clock_ > 0 && !busy_since_clock_ && ++idle_turns_ > kTurns;
     if (++clock_reads_ > kClockSpin) waiting = true;
+    if (since_hint_ < kHintReach) {
+        ++since_hint_;
+        waiting = false;
+    }
     if (busy_since_clock_) idle_turns_ = 0;
     polls_since_clock_ = 0;
     busy_since_clock_ = false;
@@ -181,6 +196,10 @@ void SdlHost::poll() {
     stalled_ = input ? 0 : stalled_ + 1;
     bool busy = input || (!mice_.empty() && stalled_ <= 4);
     busy_since_clock_ = busy_since_clock_ || busy;
+    if (since_hint_ < kHintReach) {
+        ++since_hint_;
+        return;
+    }
     if (busy || ++polls_since_clock_ <= kPollsAlone) return;
     // Polls without the clock: the program waits for input. Until the
     // clock's next unit while it still reads the clock now and then.

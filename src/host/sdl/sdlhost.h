@@ -28,6 +28,8 @@ public:
     void poll() override;
     void wait_key() override;
     uint64_t ticks() override;
+    // Sleeps in the display's event wait until input or `until`.
+    void idle(uint64_t until) override;
 
     // Draws the picture into the renderer without presenting (tests read
     // it back from the renderer).
@@ -117,12 +119,18 @@ private:
     // read the clock in the last kQuietNs.
     static constexpr unsigned kTurns = 8, kPollsAlone = 8, kClockSpin = 64;
     static constexpr int64_t kLongWaitNs = 100000000;
-    unsigned polls_since_clock_ = 0;  // polls since the program last read the clock
-    bool busy_since_clock_ = false;   // and one of them found something
-    unsigned idle_turns_ = 0;         // turns that found nothing since the last wait
-    unsigned clock_reads_ = 0;        // clock reads since the last poll
+    static constexpr int64_t kMaxWaitMs = 3600000;  // one look at the display an hour at least
+    unsigned polls_since_clock_ = 0;                // polls since the program last read the clock
+    bool busy_since_clock_ = false;                 // and one of them found something
+    unsigned idle_turns_ = 0;                       // turns that found nothing since the last wait
+    unsigned clock_reads_ = 0;                      // clock reads since the last poll
     int64_t last_clock_ns_ = -(int64_t(1) << 40);
     uint64_t waits_ = 0;
+    // A program that says when it is next due (idle) is taken at its word:
+    // for kHintReach polls and clock reads after such a hint, the guesses
+    // above make no waits of their own.
+    static constexpr unsigned kHintReach = 256;
+    unsigned since_hint_ = kHintReach;
 
     std::chrono::steady_clock::time_point start_;
 };

@@ -82,6 +82,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& opts, host::Machine& m
 
 SdlHost::~SdlHost() {
     if (g_exiting) return;
+    xout_.release();
     if (tex_) SDL_DestroyTexture(tex_);
     if (ren_) SDL_DestroyRenderer(ren_);
     if (win_) SDL_DestroyWindow(win_);
@@ -99,6 +100,7 @@ bool SdlHost::create_window() {
     ren_ = SDL_CreateRenderer(win_, -1, 0);
     if (!ren_) return false;
     display_.attach(win_);
+    xout_.attach(win_);
     // The program draws its own pointer.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisplayMode dm;

@@ -14,6 +14,7 @@
 #include "host/sdl/keymap.h"
 #include "host/sdl/mousequeue.h"
 #include "host/sdl/viewmap.h"
+#include "host/sdl/x11present.h"
 #include "pc/host.h"
 
 namespace sdlhost {
@@ -57,8 +58,10 @@ private:
     int64_t next_unit_ns() const;
     void maybe_present(bool waiting);
     void present_now();
+    void show();   // what draw made reaches the screen
     bool fetch();  // scans the picture; true if it changed
     void draw();
+    void scale(const Rect& out);  // output rectangle of the view from the picture
     void follow_mode(int w, int h);
     void toggle_fullscreen();
     void window_size_for(int pic_w, int pic_h, int& w, int& h) const;
@@ -82,7 +85,9 @@ private:
     bool scaled_ok_ = false;
     View view_;
     int scaled_w_ = 0, scaled_h_ = 0;
-    int row0_ = 0, row1_ = -1;  // picture rows changed since last scaled
+    std::vector<Rect> changed_;  // picture rectangles changed since last drawn
+    bool whole_ = true;          // all of it: a new mode, or the first picture
+    X11Present xout_;
 
     KeyTranslator keys_;
     MouseQueue mice_;

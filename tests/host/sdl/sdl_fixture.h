@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "host/sdl/sdlhost.h"
@@ -21,6 +22,8 @@ struct Recorder : host::Machine {
     bool graphics = true;
     uint64_t serial_ = 1;
     uint32_t ink = 0;  // added to pixel (0, 0): a change that shows
+    uint32_t tint = 0;  // added to every pixel
+    std::vector<std::pair<std::size_t, uint32_t>> marks;  // pixels drawn over: index, colour
 
     // The program draws something new / rewrites what was there.
     void change() { ++ink, ++serial_; }
@@ -40,7 +43,9 @@ struct Recorder : host::Machine {
         rgb.resize(std::size_t(w) * std::size_t(h));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) rgb[std::size_t(y) * std::size_t(w) + std::size_t(x)] = code(x, y);
+        for (uint32_t& p : rgb) p += tint;
         rgb[0] += ink;
+        for (const auto& [i, c] : marks) rgb[i] = c;
         return true;
     }
     uint64_t serial() override { return serial_; }

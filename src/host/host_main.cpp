@@ -16,6 +16,7 @@ const char kUsage[] =
     "  --headless SCRIPT  run with no display, input from SCRIPT, on a virtual clock\n"
     "  --scale N          window scale factor (default: the largest that fits)\n"
     "  --fullscreen       start in full screen (Alt+Enter toggles)\n"
+    "  --aspect square    show 320x200 with square pixels (default 4:3, as a monitor did)\n"
     "  --help             show this text\n"
     "  --version          show the version\n";
 

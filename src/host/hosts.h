@@ -8,6 +8,7 @@ struct HostOptions {
     std::string headless_script;  // --headless SCRIPT
     int scale = 0;                // --scale N (0: largest that fits)
     bool fullscreen = false;      // --fullscreen
+    bool square = false;          // --aspect square: 320x200 with square pixels, not 4:3
 };
 
 // A real window (src/host/sdl). Returns null after printing why when no

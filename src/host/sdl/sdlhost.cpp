@@ -112,7 +112,7 @@ bool SdlHost::create_window() {
 
 void SdlHost::window_size_for(int pic_w, int pic_h, int& w, int& h) const {
     int bw, bh;
-    base_size(pic_w, pic_h, bw, bh);
+    base_size(pic_w, pic_h, bw, bh, aspect());
     int s = opts_.scale;
     if (s <= 0) {
         // The largest scale that fits the desktop, leaving room for a frame.

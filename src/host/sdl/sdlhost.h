@@ -43,6 +43,7 @@ public:
     uint64_t waits() const { return waits_; }  // times the host gave the processor away
     bool fullscreen() const { return fullscreen_; }
     DriverPos map(int wx, int wy) const;
+    Aspect aspect() const { return opts_.square ? Aspect::square : Aspect::crt; }
 
 private:
     SdlHost(const HostOptions& opts, host::Machine& m);

@@ -166,7 +166,7 @@ void SdlHost::draw() {
         SDL_GetRendererOutputSize(ren_, &ow, &oh);
     }
 
-    View v = fit_view(ow, oh, w, h);
+    View v = fit_view(ow, oh, w, h, aspect());
     if (v.dw <= 0 || v.dh <= 0) return;
     if (!x11 && (!tex_ || tex_w_ != v.dw || tex_h_ != v.dh)) {
         if (tex_) SDL_DestroyTexture(tex_);

@@ -39,7 +39,9 @@ TEST_F(SdlHostTest, OnlyWhatChangedIsDrawnAgainAndTheWholeIsRight) {
     const Step steps[] = {
         {"one pixel", {{7 * w + 5, 0x123456}}, 0},
         {"two far apart", {{7 * w + 5, 0x123456}, {199 * w + 319, 0xABCDEF}, {100 * w + 160, 0x010203}}, 0},
-        {"one taken back, a band of rows near another", {{199 * w + 319, 0xABCDEF}, {3 * w + 9, 1}, {5 * w + 300, 2}}, 0},
+        {"one taken back, a band of rows near another",
+         {{199 * w + 319, 0xABCDEF}, {3 * w + 9, 1}, {5 * w + 300, 2}},
+         0},
         {"everything (a palette change)", {}, 0x100},
         {"back to the start", {}, 0},
     };

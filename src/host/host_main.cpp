@@ -28,7 +28,7 @@ std::unique_ptr<pc::Host>& current_host() {
 
 }  // namespace
 
-int host_main(int argc, char** argv, EntryFn entry, WindowFactory window) {
+int host_main(int argc, char** argv, EntryFn entry, WindowFactory window, EndNotice notice) {
     HostCommand cmd = parse_host_options(argc, argv);
     if (!cmd.error.empty()) {
         std::fprintf(stderr, "k2chr: %s\n%s", cmd.error.c_str(), kUsage);
@@ -56,6 +56,7 @@ int host_main(int argc, char** argv, EntryFn entry, WindowFactory window) {
     pc::set_host(h.get());
     int status = entry(static_cast<int>(cmd.rest.size()) - 1, cmd.rest.data());
     std::fflush(stdout);
+    if (notice && cmd.opts.headless_script.empty()) notice(status);
     pc::set_host(nullptr);
     h.reset();
     return status;

@@ -8,6 +8,7 @@
 
 using EntryFn = int (*)(int argc, char** argv);
 using WindowFactory = std::unique_ptr<pc::Host> (*)(const HostOptions& opts);
+using EndNotice = void (*)(int status);
 
 struct HostCommand {
     HostOptions opts;
@@ -22,5 +23,6 @@ struct HostCommand {
 HostCommand parse_host_options(int argc, char** argv);
 
 // Runs entry on the chosen host and returns its status. window is the
-// window-host factory, or null in a build without one.
-int host_main(int argc, char** argv, EntryFn entry, WindowFactory window = nullptr);
+// window-host factory, or null in a build without one; notice, when given,
+// hears the status of a run in the window before the window closes.
+int host_main(int argc, char** argv, EntryFn entry, WindowFactory window = nullptr, EndNotice notice = nullptr);

@@ -15,6 +15,13 @@ struct HostOptions {
 // display can be opened (with a hint to --headless).
 std::unique_ptr<pc::Host> make_sdl_host(const HostOptions& opts);
 
+// While a program runs in a window with its standard output no terminal,
+// what it prints is kept (sdl_watch_console, from make_sdl_host) and shown
+// in a message box of the window system when the run fails: a status other
+// than 0 (sdl_end_notice) or an end through exit().
+void sdl_watch_console();
+void sdl_end_notice(int status);
+
 // Scripted input on a virtual clock (src/host/headless). Returns null after
 // printing "FILE:LINE: what is wrong" for a malformed script.
 std::unique_ptr<pc::Host> make_script_host(const std::string& script_path);

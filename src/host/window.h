@@ -10,3 +10,11 @@ inline WindowFactory window_host_factory() {
     return nullptr;
 #endif
 }
+
+inline EndNotice window_end_notice() {
+#ifdef K2_HAVE_SDL
+    return sdl_end_notice;
+#else
+    return nullptr;
+#endif
+}

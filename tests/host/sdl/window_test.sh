@@ -8,6 +8,8 @@
 #   editor-draw     (k2chr) a palette pick, then a click colours the view's cell
 #   editor-zoom     (k2chr) the x key zooms in: a cell grows to 8 pixels
 #   editor-close    (k2chr) closing the window asks "Quit without saving?"
+#   editor-refused  (k2chr) a refused file, its output no terminal: the reason
+#                   in a message box until answered; on a terminal no box
 # Exit 0 passed, 1 failed, 77 skipped (never skipped with CI=true).
 # PROGRAM is the machine demo: it echoes the n-th key code as pixel (n, 0)
 # in that colour, a press at (x, y) as pixel (x, y) in colour 16 + buttons,
@@ -166,6 +168,37 @@ editor-close)
     ppid=
     [ "$status" = 0 ] || fail "exit status $status: $(cat "$work/err")"
     grep -q "K2 CHR graphic editor finished." "$work/out" || fail "no closing line: $(cat "$work/out")"
+    ;;
+editor-refused)
+    cd "$work" || fail "no work directory"
+    # 600 pixels wide: refused at the start, status 4.
+    printf '\001\130\002\040\000\000\000\020\000\020\000\020\000\003\000' >big.chr
+    start big.chr
+    box=
+    for _ in $(seq 50); do
+        for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+            [ "$((w))" = "$win" ] && continue
+            xwininfo -id "$w" | grep -q IsViewable && xprop -id "$w" WM_NAME | grep -q '"k2chr"' && box=$w
+        done
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no message box: $(cat "$work/out")"
+    sleep 0.3
+    kill -0 "$ppid" 2>/dev/null || fail "ended before the box was answered"
+    xdotool windowfocus --sync "$box" key Return
+    status=0
+    for _ in $(seq 50); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
+    wait "$ppid" || status=$?
+    ppid=
+    [ "$status" = 4 ] || fail "exit status $status after the box"
+    grep -q "Unable to load big.chr: frames 600 pixels wide" "$work/out" || fail "console: $(cat "$work/out")"
+    # With a terminal the line is seen there: no box, the run ends at once.
+    command -v script >/dev/null || unavailable "script is not installed"
+    status=0
+    timeout 10 script -qec "$prog big.chr" /dev/null >"$work/tty" || status=$?
+    [ "$status" = 4 ] || fail "exit status $status on a terminal: $(cat "$work/tty")"
+    grep -q "Unable to load big.chr" "$work/tty" || fail "terminal: $(cat "$work/tty")"
     ;;
 click2 | click3)
     scale=${scenario#click}

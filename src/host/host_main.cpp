@@ -28,7 +28,7 @@ std::unique_ptr<pc::Host>& current_host() {
 
 }  // namespace
 
-int host_main(int argc, char** argv, EntryFn entry, WindowFactory window, EndNotice notice) {
+int host_main(int argc, char** argv, EntryFn entry, WindowFactory window, const ConsoleWatch* console) {
     HostCommand cmd = parse_host_options(argc, argv);
     if (!cmd.error.empty()) {
         std::fprintf(stderr, "k2chr: %s\n%s", cmd.error.c_str(), kUsage);
@@ -49,6 +49,7 @@ int host_main(int argc, char** argv, EntryFn entry, WindowFactory window, EndNot
     } else if (window) {
         h = window(cmd.opts);
         if (!h) return 1;
+        if (console) console->watch();
     } else {
         std::fprintf(stderr, "k2chr: this build has no window host; use --headless SCRIPT\n");
         return 1;
@@ -56,7 +57,7 @@ int host_main(int argc, char** argv, EntryFn entry, WindowFactory window, EndNot
     pc::set_host(h.get());
     int status = entry(static_cast<int>(cmd.rest.size()) - 1, cmd.rest.data());
     std::fflush(stdout);
-    if (notice && cmd.opts.headless_script.empty()) notice(status);
+    if (console && cmd.opts.headless_script.empty()) console->ended(status);
     pc::set_host(nullptr);
     h.reset();
     return status;

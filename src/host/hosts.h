@@ -16,7 +16,7 @@ struct HostOptions {
 std::unique_ptr<pc::Host> make_sdl_host(const HostOptions& opts);
 
 // While a program runs in a window with its standard output no terminal,
-// what it prints is kept (sdl_watch_console, from make_sdl_host) and shown
+// what it prints is kept (sdl_watch_console, once the window is open) and shown
 // in a message box of the window system when the run fails: a status other
 // than 0 (sdl_end_notice) or an end through exit().
 void sdl_watch_console();

@@ -11,9 +11,10 @@ inline WindowFactory window_host_factory() {
 #endif
 }
 
-inline EndNotice window_end_notice() {
+inline const ConsoleWatch* window_console_watch() {
 #ifdef K2_HAVE_SDL
-    return sdl_end_notice;
+    static const ConsoleWatch watch{sdl_watch_console, sdl_end_notice};
+    return &watch;
 #else
     return nullptr;
 #endif

@@ -159,7 +159,7 @@ void SdlHost::idle(uint64_t until) {
     clock_reads_ = 0;
     polls_since_clock_ = 0;
     idle_turns_ = 0;
-    if (!mice_.empty() || m_.pending() != 0) return;  // input the program has not taken yet
+    if (!mice_.empty() || !held_keys_.empty() || m_.pending() != 0) return;  // input not taken yet
     wait_until(until == pc::kNoDeadline ? std::numeric_limits<int64_t>::max() : ns_at_ticks(until));
 }
 
@@ -192,6 +192,7 @@ void SdlHost::poll() {
     clock_reads_ = 0;
     bool input = pump();
     if (deliver_mouse()) input = true;
+    release_keys(false);
     maybe_present(false);
     // Mouse states still queued keep the program busy for the reads that
     // take them, but not a program that has stopped reading the mouse.
@@ -214,6 +215,7 @@ void SdlHost::wait_key() {
     keys_pushed_ = false;
     for (;;) {
         pump();
+        release_keys(true);
         bool delivered = deliver_mouse();
         maybe_present(false);
         if (keys_pushed_) return;
@@ -229,8 +231,18 @@ bool SdlHost::deliver_mouse() {
 }
 
 void SdlHost::push(const std::vector<int>& codes) {
-    for (int c : codes) m_.key(c);
-    if (!codes.empty()) keys_pushed_ = true;
+    if (codes.empty()) return;
+    held_keys_.push_back({mice_.made(), codes});
+    release_keys(false);
+}
+
+// now: the program waits for a key and reads no mouse meanwhile.
+void SdlHost::release_keys(bool now) {
+    while (!held_keys_.empty() && (now || (mice_.gone() >= held_keys_.front().after && m_.mouse_taken()))) {
+        for (int c : held_keys_.front().codes) m_.key(c);
+        held_keys_.pop_front();
+        keys_pushed_ = true;
+    }
 }
 
 }  // namespace sdlhost

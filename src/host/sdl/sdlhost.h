@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,7 @@ private:
     void toggle_fullscreen();
     void window_size_for(int pic_w, int pic_h, int& w, int& h) const;
     void push(const std::vector<int>& codes);
+    void release_keys(bool now);
     int64_t now_ns() const;
 
     HostOptions opts_;
@@ -96,6 +98,13 @@ private:
     uint8_t flags_ = 0;
     bool insert_ = false;
     bool keys_pushed_ = false;
+    // Key codes wait until the mouse states made before them are taken, so
+    // that a key (the quit of a window close, say) never overtakes them.
+    struct HeldKeys {
+        uint64_t after = 0;  // mice_.made() when the keys came
+        std::vector<int> codes;
+    };
+    std::deque<HeldKeys> held_keys_;
     unsigned stalled_ = 0;  // polls in a row that changed nothing
 
     uint64_t shown_serial_ = ~uint64_t(0);

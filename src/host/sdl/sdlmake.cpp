@@ -25,6 +25,5 @@ private:
 std::unique_ptr<pc::Host> make_sdl_host(const HostOptions& opts) {
     auto h = std::make_unique<PcSdlHost>();
     if (!h->open(opts)) return nullptr;
-    sdl_watch_console();
     return h;
 }

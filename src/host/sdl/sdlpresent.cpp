@@ -16,11 +16,15 @@ namespace {
 constexpr int kGap = 4;
 constexpr std::size_t kBands = 16;
 
-// Output pixels [first, last] showing picture pixels [a, b] through a
-// mapping that never goes back; first > last when none does.
-void span(const std::vector<int>& m, int a, int b, int& first, int& last) {
-    first = int(std::lower_bound(m.begin(), m.end(), a) - m.begin());
-    last = int(std::upper_bound(m.begin(), m.end(), b) - m.begin()) - 1;
+struct Span {
+    int first = 0, last = -1;
+};
+
+// The output pixels showing picture pixels `pic` through a mapping that
+// never goes back; first > last when none does.
+Span span(const std::vector<int>& m, Span pic) {
+    return {int(std::lower_bound(m.begin(), m.end(), pic.first) - m.begin()),
+            int(std::upper_bound(m.begin(), m.end(), pic.last) - m.begin()) - 1};
 }
 
 Rect unite(const Rect& a, const Rect& b) {
@@ -194,19 +198,15 @@ void SdlHost::draw() {
         out.push_back({0, 0, v.dw, v.dh});
     } else {
         for (const Rect& r : changed) {
-            Rect o;
-            int last = 0;
-            span(col_, r.x, r.x + r.w - 1, o.x, last);
-            o.w = last - o.x + 1;
-            span(row_, r.y, r.y + r.h - 1, o.y, last);
-            o.h = last - o.y + 1;
+            const Span cols = span(col_, {r.x, r.x + r.w - 1}), rows = span(row_, {r.y, r.y + r.h - 1});
+            const Rect o{cols.first, rows.first, cols.last - cols.first + 1, rows.last - rows.first + 1};
             if (o.w > 0 && o.h > 0) out.push_back(o);
         }
     }
     for (const Rect& o : out) scale(o);
     scaled_ok_ = true;
     if (x11) {
-        xout_.image(scaled_.data(), v.dw, v.dh, v.dx, v.dy);
+        xout_.image(scaled_.data(), {v.dx, v.dy, v.dw, v.dh});
         if (whole) {  // the bars around the picture
             xout_.black({0, 0, ow, v.dy});
             xout_.black({0, v.dy + v.dh, ow, oh - v.dy - v.dh});

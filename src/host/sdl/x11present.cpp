@@ -45,9 +45,10 @@ void X11Present::drop_image() {
     image_ = nullptr;
 }
 
-void X11Present::image(const uint32_t* pixels, int w, int h, int dx, int dy) {
-    dx_ = dx;
-    dy_ = dy;
+void X11Present::image(const uint32_t* pixels, const Rect& place) {
+    const int w = place.w, h = place.h;
+    dx_ = place.x;
+    dy_ = place.y;
     auto* im = static_cast<XImage*>(image_);
     if (im && im->data == reinterpret_cast<const char*>(pixels) && im->width == w && im->height == h) return;
     drop_image();
@@ -85,7 +86,7 @@ void X11Present::flush() {
 void X11Present::attach(SDL_Window*) {}
 void X11Present::release() {}
 void X11Present::drop_image() {}
-void X11Present::image(const uint32_t*, int, int, int, int) {}
+void X11Present::image(const uint32_t*, const Rect&) {}
 void X11Present::put(const Rect&) {}
 void X11Present::black(const Rect&) {}
 void X11Present::flush() {}

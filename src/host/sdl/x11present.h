@@ -25,9 +25,10 @@ public:
     // words as they are.
     void attach(SDL_Window* win);
     bool ready() const { return ready_; }
-    // The w x h image of 0x00RRGGBB words that is shown at (dx, dy) of the
-    // window; it must stay where it is until the next call.
-    void image(const uint32_t* pixels, int w, int h, int dx, int dy);
+    // The image of 0x00RRGGBB words (place.w x place.h) that is shown at
+    // (place.x, place.y) of the window; it must stay where it is until the
+    // next call.
+    void image(const uint32_t* pixels, const Rect& place);
     // Sends part r of the image (its own coordinates).
     void put(const Rect& r);
     // Paints window rectangle r black.

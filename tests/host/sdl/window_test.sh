@@ -138,6 +138,22 @@ editor_paint() {  # pick palette colour 37, click frame pixel (0, 0)
     wait_for "$(wx 107)" "$(wy 1)" "$colour37"
 }
 picture_is_hex() { wait_for "$(wx "$1")" "$(wy "$2")" "$3"; }
+# ended_with STATUS: the program ends within 5 s, with STATUS.
+ended_with() {
+    local status=0
+    for _ in $(seq 50); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$ppid" 2>/dev/null && fail "still running 5 s later"
+    wait "$ppid" || status=$?
+    ppid=
+    [ "$status" = "$1" ] || fail "exit status $status: $(cat "$work/err")"
+}
+# The quit question asked by SIGTERM (what closing the window sends), and yes.
+quit_yes() {
+    kill -TERM "$ppid"
+    picture_is_hex 95 105 "$face"
+    xdotool key --delay 20 y
+    ended_with 0
+}
 
 case $scenario in
 editor-draw)
@@ -161,14 +177,7 @@ editor-close)
     picture_is_hex 83 60 "$(picture_hex 83 60)"
     xdotool key --delay 20 n
     picture_is_hex 95 105 000000                  # back in the editor
-    kill -TERM "$ppid"
-    picture_is_hex 95 105 "$face"
-    xdotool key --delay 20 y
-    status=0
-    for _ in $(seq 50); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
-    wait "$ppid" || status=$?
-    ppid=
-    [ "$status" = 0 ] || fail "exit status $status: $(cat "$work/err")"
+    quit_yes
     grep -q "K2 CHR graphic editor finished." "$work/out" || fail "no closing line: $(cat "$work/out")"
     ;;
 editor-close-wm)
@@ -229,14 +238,7 @@ editor-close-wm)
         picture_is_hex 95 105 000000
         picture_is_hex 109 "$y" "$colour37"        # the stroke is still there
     done
-    kill -TERM "$ppid"
-    picture_is_hex 95 105 "$face"
-    xdotool key --delay 20 y
-    status=0
-    for _ in $(seq 50); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
-    wait "$ppid" || status=$?
-    ppid=
-    [ "$status" = 0 ] || fail "exit status $status: $(cat "$work/err")"
+    quit_yes
     ;;
 editor-refused)
     cd "$work" || fail "no work directory"
@@ -256,11 +258,7 @@ editor-refused)
     sleep 0.3
     kill -0 "$ppid" 2>/dev/null || fail "ended before the box was answered"
     xdotool windowfocus --sync "$box" key Return
-    status=0
-    for _ in $(seq 50); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
-    wait "$ppid" || status=$?
-    ppid=
-    [ "$status" = 4 ] || fail "exit status $status after the box"
+    ended_with 4
     grep -q "Unable to load big.chr: frames 600 pixels wide" "$work/out" || fail "console: $(cat "$work/out")"
     # With a terminal the line is seen there: no box, the run ends at once.
     command -v script >/dev/null || unavailable "script is not installed"

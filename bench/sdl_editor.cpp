@@ -244,9 +244,10 @@ int main() {
     // bottom right, the pixel watched inside it up and to the left, clear
     // of the grid lines and of the pointer drawn down and right of the
     // click. Keys: s swaps black and white in the palette, and the
-    // picture's empty right part is black. Baseline: xdotool moving the
-    // pointer alone.
-    std::vector<double> clicks, keys, moves;
+    // picture's empty right part is black. Baselines: xdotool moving the
+    // pointer alone, and pressing Shift alone (which changes no pixel), each
+    // until the xdotool process has ended.
+    std::vector<double> clicks, keys, moves, shifts;
     const std::string win = std::to_string(e.win);
     for (int i = 0; i < 11; i++) {
         int cx = 106 + 4 * (2 + i), cy = 8;
@@ -257,12 +258,17 @@ int main() {
         clicks.push_back(to_pixel(x, e.win, {"xdotool", "click", "1"}, cx + 1, cy + 1));
         usleep(20000);
         keys.push_back(to_pixel(x, e.win, {"xdotool", "key", "s"}, 250, 100));
+        usleep(20000);
+        t0 = Clock::now();
+        run({"xdotool", "key", "shift"});
+        shifts.push_back(ms(t0, Clock::now()));
     }
     double mv = median(moves);
     std::printf(
-        "sdl_editor: xdotool click to its pixel: %.1f ms median (goal < 20); key to its pixel: %.1f ms "
-        "median (goal < 20); baseline, an xdotool move alone: %.1f ms\n",
-        median(clicks), median(keys), mv);
+        "sdl_editor: xdotool click to its pixel: %.1f ms median (goal < 20); key to its pixel (the whole "
+        "picture changes): %.1f ms median (goal < 20); baselines, an xdotool move alone: %.1f ms, an xdotool "
+        "key alone: %.1f ms\n",
+        median(clicks), median(keys), mv, median(shifts));
     stop(e);
 
     Editor s = start(x, "still.chr", d + "/out2");

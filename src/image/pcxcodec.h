@@ -1,7 +1,8 @@
 // The inner loops of PCX reading and writing, in memory: one version for
-// any x86-64 (or any machine) and, where the processor has them, one with
-// 512-bit byte shuffles. pcx.cpp picks the quickest one at start-up; the
-// tests run every one this machine can run against the plain rules.
+// any machine and, where the processor has them, ones with 256-bit and
+// 512-bit byte shuffles. pcx.cpp picks the quickest one at start-up (or
+// the one K2_PCX_CODEC names); the tests run every one this machine can
+// run against the plain rules.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -29,10 +30,33 @@ struct pcxcodec {
 };
 
 extern const pcxcodec pcxplaincodec;
+extern const pcxcodec pcxavx2codec;
 extern const pcxcodec pcxavx512codec;
 
-// The codec loadpcx and savepcx use: the quickest this machine can run.
-const pcxcodec& pcxbestcodec();
+// Every codec, the quickest first; null at the end.
+extern const pcxcodec* const pcxcodecs[];
+
+// The codec of that name when this machine can run it, else the quickest
+// this machine can run (name may be null).
+const pcxcodec& pcxpickcodec(const char* name);
+// The codec loadpcx and savepcx use: the one K2_PCX_CODEC names when this
+// machine can run it, else the quickest this machine can run.
+const pcxcodec& pcxcurrentcodec();
+// Makes loadpcx and savepcx use c from now on (c must be usable).
+void pcxusecodec(const pcxcodec& c);
+
+// Of 64 bytes that begin with a code, whose run codes are the bits of rc:
+// the bytes that are the values of run codes. A value can itself look like
+// a run code, so in a stretch of such bytes every second one is a value;
+// the stretches are found with one addition, as an escape character and
+// the character it escapes are found in text.
+constexpr uint64_t runvalues(uint64_t rc) {
+    const uint64_t even = 0x5555555555555555ULL;
+    uint64_t follows = rc << 1;
+    uint64_t oddstarts = rc & ~even & ~follows;
+    uint64_t evenstarts = oddstarts + rc;
+    return (even ^ (evenstarts << 1)) & follows;
+}
 
 constexpr int pcxheadersize = 128;
 constexpr int pcxpalettesize = 768;

@@ -13,8 +13,8 @@ using bytes = std::vector<uint8_t>;
 
 std::vector<const pcxcodec*> codecs() {
     std::vector<const pcxcodec*> v;
-    for (const pcxcodec* c : {&pcxplaincodec, &pcxavx512codec})
-        if (c->usable()) v.push_back(c);
+    for (const pcxcodec* const* c = pcxcodecs; *c; ++c)
+        if ((*c)->usable()) v.push_back(*c);
     return v;
 }
 

@@ -39,19 +39,30 @@ K2_AVX2 inline uint64_t runcodes(const uint8_t* p) {
     return lo | hi << 32;
 }
 
-// The 16 bytes at p with the bytes whose bits of m are clear left out,
-// written at out. Returns how many are kept.
-K2_AVX2 inline size_t compress16(const uint8_t* p, unsigned m, uint8_t* out) {
+// Bytes of 0xFF where bits 0 to 15 of m are set, of 0 elsewhere.
+K2_AVX2 inline __m128i bytemask(unsigned m) {
+    const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m128i b = _mm_shuffle_epi8(_mm_cvtsi32_si128(int(m)), spread);
+    return _mm_cmpeq_epi8(_mm_and_si128(b, bits), bits);
+}
+
+// The 16 bytes of v with the bytes whose bits of m are clear left out,
+// written at out (16 bytes may be written). Returns how many are kept.
+K2_AVX2 inline size_t compress(__m128i v, unsigned m, uint8_t* out) {
     const unsigned lo = m & 0xFF, hi = (m >> 8) & 0xFF;
     uint64_t a, b;
     std::memcpy(&a, kCompress.idx[lo], 8);
     std::memcpy(&b, kCompress.idx[hi], 8);
-    const __m128i idx = _mm_set_epi64x(int64_t(b | 0x0808080808080808ULL), int64_t(a));
-    __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), idx);
+    v = _mm_shuffle_epi8(v, _mm_set_epi64x(int64_t(b | 0x0808080808080808ULL), int64_t(a)));
     const size_t k = size_t(_mm_popcnt_u32(lo));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_unpackhi_epi64(v, v));
     return k + size_t(_mm_popcnt_u32(hi));
+}
+
+K2_AVX2 inline size_t compress16(const uint8_t* p, unsigned m, uint8_t* out) {
+    return compress(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), m, out);
 }
 
 // The values of the 32 runs of one at p, at out.
@@ -237,9 +248,42 @@ inline size_t putrun(uint8_t* out, uint8_t v, size_t len) {
     return o + 1 + code;
 }
 
+// The runs that end in the 16 pixels at p (bit i of e: p[i] differs from
+// p[i + 1]), the one still open having begun at rel (0 or below) as code
+// and pixel pairs, the codes of lone pixels below 64 left out. Each end's
+// run begins at the latest start at or before it: a running maximum of the
+// starts' places. Returns the bytes written, or -1 (nothing written) when
+// a run is longer than 63; rel becomes where the run open after the 16
+// pixels began, from the next 16.
+K2_AVX2 inline long putends(const uint8_t* p, unsigned e, long& rel, uint8_t* out) {
+    if (rel < -64) return -1;
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i ends = bytemask(e), starts = bytemask(e << 1);
+    const __m128i at = _mm_setr_epi8(64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79);
+    __m128i m = _mm_and_si128(starts, at);
+    m = _mm_insert_epi8(m, int(64 + rel), 0);
+    m = _mm_max_epu8(m, _mm_slli_si128(m, 1));
+    m = _mm_max_epu8(m, _mm_slli_si128(m, 2));
+    m = _mm_max_epu8(m, _mm_slli_si128(m, 4));
+    m = _mm_max_epu8(m, _mm_slli_si128(m, 8));
+    const __m128i len = _mm_sub_epi8(_mm_add_epi8(at, _mm_set1_epi8(1)), m);
+    if (_mm_movemask_epi8(_mm_and_si128(ends, _mm_cmpgt_epi8(len, _mm_set1_epi8(63))))) return -1;
+    const __m128i low = _mm_set1_epi8(63);
+    const __m128i lone = _mm_and_si128(_mm_cmpeq_epi8(len, _mm_set1_epi8(1)), _mm_cmpeq_epi8(_mm_min_epu8(x, low), x));
+    const __m128i code = _mm_add_epi8(len, _mm_set1_epi8(char(192)));
+    const __m128i keepcode = _mm_andnot_si128(lone, ends);
+    const unsigned klo = unsigned(_mm_movemask_epi8(_mm_unpacklo_epi8(keepcode, ends)));
+    const unsigned khi = unsigned(_mm_movemask_epi8(_mm_unpackhi_epi8(keepcode, ends)));
+    size_t o = compress(_mm_unpacklo_epi8(code, x), klo, out);
+    o += compress(_mm_unpackhi_epi8(code, x), khi, out + o);
+    rel = (e & 0x8000) ? 0 : long(_mm_extract_epi8(m, 15)) - 64 - 16;
+    return long(o);
+}
+
 // Runs end where a pixel differs from the next, found 64 pixels at a time.
 // Pixels that are each a run of one go through shuffles: each a run code
-// of one and the pixel, the code left out below 64.
+// of one and the pixel, the code left out below 64; other runs 16 pixels
+// at a time as the ends of runs, or one at a time where a run is long.
 K2_AVX2 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
     size_t o = 0, start = 0, x = 0;
     const size_t wz = size_t(std::max(w, 0));
@@ -251,6 +295,7 @@ K2_AVX2 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
         const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x + 33));
         uint64_t e = ~(uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, a1)))) |
                        uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, b1)))) << 32);
+        if (!e) continue;
         if (e == ~0ULL && start == x) {
             for (int h = 0; h < 2; ++h) {
                 const __m256i px = h ? b : a;
@@ -279,11 +324,21 @@ K2_AVX2 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
             start = x + 64;
             continue;
         }
-        while (e) {
-            const size_t end = x + size_t(_tzcnt_u64(e)) + 1;
-            e &= e - 1;
-            o += putrun(out + o, p[start], end - start);
-            start = end;
+        for (size_t q = 0; q < 64; q += 16) {
+            unsigned eq = unsigned(e >> q) & 0xFFFF;
+            if (!eq) continue;
+            long rel = long(start) - long(x + q);
+            const long k = putends(p + x + q, eq, rel, out + o);
+            if (k >= 0) {
+                o += size_t(k);
+                start = size_t(long(x + q + 16) + rel);
+                continue;
+            }
+            for (; eq; eq &= eq - 1) {
+                const size_t end = x + q + size_t(_tzcnt_u32(eq)) + 1;
+                o += putrun(out + o, p[start], end - start);
+                start = end;
+            }
         }
     }
     for (; x + 1 < wz; ++x)

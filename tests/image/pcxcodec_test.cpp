@@ -224,3 +224,15 @@ TEST(PcxCodec, DecodesWhatItEncodes) {
             }
     }
 }
+
+// K2_PCX_CODEC names a codec: the one of that name where this machine can
+// run it; otherwise, or with no name, the quickest it can run.
+TEST(PcxCodec, PicksTheNamedCodecItCanRun) {
+    const pcxcodec* best = codecs().front();
+    EXPECT_EQ(&pcxpickcodec(nullptr), best);
+    EXPECT_EQ(&pcxpickcodec("nonesuch"), best);
+    EXPECT_EQ(&pcxpickcodec(""), best);
+    for (const pcxcodec* const* c = pcxcodecs; *c; ++c)
+        EXPECT_EQ(&pcxpickcodec((*c)->name), (*c)->usable() ? *c : best) << (*c)->name;
+    EXPECT_EQ(&pcxpickcodec("plain"), &pcxplaincodec);
+}

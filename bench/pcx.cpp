@@ -230,9 +230,10 @@ void registerall() {
         ms(benchmark::RegisterBenchmark(("BM_writeonly/" + kn).c_str(), BM_writeonly, "/dev/shm", k));
         ms(benchmark::RegisterBenchmark(("BM_readonly/" + kn).c_str(), BM_readonly, "/dev/shm", k));
         for (const pcxcodec* c : codecs()) {
-            const std::string cn = std::string("/") + c->name;
-            ms(benchmark::RegisterBenchmark(("BM_savepcx/" + kn + cn).c_str(), BM_savepcx, "/dev/shm", k, c));
-            ms(benchmark::RegisterBenchmark(("BM_loadpcx/" + kn + cn).c_str(), BM_loadpcx, "/dev/shm", k, c));
+            std::string save = "BM_savepcx/", load = "BM_loadpcx/";
+            for (std::string* n : {&save, &load}) n->append(kn).append("/").append(c->name);
+            ms(benchmark::RegisterBenchmark(save.c_str(), BM_savepcx, "/dev/shm", k, c));
+            ms(benchmark::RegisterBenchmark(load.c_str(), BM_loadpcx, "/dev/shm", k, c));
         }
     }
 }

@@ -203,7 +203,7 @@ K2_AVX2 size_t decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, si
                 const uint64_t last = starts & rc & (1ULL << 63);
                 const uint64_t keep = ~(starts & rc) & ~last;
                 uint8_t* out = line + n;
-                for (int q = 0; q < 4; ++q) out += compress16(p + 16 * q, unsigned(keep >> (16 * q)), out);
+                for (size_t q = 0; q < 4; ++q) out += compress16(p + 16 * q, unsigned(keep >> (16 * q)), out);
                 n = size_t(out - line);
                 p += last ? 63 : 64;
                 continue;
@@ -211,15 +211,15 @@ K2_AVX2 size_t decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, si
         }
         uint64_t starts = ~runvalues(rc);
         size_t next = 0;
-        // 16 bytes at a time while their runs are short.
-        int q = 0;
+        // 16 bytes at a time while the line has room for their pixels.
+        size_t q = 0;
         for (; q < 4; ++q) {
             const unsigned s = unsigned(starts >> (16 * q)) & 0xFFFF;
             const size_t k = putshort(p + 16 * q, s, line + n, bpl - n);
             if (!k) break;
             n += k;
             if (s) {
-                const unsigned i = 16 * q + 31 - unsigned(__builtin_clz(s));
+                const size_t i = 16 * q + 31 - size_t(__builtin_clz(s));
                 next = i + 1 + ((rc >> i) & 1);
             }
         }
@@ -297,7 +297,7 @@ K2_AVX2 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
                        uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, b1)))) << 32);
         if (!e) continue;
         if (e == ~0ULL && start == x) {
-            for (int h = 0; h < 2; ++h) {
+            for (size_t h = 0; h < 2; ++h) {
                 const __m256i px = h ? b : a;
                 // In lane order: pairs of code and pixel for 8 pixels each.
                 const __m256i lo = _mm256_unpacklo_epi8(one, px), hi = _mm256_unpackhi_epi8(one, px);
@@ -319,7 +319,7 @@ K2_AVX2 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
                 alignas(32) uint8_t pairs[64];
                 _mm256_store_si256(reinterpret_cast<__m256i*>(pairs), r0);
                 _mm256_store_si256(reinterpret_cast<__m256i*>(pairs + 32), r1);
-                for (int q = 0; q < 4; ++q) o += compress16(pairs + 16 * q, unsigned(keep >> (16 * q)), out + o);
+                for (size_t q = 0; q < 4; ++q) o += compress16(pairs + 16 * q, unsigned(keep >> (16 * q)), out + o);
             }
             start = x + 64;
             continue;

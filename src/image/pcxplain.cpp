@@ -11,7 +11,7 @@ constexpr uint64_t evenbytes = 0x00FF00FF00FF00FFULL;
 
 constexpr uint64_t byteswap(uint64_t v) {
     uint64_t r = 0;
-    for (int i = 0; i < 8; ++i) r |= ((v >> (8 * i)) & 0xFF) << (56 - 8 * i);
+    for (size_t i = 0; i < 8; ++i) r |= ((v >> (8 * i)) & 0xFF) << (56 - 8 * i);
     return r;
 }
 
@@ -34,7 +34,7 @@ inline uint64_t gather(uint64_t t) { return ((t >> 7) * 0x0102040810204080ULL) >
 // Bit j set when p[j] is a run code, for j from 0 to 63.
 inline uint64_t runcodes(const uint8_t* p) {
     uint64_t m = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (size_t i = 0; i < 8; ++i) {
         uint64_t x = load64(p + 8 * i);
         m |= gather(x & (x << 1) & highs) << (8 * i);
     }
@@ -44,7 +44,7 @@ inline uint64_t runcodes(const uint8_t* p) {
 // Bit j set when p[j] differs from p[j + 1], for j from 0 to 63.
 inline uint64_t runends(const uint8_t* p) {
     uint64_t m = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (size_t i = 0; i < 8; ++i) {
         uint64_t d = load64(p + 8 * i) ^ load64(p + 8 * i + 1);
         m |= gather((((d & ~highs) + ~highs) | d) & highs) << (8 * i);
     }
@@ -85,13 +85,13 @@ inline size_t putcode(const uint8_t* p, size_t i, uint8_t* out, size_t lim, size
 // Whether the 64 bytes at p are 32 runs of one pixel each.
 inline bool pairsofone(const uint8_t* p) {
     uint64_t bad = 0;
-    for (int i = 0; i < 8; ++i) bad |= (load64(p + 8 * i) & evenbytes) ^ (0xC1 * (ones & evenbytes));
+    for (size_t i = 0; i < 8; ++i) bad |= (load64(p + 8 * i) & evenbytes) ^ (0xC1 * (ones & evenbytes));
     return bad == 0;
 }
 
 // The values of the 32 runs of one at p.
 inline void putpairs(const uint8_t* p, uint8_t* out) {
-    for (int i = 0; i < 8; i += 2) {
+    for (size_t i = 0; i < 8; i += 2) {
         uint64_t a = (load64(p + 8 * i) >> 8) & evenbytes, b = (load64(p + 8 * i + 8) >> 8) & evenbytes;
         a = (a | a >> 8) & 0x0000FFFF0000FFFFULL;
         b = (b | b >> 8) & 0x0000FFFF0000FFFFULL;
@@ -161,7 +161,7 @@ inline bool allcoded(uint64_t x) { return ((x | x << 1) & highs) == highs; }
 
 // Eight lone pixels of 64 and above, x, as eight runs of one.
 inline void putones(uint8_t* out, uint64_t x) {
-    for (int h = 0; h < 2; ++h) {
+    for (size_t h = 0; h < 2; ++h) {
         uint64_t y = (x >> (32 * h)) & 0xFFFFFFFFULL;
         y = (y | y << 16) & 0x0000FFFF0000FFFFULL;
         y = (y | y << 8) & evenbytes;
@@ -178,9 +178,9 @@ size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
         uint64_t e = runends(p + x);
         if (e == ~0ULL && start == x) {
             bool all = true;
-            for (int i = 0; i < 8 && all; ++i) all = allcoded(load64(p + x + 8 * i));
+            for (size_t i = 0; i < 8 && all; ++i) all = allcoded(load64(p + x + 8 * i));
             if (all) {
-                for (int i = 0; i < 8; ++i) putones(out + o + 16 * i, load64(p + x + 8 * i));
+                for (size_t i = 0; i < 8; ++i) putones(out + o + 16 * i, load64(p + x + 8 * i));
                 o += 128;
                 start = x + 64;
                 continue;

@@ -159,6 +159,8 @@ K2_AVX2 inline size_t putshort(const uint8_t* p, unsigned s, uint8_t* out, size_
 #undef K2_SLOT
     unsigned longer = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(cnt, _mm_set1_epi8(16))));
     for (; longer; longer &= longer - 1) {
+        // Three stores inside the run (17 to 63 pixels) cover what its slot
+        // does not.
         const unsigned j = unsigned(__builtin_ctz(longer)), c = p[j] & 63u;
         const __m128i f = _mm_set1_epi8(char(p[j + 1]));
         uint8_t* at = out + off[j];
@@ -170,7 +172,21 @@ K2_AVX2 inline size_t putshort(const uint8_t* p, unsigned s, uint8_t* out, size_
 
 K2_AVX2 size_t decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, size_t n, size_t bpl) {
     const uint8_t* p = *in;
+    const __m256i one = _mm256_set1_epi8(char(0xC1));
     while (p <= stop && n < bpl) {
+        // 64 bytes of runs of one pixel each, as long as they last.
+        while (n + 32 <= bpl) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+            const uint64_t ones = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, one))) |
+                                  uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, one)))) << 32;
+            if ((ones & evens) != evens) break;
+            putpairs(p, line + n);
+            n += 32;
+            p += 64;
+            if (p > stop) break;
+        }
+        if (p > stop || n >= bpl) break;
         const uint64_t rc = runcodes(p);
         if (n + 64 <= bpl) {
             if (rc == 0) {
@@ -187,19 +203,12 @@ K2_AVX2 size_t decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, si
             // run codes of one, of the first 63 (a run code at 63 has its
             // value beyond).
             const uint64_t starts = ~runvalues(rc);
-            const __m256i one = _mm256_set1_epi8(char(0xC1));
             const uint64_t ones = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), one))) |
                                   uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), one))))
                                       << 32;
             if (((starts & rc) & ~ones) == 0) {
-                if ((starts & evens) == evens && (rc & evens) == evens) {
-                    putpairs(p, line + n);
-                    n += 32;
-                    p += 64;
-                    continue;
-                }
                 const uint64_t last = starts & rc & (1ULL << 63);
                 const uint64_t keep = ~(starts & rc) & ~last;
                 uint8_t* out = line + n;

@@ -9,7 +9,7 @@ namespace {
 constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
 constexpr uint64_t evenbytes = 0x00FF00FF00FF00FFULL;
 
-constexpr uint64_t byteswap(uint64_t v) {
+[[maybe_unused]] constexpr uint64_t byteswap(uint64_t v) {
     uint64_t r = 0;
     for (size_t i = 0; i < 8; ++i) r |= ((v >> (8 * i)) & 0xFF) << (56 - 8 * i);
     return r;

@@ -240,23 +240,6 @@ K2_AVX2 size_t decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, si
     return n;
 }
 
-// Writes a run of len pixels of v: runs of 63 while it is longer, then
-// the rest as a run, or as the pixel itself when it is one pixel below 64.
-// Each code goes out as one 2-byte store; a lone pixel's second byte is
-// overwritten by what follows (out has a byte to spare).
-inline size_t putrun(uint8_t* out, uint8_t v, size_t len) {
-    size_t o = 0;
-    if (len > 63) [[unlikely]] {
-        const uint16_t full = uint16_t(255 | (v << 8));
-        for (; len > 63; len -= 63, o += 2) std::memcpy(out + o, &full, 2);
-    }
-    const size_t code = size_t(len > 1) | size_t(v >= 64);
-    const unsigned mask = 0u - unsigned(code);
-    const uint16_t t = uint16_t(((v & ~mask) | ((192 + len) & mask)) | (v << 8));
-    std::memcpy(out + o, &t, 2);
-    return o + 1 + code;
-}
-
 // The runs that end in the 16 pixels at p (bit i of e: p[i] differs from
 // p[i + 1]), the one still open having begun at rel (0 or below) as code
 // and pixel pairs, the codes of lone pixels below 64 left out. Each end's
@@ -345,19 +328,12 @@ K2_AVX2 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
             }
             for (; eq; eq &= eq - 1) {
                 const size_t end = x + q + size_t(_tzcnt_u32(eq)) + 1;
-                o += putrun(out + o, p[start], end - start);
+                o += pcxputrun(out + o, p[start], end - start);
                 start = end;
             }
         }
     }
-    for (; x + 1 < wz; ++x)
-        if (p[x] != p[x + 1]) {
-            o += putrun(out + o, p[start], x + 1 - start);
-            start = x + 1;
-        }
-    if (wz > 0) o += putrun(out + o, p[start], wz - start);
-    if (wz & 1) out[o++] = 0;
-    return o;
+    return pcxendrow(p, wz, x, start, out, o);
 }
 
 bool usable() {

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Bytes a code may be read ahead of: a decoder reads at most this many
 // bytes from the place of a code it takes.
@@ -56,6 +57,39 @@ constexpr uint64_t runvalues(uint64_t rc) {
     uint64_t oddstarts = rc & ~even & ~follows;
     uint64_t evenstarts = oddstarts + rc;
     return (even ^ (evenstarts << 1)) & follows;
+}
+
+// Writes a run of len pixels of v: runs of 63 while it is longer, then
+// the rest as a run, or as the pixel itself when it is one pixel below 64.
+// Each code goes out as one 2-byte store; a lone pixel's second byte is
+// overwritten by what follows (out has a byte to spare).
+inline size_t pcxputrun(uint8_t* out, uint8_t v, size_t len) {
+    size_t o = 0;
+    if (len > 63) [[unlikely]] {
+        for (; len > 63; len -= 63, o += 2) {
+            out[o] = 255;
+            out[o + 1] = v;
+        }
+    }
+    const size_t code = size_t(len > 1) | size_t(v >= 64);
+    const unsigned mask = 0u - unsigned(code);
+    const uint8_t t[2] = {uint8_t((v & ~mask) | ((192 + len) & mask)), v};
+    std::memcpy(out + o, t, 2);
+    return o + 1 + code;
+}
+
+// The end of a row of w pixels from x on, the run still open having begun
+// at start: its runs one pixel at a time, and a 0 after an odd width.
+// Returns the bytes at out afterwards, o before.
+inline size_t pcxendrow(const uint8_t* p, size_t w, size_t x, size_t start, uint8_t* out, size_t o) {
+    for (; x + 1 < w; ++x)
+        if (p[x] != p[x + 1]) {
+            o += pcxputrun(out + o, p[start], x + 1 - start);
+            start = x + 1;
+        }
+    if (w > 0) o += pcxputrun(out + o, p[start], w - start);
+    if (w & 1) out[o++] = 0;
+    return o;
 }
 
 constexpr int pcxheadersize = 128;

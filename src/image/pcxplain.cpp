@@ -137,25 +137,6 @@ size_t decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, size_t n, 
     return n;
 }
 
-// Writes a run of len pixels of v: runs of 63 while it is longer, then
-// the rest as a run, or as the pixel itself when it is one pixel below 64.
-// Each code goes out as one 2-byte store; a lone pixel's second byte is
-// overwritten by what follows (out has a byte to spare).
-inline size_t putrun(uint8_t* out, uint8_t v, size_t len) {
-    size_t o = 0;
-    if (len > 63) [[unlikely]] {
-        for (; len > 63; len -= 63, o += 2) {
-            out[o] = 255;
-            out[o + 1] = v;
-        }
-    }
-    const size_t code = size_t(len > 1) | size_t(v >= 64);
-    const unsigned mask = 0u - unsigned(code);
-    out[o] = uint8_t((v & ~mask) | ((192 + len) & mask));
-    out[o + 1] = v;
-    return o + 1 + code;
-}
-
 // Whether all eight pixels of x are 64 or above.
 inline bool allcoded(uint64_t x) { return ((x | x << 1) & highs) == highs; }
 
@@ -189,18 +170,11 @@ size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
         while (e) {
             size_t end = x + size_t(std::countr_zero(e)) + 1;
             e &= e - 1;
-            o += putrun(out + o, p[start], end - start);
+            o += pcxputrun(out + o, p[start], end - start);
             start = end;
         }
     }
-    for (; x + 1 < wz; ++x)
-        if (p[x] != p[x + 1]) {
-            o += putrun(out + o, p[start], x + 1 - start);
-            start = x + 1;
-        }
-    if (wz > 0) o += putrun(out + o, p[start], wz - start);
-    if (wz & 1) out[o++] = 0;
-    return o;
+    return pcxendrow(p, wz, x, start, out, o);
 }
 
 bool always() { return true; }

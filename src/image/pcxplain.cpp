@@ -6,8 +6,10 @@
 
 namespace {
 
-constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+constexpr uint64_t bytes = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
 constexpr uint64_t evenbytes = 0x00FF00FF00FF00FFULL;
+// Run codes of one in the even bytes.
+constexpr uint64_t codesofone = 0xC1 * (bytes & evenbytes);
 
 [[maybe_unused]] constexpr uint64_t byteswap(uint64_t v) {
     uint64_t r = 0;
@@ -28,8 +30,9 @@ inline void store64(uint8_t* p, uint64_t v) {
     std::memcpy(p, &v, 8);
 }
 
-// The top bits of the eight bytes of t (nothing else set) as bits 0 to 7.
-inline uint64_t gather(uint64_t t) { return ((t >> 7) * 0x0102040810204080ULL) >> 56; }
+// The top bits of the eight bytes of t (nothing else set) as bits 0 to 7:
+// one multiplication moves each to its place in the top byte.
+inline uint64_t gather(uint64_t t) { return (t * 0x0002040810204081ULL) >> 56; }
 
 // Bit j set when p[j] is a run code, for j from 0 to 63.
 inline uint64_t runcodes(const uint8_t* p) {
@@ -85,7 +88,7 @@ inline size_t putcode(const uint8_t* p, size_t i, uint8_t* out, size_t lim, size
 // Whether the 64 bytes at p are 32 runs of one pixel each.
 inline bool pairsofone(const uint8_t* p) {
     uint64_t bad = 0;
-    for (size_t i = 0; i < 8; ++i) bad |= (load64(p + 8 * i) & evenbytes) ^ (0xC1 * (ones & evenbytes));
+    for (size_t i = 0; i < 8; ++i) bad |= (load64(p + 8 * i) & evenbytes) ^ codesofone;
     return bad == 0;
 }
 
@@ -110,17 +113,19 @@ size_t decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, size_t n, 
     const size_t safe = bpl > 63 ? bpl - 63 : 0;
     const uint8_t* p = *in;
     while (p <= stop && n < bpl) {
+        // Runs of one pixel each, as long as they last.
+        while (n + 32 <= bpl && (load64(p) & evenbytes) == codesofone && pairsofone(p)) {
+            putpairs(p, line + n);
+            n += 32;
+            p += 64;
+            if (p > stop) break;
+        }
+        if (p > stop || n >= bpl) break;
         uint64_t rc = runcodes(p);
         if (n + 64 <= bpl) {
             if (rc == 0) {
                 std::memcpy(line + n, p, 64);
                 n += 64;
-                p += 64;
-                continue;
-            }
-            if ((rc & 0x5555555555555555ULL) == 0x5555555555555555ULL && pairsofone(p)) {
-                putpairs(p, line + n);
-                n += 32;
                 p += 64;
                 continue;
             }
@@ -146,7 +151,7 @@ inline void putones(uint8_t* out, uint64_t x) {
         uint64_t y = (x >> (32 * h)) & 0xFFFFFFFFULL;
         y = (y | y << 16) & 0x0000FFFF0000FFFFULL;
         y = (y | y << 8) & evenbytes;
-        store64(out + 8 * h, y << 8 | 0xC1 * (ones & evenbytes));
+        store64(out + 8 * h, y << 8 | codesofone);
     }
 }
 

@@ -77,17 +77,6 @@ K2_AVX2 inline void putpairs(const uint8_t* p, uint8_t* out) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), ab);
 }
 
-// Shuffles that repeat byte j of a vector in all 16 lanes.
-struct repeattable {
-    alignas(16) uint8_t idx[16][16];
-};
-constexpr repeattable kRepeat = [] {
-    repeattable t{};
-    for (int j = 0; j < 16; ++j)
-        for (int i = 0; i < 16; ++i) t.idx[j][i] = uint8_t(j);
-    return t;
-}();
-
 // Pixels a code gives (a run code's count, or 1).
 struct counttable {
     uint8_t count[256];
@@ -118,54 +107,76 @@ K2_AVX2 inline size_t putcodes(const uint8_t* p, uint64_t starts, uint8_t* line,
     return n;
 }
 
-// The codes that begin at the bits of s in the 16 bytes at p: each byte's
-// value fills a slot of 16 bytes written at the place its code's pixels
-// begin, one after the other; a byte that begins no code gives no pixels,
-// and its slot is overwritten by the next code's. Longer runs are filled
-// after, up to their own end. Returns the pixels, or 0 (nothing written)
-// when they would pass room.
-K2_AVX2 inline size_t putshort(const uint8_t* p, unsigned s, uint8_t* out, size_t room) {
+// Lanes 0 to 31, plus one.
+struct lanetable {
+    alignas(32) uint8_t next[32];
+};
+constexpr lanetable kLanes = [] {
+    lanetable t{};
+    for (int i = 0; i < 32; ++i) t.next[i] = uint8_t(i + 1);
+    return t;
+}();
+
+// Of the codes that begin at the bits of s in the 16 bytes at p: for each
+// byte, its code's pixels (0 where no code begins) and value.
+K2_AVX2 inline void codesof(const uint8_t* p, unsigned s, __m128i& cnt, __m128i& val) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
     const __m128i top = _mm_set1_epi8(char(0xC0));
     const __m128i rc = _mm_cmpeq_epi8(_mm_max_epu8(x, top), x);
-    const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    __m128i sb =
-        _mm_shuffle_epi8(_mm_cvtsi32_si128(int(s)), _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
-    sb = _mm_cmpeq_epi8(_mm_and_si128(sb, bits), bits);
-    const __m128i cnt = _mm_and_si128(sb, _mm_blendv_epi8(_mm_set1_epi8(1), _mm_and_si128(x, _mm_set1_epi8(63)), rc));
-    const __m128i sums = _mm_sad_epu8(cnt, _mm_setzero_si128());
-    const size_t total = size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_extract_epi16(sums, 4));
+    cnt = _mm_and_si128(bytemask(s), _mm_blendv_epi8(_mm_set1_epi8(1), _mm_and_si128(x, _mm_set1_epi8(63)), rc));
+    val = _mm_blendv_epi8(x, x1, rc);
+}
+
+// 32 pixels from place `from` of the codes' output: each takes the value of
+// the code it falls in, the first whose running total of pixels (sums,
+// capped at 127) passes its place: found by a binary search in every lane
+// at once, over the 16 sums, then one shuffle of the values.
+K2_AVX2 inline __m256i expand32(__m256i sums, __m256i vals, __m256i placep1) {
+    const __m256i seven = _mm256_set1_epi8(7);
+    __m256i pos = _mm256_and_si256(_mm256_cmpgt_epi8(placep1, _mm256_shuffle_epi8(sums, seven)), _mm256_set1_epi8(8));
+    __m256i g = _mm256_shuffle_epi8(sums, _mm256_add_epi8(pos, _mm256_set1_epi8(3)));
+    pos = _mm256_add_epi8(pos, _mm256_and_si256(_mm256_cmpgt_epi8(placep1, g), _mm256_set1_epi8(4)));
+    g = _mm256_shuffle_epi8(sums, _mm256_add_epi8(pos, _mm256_set1_epi8(1)));
+    pos = _mm256_add_epi8(pos, _mm256_and_si256(_mm256_cmpgt_epi8(placep1, g), _mm256_set1_epi8(2)));
+    g = _mm256_shuffle_epi8(sums, pos);
+    pos = _mm256_sub_epi8(pos, _mm256_cmpgt_epi8(placep1, g));
+    return _mm256_shuffle_epi8(vals, pos);
+}
+
+// The codes that begin at the bits of s in the 16 bytes at p, written at
+// out when they give at most room pixels (64 bytes may be written): up to
+// 64 pixels through expand32, longer runs one code at a time. Returns the
+// pixels, or 0 (nothing written) when they would pass room.
+K2_AVX2 inline size_t putshort(const uint8_t* p, unsigned s, uint8_t* out, size_t room) {
+    __m128i cnt, val;
+    codesof(p, s, cnt, val);
+    const __m128i t = _mm_sad_epu8(cnt, _mm_setzero_si128());
+    const size_t total = size_t(_mm_cvtsi128_si32(t)) + size_t(_mm_extract_epi16(t, 4));
     if (total > room || total == 0) return 0;
-    // Where each byte's slot goes: the pixels of the codes before it (at
-    // most 15 x 63, in 16 bits).
-    const __m128i c0 = _mm_unpacklo_epi8(cnt, _mm_setzero_si128()), c1 = _mm_unpackhi_epi8(cnt, _mm_setzero_si128());
-    __m128i a0 = _mm_add_epi16(c0, _mm_slli_si128(c0, 2));
-    a0 = _mm_add_epi16(a0, _mm_slli_si128(a0, 4));
-    a0 = _mm_add_epi16(a0, _mm_slli_si128(a0, 8));
-    __m128i a1 = _mm_add_epi16(c1, _mm_slli_si128(c1, 2));
-    a1 = _mm_add_epi16(a1, _mm_slli_si128(a1, 4));
-    a1 = _mm_add_epi16(a1, _mm_slli_si128(a1, 8));
-    a1 = _mm_add_epi16(a1, _mm_shuffle_epi8(a0, _mm_set1_epi16(0x0F0E)));
-    alignas(16) uint16_t off[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(off), _mm_sub_epi16(a0, c0));
-    _mm_store_si128(reinterpret_cast<__m128i*>(off + 8), _mm_sub_epi16(a1, c1));
-    const __m128i v = _mm_blendv_epi8(x, x1, rc);
-#define K2_SLOT(j)                                             \
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + off[j]), \
-                     _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(kRepeat.idx[j]))))
-    K2_SLOT(0), K2_SLOT(1), K2_SLOT(2), K2_SLOT(3), K2_SLOT(4), K2_SLOT(5), K2_SLOT(6), K2_SLOT(7);
-    K2_SLOT(8), K2_SLOT(9), K2_SLOT(10), K2_SLOT(11), K2_SLOT(12), K2_SLOT(13), K2_SLOT(14), K2_SLOT(15);
-#undef K2_SLOT
-    unsigned longer = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(cnt, _mm_set1_epi8(16))));
-    for (; longer; longer &= longer - 1) {
-        // Three stores inside the run (17 to 63 pixels) cover what its slot
-        // does not.
-        const unsigned j = unsigned(__builtin_ctz(longer)), c = p[j] & 63u;
-        const __m128i f = _mm_set1_epi8(char(p[j + 1]));
-        uint8_t* at = out + off[j];
-        for (unsigned k = 16; k + 16 < c; k += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), f);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + c - 16), f);
+    if (total <= 64) {
+        __m128i sums = _mm_adds_epi8(cnt, _mm_slli_si128(cnt, 1));
+        sums = _mm_adds_epi8(sums, _mm_slli_si128(sums, 2));
+        sums = _mm_adds_epi8(sums, _mm_slli_si128(sums, 4));
+        sums = _mm_adds_epi8(sums, _mm_slli_si128(sums, 8));
+        const __m256i s2 = _mm256_broadcastsi128_si256(sums), v2 = _mm256_broadcastsi128_si256(val);
+        const __m256i placep1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLanes.next));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), expand32(s2, v2, placep1));
+        if (total > 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                                expand32(s2, v2, _mm256_add_epi8(placep1, _mm256_set1_epi8(32))));
+        return total;
+    }
+    alignas(16) uint8_t c[16], v[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(c), cnt);
+    _mm_store_si128(reinterpret_cast<__m128i*>(v), val);
+    size_t o = 0;
+    for (; s; s &= s - 1) {
+        const unsigned j = unsigned(__builtin_ctz(s));
+        const __m256i f = _mm256_set1_epi8(char(v[j]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), f);
+        if (c[j] > 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o + 32), f);
+        o += c[j];
     }
     return total;
 }

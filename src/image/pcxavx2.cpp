@@ -161,10 +161,11 @@ K2_AVX2 inline size_t putshort(const uint8_t* p, unsigned s, uint8_t* out, size_
         sums = _mm_adds_epi8(sums, _mm_slli_si128(sums, 8));
         const __m256i s2 = _mm256_broadcastsi128_si256(sums), v2 = _mm256_broadcastsi128_si256(val);
         const __m256i placep1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLanes.next));
+        // Both halves always: a branch on the total would be mispredicted
+        // as often as not.
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), expand32(s2, v2, placep1));
-        if (total > 32)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
-                                expand32(s2, v2, _mm256_add_epi8(placep1, _mm256_set1_epi8(32))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                            expand32(s2, v2, _mm256_add_epi8(placep1, _mm256_set1_epi8(32))));
         return total;
     }
     alignas(16) uint8_t c[16], v[16];
@@ -234,16 +235,16 @@ K2_AVX2 size_t decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, si
         // 16 bytes at a time while the line has room for their pixels.
         size_t q = 0;
         for (; q < 4; ++q) {
-            const unsigned s = unsigned(starts >> (16 * q)) & 0xFFFF;
-            const size_t k = putshort(p + 16 * q, s, line + n, bpl - n);
+            const size_t k = putshort(p + 16 * q, unsigned(starts >> (16 * q)) & 0xFFFF, line + n, bpl - n);
             if (!k) break;
             n += k;
-            if (s) {
-                const size_t i = 16 * q + 31 - size_t(__builtin_clz(s));
-                next = i + 1 + ((rc >> i) & 1);
-            }
         }
-        starts &= q == 4 ? 0 : ~0ULL << (16 * q);
+        const uint64_t done = q == 4 ? starts : starts & ((1ULL << (16 * q)) - 1);
+        if (done) {
+            const size_t i = 63 - size_t(__builtin_clzll(done));
+            next = i + 1 + ((rc >> i) & 1);
+        }
+        starts &= ~done;
         n = putcodes(p, starts, line, n, bpl, next);
         p += next;
     }

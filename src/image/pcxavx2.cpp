@@ -265,11 +265,13 @@ K2_AVX2 inline long putends(const uint8_t* p, unsigned e, long& rel, uint8_t* ou
     const __m128i ends = bytemask(e), starts = bytemask(e << 1);
     const __m128i at = _mm_setr_epi8(64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79);
     __m128i m = _mm_and_si128(starts, at);
-    m = _mm_insert_epi8(m, int(64 + rel), 0);
     m = _mm_max_epu8(m, _mm_slli_si128(m, 1));
     m = _mm_max_epu8(m, _mm_slli_si128(m, 2));
     m = _mm_max_epu8(m, _mm_slli_si128(m, 4));
     m = _mm_max_epu8(m, _mm_slli_si128(m, 8));
+    // The run still open, last: what passes from one call to the next
+    // stays in plain registers.
+    m = _mm_max_epu8(m, _mm_set1_epi8(char(64 + rel)));
     const __m128i len = _mm_sub_epi8(_mm_add_epi8(at, _mm_set1_epi8(1)), m);
     if (_mm_movemask_epi8(_mm_and_si128(ends, _mm_cmpgt_epi8(len, _mm_set1_epi8(63))))) return -1;
     const __m128i low = _mm_set1_epi8(63);
@@ -280,7 +282,8 @@ K2_AVX2 inline long putends(const uint8_t* p, unsigned e, long& rel, uint8_t* ou
     const unsigned khi = unsigned(_mm_movemask_epi8(_mm_unpackhi_epi8(keepcode, ends)));
     size_t o = compress(_mm_unpacklo_epi8(code, x), klo, out);
     o += compress(_mm_unpackhi_epi8(code, x), khi, out + o);
-    rel = (e & 0x8000) ? 0 : long(_mm_extract_epi8(m, 15)) - 64 - 16;
+    const unsigned st = (e << 1) & 0xFFFF;
+    rel = (e & 0x8000) ? 0 : st ? long(31 - __builtin_clz(st)) - 16 : rel - 16;
     return long(o);
 }
 
@@ -292,13 +295,17 @@ K2_AVX2 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
     size_t o = 0, start = 0, x = 0;
     const size_t wz = size_t(std::max(w, 0));
     const __m256i one = _mm256_set1_epi8(char(0xC1)), low = _mm256_set1_epi8(63);
-    for (; x + 64 < wz; x += 64) {
+    // The last 64 pixels of the row too: their ends from 31 on come from
+    // the 32 pixels before b, and the row's end ends a run.
+    for (; x + 64 <= wz; x += 64) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x + 32));
         const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x + 1));
-        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x + 33));
-        uint64_t e = ~(uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, a1)))) |
-                       uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, b1)))) << 32);
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x + 31));
+        const uint64_t same = uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, a1)))) |
+                              uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b0, b)))) << 31;
+        const uint64_t last = x + 64 < wz ? uint64_t(p[x + 63] != p[x + 64]) : 1;
+        uint64_t e = (~same & ~(1ULL << 63)) | last << 63;
         if (!e) continue;
         if (e == ~0ULL && start == x) {
             for (size_t h = 0; h < 2; ++h) {

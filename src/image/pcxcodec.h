@@ -93,7 +93,7 @@ inline size_t pcxendrow(const uint8_t* p, size_t w, size_t x, size_t start, uint
             o += pcxputrun(out + o, p[start], x + 1 - start);
             start = x + 1;
         }
-    if (w > 0) o += pcxputrun(out + o, p[start], w - start);
+    if (start < w) o += pcxputrun(out + o, p[start], w - start);
     if (w & 1) out[o++] = 0;
     return o;
 }

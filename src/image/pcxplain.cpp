@@ -51,10 +51,13 @@ inline uint64_t runcodes(const uint8_t* p) {
 }
 
 // Bit j set when p[j] differs from p[j + 1], for j from 0 to 63.
-inline uint64_t runends(const uint8_t* p) {
+// The byte after the 64 is after, so that the 64 may end the row.
+inline uint64_t runends(const uint8_t* p, uint8_t after) {
     uint64_t m = 0;
     for (size_t i = 0; i < 8; ++i) {
-        uint64_t d = load64(p + 8 * i) ^ load64(p + 8 * i + 1);
+        const uint64_t v = load64(p + 8 * i);
+        const uint64_t next = i < 7 ? load64(p + 8 * i + 1) : v >> 8 | uint64_t(after) << 56;
+        const uint64_t d = v ^ next;
         m |= gather((((d & ~highs) + ~highs) | d) & highs) << (8 * i);
     }
     return m;
@@ -186,8 +189,9 @@ inline size_t putshortrun(uint8_t* out, uint8_t v, size_t len) {
 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
     size_t o = 0, start = 0, x = 0;
     const size_t wz = size_t(std::max(w, 0));
-    for (; x + 64 < wz; x += 64) {
-        uint64_t e = runends(p + x);
+    // The row's last 64 pixels too: a byte unlike the last ends the row.
+    for (; x + 64 <= wz; x += 64) {
+        uint64_t e = runends(p + x, x + 64 < wz ? p[x + 64] : uint8_t(~p[x + 63]));
         if (e == ~0ULL && start == x) {
             bool all = true;
             for (size_t i = 0; i < 8 && all; ++i) all = allcoded(load64(p + x + 8 * i));

@@ -1,5 +1,6 @@
 // loadchr: a CHR file read into the character being edited.
 #include <cstring>
+#include "chr/chr.h"
 #include "chr/chrfile.h"
 
 chrresult chrlastread;

@@ -1,5 +1,5 @@
 // The About box and the hidden picture behind it.
-#include "app/ctimer.h"
+#include "app/clock/ctimer.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/font.h"

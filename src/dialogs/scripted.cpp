@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/ctimer.h"
+#include "app/clock/ctimer.h"
 #include "chr/chr.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"

@@ -1,7 +1,7 @@
 // The editor loop: waits for a key or a button while it keeps the pointer,
 // the read-out, the preview, the screen saver and the backup going.
-#include "app/ctimer.h"
-#include "app/k2settings.h"
+#include "app/clock/ctimer.h"
+#include "editor/edbackup.h"
 #include "chr/chr.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"

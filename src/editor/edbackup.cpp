@@ -1,6 +1,6 @@
 // The timed backup copy of the character.
-#include "app/ctimer.h"
-#include "app/k2settings.h"
+#include "app/clock/ctimer.h"
+#include "editor/edbackup.h"
 #include "chr/chr.h"
 #include "display/video.h"
 #include "display/vidgui.h"

@@ -2,7 +2,7 @@
 // pushes driver states; each read takes the oldest one still queued.
 #include <algorithm>
 #include <deque>
-#include "pc/machine.h"
+#include "pc/pcstate.h"
 
 namespace pc {
 namespace detail {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#include "pc/machine.h"
+#include "pc/pcstate.h"
 #include "pc/vgamodes.h"
 
 namespace pc {

@@ -6,7 +6,7 @@
 // The pixel block and the work block come from std::malloc/std::calloc and
 // are released with std::free, whoever replaces them.
 extern uint8_t* cdata;
-extern int cframes, cwidth, cheight, cfrmsize, cdtused, cdtalloc;
+extern int cframes, cwidth, cheight, cfrmsize, cdtused;
 extern int chotx, choty, chotw, choth;
 extern int cfleft, cfright, cfup, cfdown;
 extern scriptop scrops[8];

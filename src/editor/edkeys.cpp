@@ -49,10 +49,7 @@ char keygrid() {
 char keyinsert() {
     if (cframes >= kChrMaxFrames) {
         guisysgrey();
-        guidrawb(10, 10, int(sw) - 11, 20, "The character has 1024 frames, the most a");
-        guidrawb(10, 22, int(sw) - 11, 32, "CHR file can hold. Press a key...");
-        vesabuffer();
-        waitkey();
+        guimessage("The character has 1024 frames, the most a", "CHR file can hold. Press a key...");
     } else {
         edinsertframe();
     }

@@ -56,11 +56,6 @@ void expectsheet(const pcximage& p, chrfile& c, int perrow) {
     EXPECT_EQ(bad, 0);
 }
 
-void quitok(run& r) {
-    EXPECT_EQ(r.res.status, 0) << r.res.err;
-    EXPECT_EQ(r.res.out, kClosing);
-}
-
 const std::vector<std::string> kBoth = {"DEFAULT.MAK", "DEFAULT.PCX", "msg.png", "script.txt"};
 
 TEST(ExportRun, DefaultCharacterGivesItsSheetAndMakefile) {

@@ -11,6 +11,8 @@
 
 namespace {
 
+void secret();
+
 struct aboutline {
     const char* text;
     int y;  // text row; the shadow is one lower
@@ -64,6 +66,8 @@ void gpabout() {
     eddrwscr();
 }
 
+namespace {
+
 void secret() {
     uint8_t saved[768];
     cls();
@@ -90,3 +94,5 @@ void secret() {
     cls();
     setpal(saved);
 }
+
+}  // namespace

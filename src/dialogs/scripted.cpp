@@ -17,6 +17,8 @@
 
 namespace {
 
+void scrdani();
+
 constexpr uint8_t kEnd = 255;
 constexpr int kOps = 200;
 
@@ -246,8 +248,6 @@ bool click() {
     return false;
 }
 
-}  // namespace
-
 void scrdani() {
     if (anifrm < cframes) {
         const uint8_t* f = cdata + size_t(anifrm) * size_t(cfrmsize);
@@ -258,6 +258,8 @@ void scrdani() {
     }
     vesabuffer();
 }
+
+}  // namespace
 
 void scripted() {
     anifrm = cframes;

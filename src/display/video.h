@@ -25,6 +25,5 @@ void getpal(uint8_t* pal);
 void setcol(int c, int r, int g, int b);
 void getcol(int c, uint8_t* r, uint8_t* g, uint8_t* b);
 
-void vesabank(int bank);
 void vesabuffer();
 void vesarealplot(int x, int y, int c);

@@ -10,7 +10,8 @@
 #include "editor/editor.h"
 #include "editor/edview.h"
 
-int screensavertimer = 0;
+// The clock at the last user activity.
+static int screensavertimer = 0;
 int backuptime = 0;
 
 namespace {

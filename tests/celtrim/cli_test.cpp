@@ -48,7 +48,7 @@ TEST_F(Celtrim, UsageWithFewerThanTwoNames) {
                               "Ex. CELTRIM in.chr out.chr -l5 +t8\n"
                               " (adds 8 lines to the top, takes 5 away\n"
                               " from the left)\n";
-    for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"in.chr"}}) {
+    for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"in.chr"}}) {
         k2test::RunResult r = runceltrim(td.path(), args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, usage);

@@ -391,7 +391,7 @@ TEST(ExportRun, FailedWritesKeepTheOldFiles) {
         if (k.tinychar) r.put("tiny.chr", tiny);
         const std::string old = "an earlier file\n";
         ASSERT_TRUE(k2test::write_file(r.dir / k.failing, old));
-        r.fsize_limit = limit;
+        r.fsize_limit = static_cast<long long>(limit);
         r.go(script, args);
         quitok(r);
         std::vector<std::string> want = k.files;

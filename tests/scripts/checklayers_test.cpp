@@ -34,7 +34,8 @@ TEST(CheckLayers, AllowedIncludesPass) {
     put(d, "src/editor/edview.h", "#pragma once\n");
     put(d, "src/dialogs/b.cpp", "#include \"editor/edview.h\"\n#include \"chr/chr.h\"\n");
     put(d, "src/host/sdl/c.cpp", "#include <SDL.h>\n");
-    put(d, "tools/chrconv/d.cpp", "#include \"chr/chr.h\"\n");
+    put(d, "src/chr/chrfile.h", "#pragma once\n");
+    put(d, "tools/chrconv/d.cpp", "#include \"chr/chrfile.h\"\n");
     put(d, "tests/editor/e.cpp", "#include \"editor/edview.h\"\n");
     k2test::RunResult r = check(d.path());
     EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -48,6 +49,7 @@ TEST(CheckLayers, EachBrokenRuleIsNamedWithFileAndLine) {
     put(d, "src/dialogs/b.cpp", "#include \"editor/editor.h\"\n");
     put(d, "src/display/c.cpp", "\n\n#include <SDL2/SDL.h>\n");
     put(d, "tools/celtrim/d.cpp", "#include \"chr/chr.h\"\n");
+    put(d, "tools/chrconv/h.cpp", "#include \"chr/chr.h\"\n");
     put(d, "src/undo/e.cpp", "#include \"chr/chr.h\"\n");
     put(d, "tests/pc/f.cpp", "#include \"SDL.h\"\n");
     put(d, "src/pc/pcstate.h", "#pragma once\n");
@@ -66,9 +68,11 @@ TEST(CheckLayers, EachBrokenRuleIsNamedWithFileAndLine) {
         "tests/pc/f.cpp:1: #include \"SDL.h\": SDL is included only in src/host/sdl/ and tests/host/sdl/",
         "src/display/g.cpp:1: #include \"pc/pcstate.h\": src/pc/pcstate.h (the emulated PC's inside) is included "
         "only in src/pc/",
+        "tools/chrconv/h.cpp:1: #include \"chr/chr.h\": src/chr/chr.h (the character being edited: the editor's "
+        "globals) is included only in src/, not in the tools",
     };
     for (const char* w : want) EXPECT_NE(r.out.find(std::string(w) + "\n"), std::string::npos) << w << "\n" << r.out;
-    EXPECT_NE(r.err.find("7 include(s) break the layers"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("8 include(s) break the layers"), std::string::npos) << r.err;
 }
 
 // A small CMake tree: the emulated PC, the display on it, and a test of

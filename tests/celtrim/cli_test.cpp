@@ -91,7 +91,8 @@ TEST_F(Celtrim, BadArgumentsEndTheRunAndWriteNothing) {
 
 // --help anywhere prints the usage and the options on standard output.
 TEST_F(Celtrim, HelpPrintsTheUsage) {
-    for (auto args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"in.chr", "out.chr", "--help"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"in.chr", "out.chr", "--help"}}) {
         k2test::RunResult r = runceltrim(td.path(), args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.substr(0, banner.size() + usage.size()), banner + usage);

@@ -1,48 +1,84 @@
 #include "ccout.h"
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include "chrconv.h"
 
+namespace {
+
+[[noreturn]] void unwritable(const std::string& path, int e) {
+    ccthrow(ccoutput, ccoutname(path), "cannot be written" + (e ? ": " + ccerrno(e) : std::string()));
+}
+
+}  // namespace
+
+ccstdout::~ccstdout() {
+    if (!scratch.empty()) unlink(scratch.c_str());
+}
+
+const std::string& ccstdout::name(const std::string& out) {
+    path = out;
+    if (out != "-") return path;
+    const char* dir = std::getenv("TMPDIR");
+    std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/chrconv-XXXXXX";
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0) unwritable(out, errno);
+    close(fd);
+    scratch = tmpl;
+    return scratch;
+}
+
+void ccstdout::send() {
+    if (scratch.empty()) return;
+    std::FILE* f = std::fopen(scratch.c_str(), "rb");
+    if (!f) unwritable(path, errno);
+    char buf[65536];
+    size_t n;
+    bool ok = true;
+    while (ok && (n = std::fread(buf, 1, sizeof buf, f)) > 0) ok = std::fwrite(buf, 1, n, stdout) == n;
+    ok = ok && !std::ferror(f);
+    std::fclose(f);
+    if (!ok || std::fflush(stdout) != 0 || std::ferror(stdout)) unwritable(path, 0);
+}
+
 ccoutputs::~ccoutputs() {
-    for (out& o : outs) {
-        safeabort(*o.s);
-        delete o.s;
-    }
+    for (out& o : outs) safeabort(*o.s);
 }
 
 safefile& ccoutputs::open(const std::string& path) {
-    auto* s = new safefile;
-    outs.push_back({path, s});
+    outs.push_back({path, std::make_unique<safefile>(), std::make_unique<ccstdout>()});
+    safefile& s = *outs.back().s;
+    const std::string& file = outs.back().std->name(path);
+    // A directory would take the temporary file and refuse the rename only
+    // when the outputs are put in place: one may then be in place already.
+    struct stat st;
+    if (stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ccthrow(ccoutput, path, "cannot be written: it is a directory");
     errno = 0;
-    if (!safeopen(*s, path.c_str())) {
-        int e = errno;
-        ccthrow(ccoutput, path, "cannot be written" + (e ? ": " + ccerrno(e) : std::string()));
-    }
-    return *s;
+    if (!safeopen(s, file.c_str())) unwritable(path, errno);
+    return s;
 }
 
 void ccoutputs::fail(safefile& s, const std::string& why) {
     int e = errno;
     s.ok = false;
     for (out& o : outs)
-        if (o.s == &s)
-            ccthrow(ccoutput, o.path,
-                    "cannot be written" + (why.empty() ? (e ? ": " + ccerrno(e) : std::string()) : ": " + why));
+        if (o.s.get() == &s) {
+            if (why.empty()) unwritable(o.path, e);
+            ccthrow(ccoutput, ccoutname(o.path), "cannot be written: " + why);
+        }
     ccthrow(ccoutput, "output", "cannot be written");
 }
 
 void ccoutputs::commit() {
     for (out& o : outs) {
         errno = 0;
-        if (safeflush(*o.s) != 0) {
-            int e = errno;
-            ccthrow(ccoutput, o.path, "cannot be written" + (e ? ": " + ccerrno(e) : std::string()));
-        }
+        if (safeflush(*o.s) != 0) unwritable(o.path, errno);
     }
     for (out& o : outs) {
         errno = 0;
-        if (safecommit(*o.s) != 0) {
-            int e = errno;
-            ccthrow(ccoutput, o.path, "cannot be written" + (e ? ": " + ccerrno(e) : std::string()));
-        }
+        if (safecommit(*o.s) != 0) unwritable(o.path, errno);
     }
+    for (out& o : outs) o.std->send();
 }

@@ -9,28 +9,32 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include "ccout.h"
 #include "ccpal.h"
 #include "ccsheet.h"
 #include "chr/chrcodec.h"
 
 namespace {
 
-std::string readtext(const std::string& path, const std::string& hint) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+// The sheet's JSON, refused unread when it is larger than any sheet's
+// JSON; a file is read only as far as the parse goes.
+ccsheetdesc readjson(const std::string& path, const std::string& hint) {
+    const std::string name = ccinname(path);
+    std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!f) ccthrow(ccinput, name, "cannot be opened: " + ccerrno(errno) + hint);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f == stdin ? nullptr : f, std::fclose);
     struct stat st;
-    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
-        std::fclose(f);
-        ccthrow(ccinput, path, "cannot be opened: not a plain file" + hint);
+    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))
+        ccthrow(ccinput, name, "cannot be opened: it is a directory" + hint);
+    if (S_ISREG(st.st_mode)) {
+        if (uint64_t(st.st_size) > ccjsonmaxbytes) ccthrow(ccinput, name, ccjsontoobig(uint64_t(st.st_size)));
+        return ccreadsheetjson(f, name);
     }
-    if (!f) ccthrow(ccinput, path, "cannot be opened: " + ccerrno(errno) + hint);
-    std::string text;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    bool bad = std::ferror(f);
-    std::fclose(f);
-    if (bad) ccthrow(ccinput, path, "cannot be read");
-    return text;
+    std::string text;  // a pipe: its size is known once read
+    if (!ccslurp(f, ccjsonmaxbytes, text)) ccthrow(ccinput, name, "cannot be read");
+    if (text.size() > ccjsonmaxbytes)
+        ccthrow(ccinput, name, ccfmt("more than the %zu MB a sheet's description may hold", ccjsonmaxbytes >> 20));
+    return ccreadsheetjson(text, name);
 }
 
 }  // namespace
@@ -42,6 +46,10 @@ namespace {
 struct pngfile {
     std::FILE* f = nullptr;
     explicit pngfile(const std::string& path) {
+        if (path == "-") {
+            f = stdin;
+            return;
+        }
         f = std::fopen(path.c_str(), "rb");
         struct stat st;
         if (f && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
@@ -51,7 +59,9 @@ struct pngfile {
         if (!f) ccthrow(ccinput, path, "cannot be opened: " + ccerrno(errno));
         std::setvbuf(f, nullptr, _IOFBF, 1 << 18);
     }
-    ~pngfile() { std::fclose(f); }
+    ~pngfile() {
+        if (f != stdin) std::fclose(f);
+    }
 };
 
 }  // namespace
@@ -63,7 +73,8 @@ namespace {
 // done when the last row is read.
 class pipeline {
 public:
-    pipeline(ccsheetbuilder& b, const std::string& out) : b(b), out(out) {}
+    // Writes to the file out; messages name it name.
+    pipeline(ccsheetbuilder& b, const std::string& out, const std::string& name) : b(b), out(out), name(name) {}
     ~pipeline() { finish(false); }
 
     ccpngwatch watch() { return ccpngwatch{onhead, onrows, this}; }
@@ -79,7 +90,7 @@ public:
         if (!ok) return;
         if (failure) std::rethrow_exception(failure);
         if (written != 0)
-            ccthrow(ccoutput, out, "cannot be written" + (writeerr ? ": " + ccerrno(writeerr) : std::string()));
+            ccthrow(ccoutput, name, "cannot be written" + (writeerr ? ": " + ccerrno(writeerr) : std::string()));
     }
     // What stopped the read from here, if anything.
     std::exception_ptr failure;
@@ -170,7 +181,7 @@ private:
     }
 
     ccsheetbuilder& b;
-    std::string out;
+    std::string out, name;
     std::thread writer;
     std::mutex m;
     std::condition_variable cv;
@@ -193,7 +204,7 @@ void cmdchr(const std::string& in, const std::string& out, const chropts& o) {
     if (o.cellw == 0) {
         jsonpath = o.json.empty() ? ccwithext(in, ".json") : o.json;
         std::string hint = o.json.empty() ? " (name the JSON with --json, or cut a grid with --frame WxH)" : "";
-        desc = ccreadsheetjson(readtext(jsonpath, hint), jsonpath);
+        desc = readjson(jsonpath, hint);
     }
     chrchar base;
     if (!o.base.empty()) readchr(o.base, base);
@@ -201,12 +212,15 @@ void cmdchr(const std::string& in, const std::string& out, const chropts& o) {
     ccloadpalette(o.palette, rgb);
 
     ccimage img;
-    ccsheetsrc src{&img, o.cellw ? nullptr : &desc, rgb, o.base.empty() ? nullptr : &base, in, jsonpath};
+    ccsheetsrc src{&img, o.cellw ? nullptr : &desc, rgb, o.base.empty() ? nullptr : &base, ccinname(in),
+                   ccinname(jsonpath)};
     ccsheetbuilder b(src, o);
-    pipeline p(b, out);
+    ccstdout std;
+    pipeline p(b, std.name(out), ccoutname(out));
     ccpngwatch w = p.watch();
     std::string why;
     int st = ccreadpng(file.f, nullptr, 0, img, o.limit, why, &w);
-    if (st > 0) ccthrow(st, in, why);
+    if (st > 0) ccthrow(st, ccinname(in), why);
     p.finish(true);
+    std.send();
 }

@@ -233,7 +233,8 @@ int chrconvmain(int argc, char** argv) {
     std::vector<ccoutfile> outs{{out, ext}};
     if (name == "png" && !po.nojson) {
         if (out == "-" && po.json.empty())
-            return usageerror(cmd, "the PNG goes to standard output: name its JSON with --json FILE, or give --no-json");
+            return usageerror(cmd,
+                              "the PNG goes to standard output: name its JSON with --json FILE, or give --no-json");
         outs.push_back({po.json.empty() ? ccwithext(out, ".json") : po.json, ".json"});
     }
     if (name == "chr" && !co.cellw) {

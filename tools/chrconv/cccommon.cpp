@@ -80,7 +80,8 @@ int readchr(const std::string& path, chrchar& c) {
         const size_t most = chrstreammax(size_t(kChrMaxFrames) * 500 * 500) + 65536;
         std::string b;
         if (!ccslurp(stdin, most, b)) ccthrow(ccinput, ccinname(path), "cannot be read: " + ccerrno(errno));
-        if (b.size() > most) ccthrow(ccinput, ccinname(path), ccfmt("more than %zu bytes, which no CHR file holds", most));
+        if (b.size() > most)
+            ccthrow(ccinput, ccinname(path), ccfmt("more than %zu bytes, which no CHR file holds", most));
         chrresult r = chrreadbytes(reinterpret_cast<const uint8_t*>(b.data()), b.size(), c);
         if (r.fault != chrfault::none) ccthrow(ccinput, ccinname(path), chrwhy(r, 0, path));
         return b.empty() ? EOF : uint8_t(b[0]);

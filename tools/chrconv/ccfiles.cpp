@@ -98,9 +98,9 @@ std::string ccrefusedout(const std::string& cmd, const std::vector<std::string>&
                              ccinname(ins[i]).c_str());
         for (size_t p = 0; p < o; ++p)
             if (same(outids[o], outids[p]))
-                return outs[o].path == "-" ? "standard output: takes one output, not two"
-                                           : ccfmt("%s: the same file as the output %s", name.c_str(),
-                                                   ccoutname(outs[p].path).c_str());
+                return outs[o].path == "-"
+                           ? "standard output: takes one output, not two"
+                           : ccfmt("%s: the same file as the output %s", name.c_str(), ccoutname(outs[p].path).c_str());
         const std::string ext = extof(outs[o].path);
         const char* says = formatof(ext);
         if (says && ext != outs[o].ext && !force && outs[o].path != "-")

@@ -42,9 +42,10 @@ std::string ccsheetrefused(const cclayout& l, bool defaulted) {
         return ccfmt("a sheet of %lld x %lld pixels, more than the %zu pixels chr reads back", (long long)w,
                      (long long)h, readable);
     if (defaulted && std::max(w, h) > ccsheetside)
-        return ccfmt("a sheet of %lld x %lld pixels at its squarest, over the %d a side that image readers take "
-                     "(--columns N writes it all the same)",
-                     (long long)w, (long long)h, ccsheetside);
+        return ccfmt(
+            "a sheet of %lld x %lld pixels at its squarest, over the %d a side that image readers take "
+            "(--columns N writes it all the same)",
+            (long long)w, (long long)h, ccsheetside);
     return "";
 }
 
@@ -240,8 +241,8 @@ private:
     // Places v in the open container (or as the root); null when stopped.
     ccjsonv* place(ccjsonv&& v) {
         if (++values > ccjsonmaxvalues) {
-            stop(ccinput, ccfmt("JSON of more than %zu values, more than any sheet's description holds",
-                                ccjsonmaxvalues));
+            stop(ccinput,
+                 ccfmt("JSON of more than %zu values, more than any sheet's description holds", ccjsonmaxvalues));
             return nullptr;
         }
         if (stack.empty()) {
@@ -270,8 +271,8 @@ private:
     bool add(ccjsonv&& v) { return place(std::move(v)) != nullptr; }
     bool open(ccjsonv&& v) {
         if (stack.size() >= size_t(ccjsonmaxdepth))
-            return stop(ccinput, ccfmt("JSON nested more than %d deep, deeper than any sheet's description",
-                                       ccjsonmaxdepth));
+            return stop(ccinput,
+                        ccfmt("JSON nested more than %d deep, deeper than any sheet's description", ccjsonmaxdepth));
         const bool frames = stack.size() == 1 && name == "frames" && stack[0].v->is_object();
         ccjsonv* p = place(std::move(v));
         if (!p) return false;

@@ -34,6 +34,8 @@ void ccstdout::send() {
     if (scratch.empty()) return;
     std::FILE* f = std::fopen(scratch.c_str(), "rb");
     if (!f) unwritable(path, errno);
+    unlink(scratch.c_str());  // gone even if a closed pipe ends the program
+    scratch.clear();
     char buf[65536];
     size_t n;
     bool ok = true;
@@ -54,7 +56,8 @@ safefile& ccoutputs::open(const std::string& path) {
     // A directory would take the temporary file and refuse the rename only
     // when the outputs are put in place: one may then be in place already.
     struct stat st;
-    if (stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ccthrow(ccoutput, path, "cannot be written: it is a directory");
+    if (stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        ccthrow(ccoutput, path, "cannot be written: it is a directory");
     errno = 0;
     if (!safeopen(s, file.c_str())) unwritable(path, errno);
     return s;

@@ -101,7 +101,8 @@ ccfail ccparsetext(const std::string& u, scriptop& op, scriptqn& qn) {
         while (k < step.size() && space(uint8_t(step[k]))) ++k;
         uint64_t v = 0;
         const size_t digits = k;
-        for (; k < step.size() && step[k] >= '0' && step[k] <= '9'; ++k) v = std::min<uint64_t>(v * 10 + uint64_t(step[k] - '0'), 1u << 20);
+        for (; k < step.size() && step[k] >= '0' && step[k] <= '9'; ++k)
+            v = std::min<uint64_t>(v * 10 + uint64_t(step[k] - '0'), 1u << 20);
         const size_t end = k;
         while (k < step.size() && space(uint8_t(step[k]))) ++k;
         if (k < step.size())
@@ -109,8 +110,8 @@ ccfail ccparsetext(const std::string& u, scriptop& op, scriptqn& qn) {
                                    shown(uint8_t(step[k])).c_str())};
         if (end == digits) return {ccinput, ccfmt("step \"%s\" has no number", step.c_str())};
         if (v > 65535)
-            return {cccontent, ccfmt("step \"%s\": %s is more than the 65535 a step of a CHR script holds", step.c_str(),
-                                     step.substr(digits, end - digits).c_str())};
+            return {cccontent, ccfmt("step \"%s\": %s is more than the 65535 a step of a CHR script holds",
+                                     step.c_str(), step.substr(digits, end - digits).c_str())};
     }
     if (steps > 199) return {cccontent, ccfmt("holds %d steps, more than the 199 a CHR script holds", steps)};
     parsescript(b.data(), b.size(), op.list, qn.quan);

@@ -212,8 +212,8 @@ void cmdchr(const std::string& in, const std::string& out, const chropts& o) {
     ccloadpalette(o.palette, rgb);
 
     ccimage img;
-    ccsheetsrc src{&img, o.cellw ? nullptr : &desc, rgb, o.base.empty() ? nullptr : &base, ccinname(in),
-                   ccinname(jsonpath)};
+    ccsheetsrc src{&img,         o.cellw ? nullptr : &desc, rgb, o.base.empty() ? nullptr : &base,
+                   ccinname(in), ccinname(jsonpath)};
     ccsheetbuilder b(src, o);
     ccstdout std;
     pipeline p(b, std.name(out), ccoutname(out));

@@ -9,11 +9,11 @@ namespace {
 
 // The column count whose sheet has the shortest longer side; of those the
 // smallest sheet, and of those the widest.
-int squarest(int frames, int64_t fw, int64_t fh) {
+int squarest(int frames, int64_t framew, int64_t frameh) {
     int best = 1;
     int64_t side = INT64_MAX, area = INT64_MAX;
     for (int c = 1; c <= frames; ++c) {
-        const int64_t w = c * fw, h = (frames + c - 1) / c * fh, s = std::max(w, h);
+        const int64_t w = c * framew, h = (frames + c - 1) / c * frameh, s = std::max(w, h);
         if (s < side || (s == side && w * h <= area)) {
             best = c;
             side = s;
@@ -196,6 +196,9 @@ namespace {
 // more values than any sheet's JSON needs.
 class builder : public nlohmann::json_sax<ccjsonv> {
 public:
+    builder() {}
+    builder(const builder&) = delete;
+    builder& operator=(const builder&) = delete;
     ccjsonv root;
     int status = 0;   // why the build stopped, when it did
     std::string why;  // and in words

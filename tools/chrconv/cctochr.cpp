@@ -16,10 +16,12 @@
 
 namespace {
 
-// The sheet's JSON, refused unread when it is larger than any sheet's
-// JSON; a file is read only as far as the parse goes.
-ccsheetdesc readjson(const std::string& path, const std::string& hint) {
+// The sheet's JSON (beside: the one beside the sheet, not named), refused
+// unread when it is larger than any sheet's JSON; a file is read only as
+// far as the parse goes.
+ccsheetdesc readjson(const std::string& path, bool beside) {
     const std::string name = ccinname(path);
+    const std::string hint = beside ? " (name the JSON with --json, or cut a grid with --frame WxH)" : "";
     std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (!f) ccthrow(ccinput, name, "cannot be opened: " + ccerrno(errno) + hint);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f == stdin ? nullptr : f, std::fclose);
@@ -73,8 +75,9 @@ namespace {
 // done when the last row is read.
 class pipeline {
 public:
-    // Writes to the file out; messages name it name.
-    pipeline(ccsheetbuilder& b, const std::string& out, const std::string& name) : b(b), out(out), name(name) {}
+    // Writes out ("-": through std to standard output).
+    pipeline(ccsheetbuilder& b, ccstdout& std, const std::string& out)
+        : b(b), out(std.name(out)), name(ccoutname(out)) {}
     ~pipeline() { finish(false); }
 
     ccpngwatch watch() { return ccpngwatch{onhead, onrows, this}; }
@@ -203,8 +206,7 @@ void cmdchr(const std::string& in, const std::string& out, const chropts& o) {
     std::string jsonpath;
     if (o.cellw == 0) {
         jsonpath = o.json.empty() ? ccwithext(in, ".json") : o.json;
-        std::string hint = o.json.empty() ? " (name the JSON with --json, or cut a grid with --frame WxH)" : "";
-        desc = readjson(jsonpath, hint);
+        desc = readjson(jsonpath, o.json.empty());
     }
     chrchar base;
     if (!o.base.empty()) readchr(o.base, base);
@@ -216,7 +218,7 @@ void cmdchr(const std::string& in, const std::string& out, const chropts& o) {
                    ccinname(in), ccinname(jsonpath)};
     ccsheetbuilder b(src, o);
     ccstdout std;
-    pipeline p(b, std.name(out), ccoutname(out));
+    pipeline p(b, std, out);
     ccpngwatch w = p.watch();
     std::string why;
     int st = ccreadpng(file.f, nullptr, 0, img, o.limit, why, &w);

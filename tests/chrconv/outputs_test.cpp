@@ -61,23 +61,23 @@ TEST_F(Outputs, NeverOverAnInputNorUnderAnotherFormatsName) {
         std::vector<std::string> args;
         std::string line;
     };
-    const std::string forced = " (--force writes it all the same)";
+    auto input = [](const std::string& out, const std::string& in) {
+        return out + ": the same file as the input " + in + ", which an output never replaces";
+    };
+    auto named = [](const std::string& out, const std::string& says, const std::string& cmd, const std::string& is) {
+        return out + ": the name says " + says + ", but " + cmd + " writes " + is +
+               " there (--force writes it all the same)";
+    };
     const refusal cases[] = {
         // png where chr was meant: the sheet read as a character, its JSON rewritten
-        {{"png", "hero.png", "hero.chr"},
-         "hero.chr: the name says a CHR file, but png writes a PNG sheet there" + forced},
-        {{"png", "walker.chr", "walker.chr"},
-         "walker.chr: the same file as the input walker.chr, which an output never replaces"},
-        {{"png", "walker.chr", "walker.chr", "--force"},
-         "walker.chr: the same file as the input walker.chr, which an output never replaces"},
-        {{"png", "walker.chr", "walker.gif"},
-         "walker.gif: the name says a GIF, but png writes a PNG sheet there" + forced},
+        {{"png", "hero.png", "hero.chr"}, named("hero.chr", "a CHR file", "png", "a PNG sheet")},
+        {{"png", "walker.chr", "walker.chr"}, input("walker.chr", "walker.chr")},
+        {{"png", "walker.chr", "walker.chr", "--force"}, input("walker.chr", "walker.chr")},
+        {{"png", "walker.chr", "walker.gif"}, named("walker.gif", "a GIF", "png", "a PNG sheet")},
         {{"png", "walker.chr", "Out.JSON", "--json", "o.json"},
-         "Out.JSON: the name says a JSON description, but png writes a PNG sheet there" + forced},
-        {{"png", "walker.chr", "a.png", "--json", "A.Png"},
-         "A.Png: the name says a PNG sheet, but png writes a JSON description there" + forced},
-        {{"png", "walker.chr", "a.json"},
-         "a.json: the name says a JSON description, but png writes a PNG sheet there" + forced},
+         named("Out.JSON", "a JSON description", "png", "a PNG sheet")},
+        {{"png", "walker.chr", "a.png", "--json", "A.Png"}, named("A.Png", "a PNG sheet", "png", "a JSON description")},
+        {{"png", "walker.chr", "a.json"}, named("a.json", "a JSON description", "png", "a PNG sheet")},
         // the PNG and its JSON in one file
         {{"png", "walker.chr", "a.json", "--force"}, "a.json: the same file as the output a.json"},
         {{"png", "walker.chr", "a.png", "--json", "./x/../a.png", "--force"},
@@ -86,33 +86,22 @@ TEST_F(Outputs, NeverOverAnInputNorUnderAnotherFormatsName) {
          "new.png: the same file as the output dangling.png"},
         {{"png", "walker.chr", "-", "--json", "-"}, "standard output: takes one output, not two"},
         // the same file by a link, a hard link, a path
-        {{"png", "walker.chr", "link.png"},
-         "link.png: the same file as the input walker.chr, which an output never replaces"},
-        {{"png", "link.png", "walker.png", "--json", "walker.chr", "--force"},
-         "walker.chr: the same file as the input link.png, which an output never replaces"},
-        {{"gif", "walker.chr", "hard.bin"},
-         "hard.bin: the same file as the input walker.chr, which an output never replaces"},
-        {{"gif", "walker.chr", "./walker.chr", "--force"},
-         "./walker.chr: the same file as the input walker.chr, which an output never replaces"},
-        {{"gif", "walker.chr", "walker.png"},
-         "walker.png: the name says a PNG sheet, but gif writes a GIF there" + forced},
-        {{"gif", "walker.chr", "p.gif", "--palette", "p.gif"},
-         "p.gif: the same file as the input p.gif, which an output never replaces"},
+        {{"png", "walker.chr", "link.png"}, input("link.png", "walker.chr")},
+        {{"png", "link.png", "walker.png", "--json", "walker.chr", "--force"}, input("walker.chr", "link.png")},
+        {{"gif", "walker.chr", "hard.bin"}, input("hard.bin", "walker.chr")},
+        {{"gif", "walker.chr", "./walker.chr", "--force"}, input("./walker.chr", "walker.chr")},
+        {{"gif", "walker.chr", "walker.png"}, named("walker.png", "a PNG sheet", "gif", "a GIF")},
+        {{"gif", "walker.chr", "p.gif", "--palette", "p.gif"}, input("p.gif", "p.gif")},
         // chr: the sheet, its JSON (named or beside), the base
-        {{"chr", "hero.png", "hero.png", "--force"},
-         "hero.png: the same file as the input hero.png, which an output never replaces"},
-        {{"chr", "hero.png", "hero.json", "--force"},
-         "hero.json: the same file as the input hero.json, which an output never replaces"},
-        {{"chr", "hero.png", "x.json"},
-         "x.json: the name says a JSON description, but chr writes a CHR file there" + forced},
-        {{"chr", "hero.png", "walker.chr", "--base", "walker.chr"},
-         "walker.chr: the same file as the input walker.chr, which an output never replaces"},
-        {{"chr", "hero.png", "hero.gif"}, "hero.gif: the name says a GIF, but chr writes a CHR file there" + forced},
+        {{"chr", "hero.png", "hero.png", "--force"}, input("hero.png", "hero.png")},
+        {{"chr", "hero.png", "hero.json", "--force"}, input("hero.json", "hero.json")},
+        {{"chr", "hero.png", "x.json"}, named("x.json", "a JSON description", "chr", "a CHR file")},
+        {{"chr", "hero.png", "walker.chr", "--base", "walker.chr"}, input("walker.chr", "walker.chr")},
+        {{"chr", "hero.png", "hero.gif"}, named("hero.gif", "a GIF", "chr", "a CHR file")},
         // many at once: sheet.png (a CHR) would become ./sheet.png
-        {{"png", "--out-dir", ".", "walker.chr", "sheet.png"},
-         "./sheet.png: the same file as the input sheet.png, which an output never replaces"},
+        {{"png", "--out-dir", ".", "walker.chr", "sheet.png"}, input("./sheet.png", "sheet.png")},
         {{"chr", "--out-dir", ".", "hero.png", "--frame", "3x2", "--base", "hero.CHR"},
-         "./hero.CHR: the same file as the input hero.CHR, which an output never replaces"},
+         input("./hero.CHR", "hero.CHR")},
     };
     const auto before = snapshot(d.path());
     for (const refusal& c : cases) {

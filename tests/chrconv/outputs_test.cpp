@@ -191,10 +191,10 @@ TEST_F(Outputs, PngAndJsonBothOrNeither) {
         std::string line;
     };
     const failing cases[] = {
-        {{"png", "walker.chr", "old.png"}, "old.json: cannot be written: it is a directory"},
-        {{"png", "walker.chr", "old.png", "--json", "dir"}, "dir: cannot be written: it is a directory"},
-        {{"png", "walker.chr", "old.png", "--json", "todir.json"}, "todir.json: cannot be written: it is a directory"},
-        {{"png", "walker.chr", "dir", "--json", "new.json"}, "dir: cannot be written: it is a directory"},
+        {{"png", "walker.chr", "old.png"}, "old.json: cannot be written: Is a directory"},
+        {{"png", "walker.chr", "old.png", "--json", "dir"}, "dir: cannot be written: Is a directory"},
+        {{"png", "walker.chr", "old.png", "--json", "todir.json"}, "todir.json: cannot be written: Is a directory"},
+        {{"png", "walker.chr", "dir", "--json", "new.json"}, "dir: cannot be written: Is a directory"},
     };
     for (const failing& c : cases) {
         SCOPED_TRACE(c.line);

@@ -1,5 +1,4 @@
 #include "ccout.h"
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -53,11 +52,6 @@ safefile& ccoutputs::open(const std::string& path) {
     outs.push_back({path, std::make_unique<safefile>(), std::make_unique<ccstdout>()});
     safefile& s = *outs.back().s;
     const std::string& file = outs.back().std->name(path);
-    // A directory would take the temporary file and refuse the rename only
-    // when the outputs are put in place: one may then be in place already.
-    struct stat st;
-    if (stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        ccthrow(ccoutput, path, "cannot be written: it is a directory");
     errno = 0;
     if (!safeopen(s, file.c_str())) unwritable(path, errno);
     return s;

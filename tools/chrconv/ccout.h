@@ -35,8 +35,7 @@ public:
     ccoutputs& operator=(const ccoutputs&) = delete;
     ~ccoutputs();  // gives up whatever is not committed
 
-    // Opens the temporary file for path; throws ccfail (3), also when
-    // path is a directory.
+    // Opens the temporary file for path; throws ccfail (3).
     safefile& open(const std::string& path);
     // Marks the output failed and throws ccfail (3) naming it.
     [[noreturn]] void fail(safefile& s, const std::string& why = "");

@@ -68,12 +68,6 @@ std::vector<std::string> sideinputs(const std::string& cmd, const pngopts& po, c
     return v;
 }
 
-// The JSON chr reads for the sheet in, if any.
-std::string chrjson(const std::string& in, const chropts& co) {
-    if (co.cellw) return "";
-    return co.json.empty() ? ccwithext(in, ".json") : co.json;
-}
-
 int refused(const std::string& why) {
     std::fprintf(stderr, "chrconv: %s\n", why.c_str());
     return ccinput;
@@ -214,9 +208,9 @@ int chrconvmain(int argc, char** argv) {
             std::vector<ccoutfile> written;
             for (size_t i = 0; i < files.size(); ++i) {
                 all.push_back(files[i]);
-                if (name == "chr" && !co.cellw) all.push_back(chrjson(files[i], co));
+                if (name == "chr" && !co.cellw) all.push_back(ccsheetjsonpath(files[i], co));
                 written.push_back({outs[i], ext});
-                if (name == "png") written.push_back({ccwithext(outs[i], ".json"), ".json"});
+                if (name == "png") written.push_back({ccsheetjsonpath(outs[i], po), ".json"});
             }
             return ccrefusedout(name, all, written, force);
         };
@@ -235,7 +229,7 @@ int chrconvmain(int argc, char** argv) {
         if (out == "-" && po.json.empty())
             return usageerror(cmd,
                               "the PNG goes to standard output: name its JSON with --json FILE, or give --no-json");
-        outs.push_back({po.json.empty() ? ccwithext(out, ".json") : po.json, ".json"});
+        outs.push_back({ccsheetjsonpath(out, po), ".json"});
     }
     if (name == "chr" && !co.cellw) {
         if (in == "-" && co.json.empty())
@@ -243,7 +237,7 @@ int chrconvmain(int argc, char** argv) {
                               "the sheet comes from standard input: name its JSON with --json FILE, or cut a grid with "
                               "--frame WxH");
         if (in == "-" && co.json == "-") return usageerror(cmd, "standard input cannot be both the sheet and its JSON");
-        ins.push_back(chrjson(in, co));
+        ins.push_back(ccsheetjsonpath(in, co));
     }
     std::string why = ccrefusedout(name, ins, outs, force);
     if (!why.empty()) return refused(why);

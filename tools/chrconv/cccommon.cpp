@@ -49,6 +49,15 @@ std::string ccwithext(const std::string& path, const std::string& ext) {
     return path.substr(0, dot) + ext;
 }
 
+std::string ccsheetjsonpath(const std::string& out, const pngopts& o) {
+    return o.json.empty() ? ccwithext(out, ".json") : o.json;
+}
+
+std::string ccsheetjsonpath(const std::string& in, const chropts& o) {
+    if (o.cellw) return "";
+    return o.json.empty() ? ccwithext(in, ".json") : o.json;
+}
+
 namespace {
 
 // Why a CHR file was refused, in words.

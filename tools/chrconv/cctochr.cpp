@@ -205,7 +205,7 @@ void cmdchr(const std::string& in, const std::string& out, const chropts& o) {
     ccsheetdesc desc;
     std::string jsonpath;
     if (o.cellw == 0) {
-        jsonpath = o.json.empty() ? ccwithext(in, ".json") : o.json;
+        jsonpath = ccsheetjsonpath(in, o);
         desc = readjson(jsonpath, o.json.empty());
     }
     chrchar base;

@@ -54,7 +54,7 @@ void cmdpng(const std::string& in, const std::string& out, const pngopts& o) {
     std::string why = ccsheetrefused(l, o.columns == 0);
     if (!why.empty()) ccthrow(cccontent, ccinname(in), why);
 
-    std::string jsonpath = o.json.empty() ? ccwithext(out, ".json") : o.json;
+    std::string jsonpath = ccsheetjsonpath(out, o);
     std::string json;
     // The frames' names come from the character's file, else the sheet's.
     const std::string name = in != "-" ? ccstem(in) : out != "-" ? ccstem(out) : "sheet";

@@ -59,6 +59,11 @@ struct chropts {
     size_t limit = size_t(1) << 28;
 };
 
+// The JSON beside a sheet: the one png writes for the sheet out, the one
+// chr reads for the sheet in ("" for a grid).
+std::string ccsheetjsonpath(const std::string& out, const pngopts& o);
+std::string ccsheetjsonpath(const std::string& in, const chropts& o);
+
 // The commands. Each throws ccfail; on success every output is in place,
 // on failure none has been touched.
 void cmdpng(const std::string& in, const std::string& out, const pngopts& o);

@@ -1,9 +1,13 @@
 // Where the outputs go: never over an input, never two in one file, not
 // under another format's name unless forced; "-" for standard input and
 // output; a PNG and its JSON both or neither.
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
+#include <chrono>
 #include <map>
+#include <thread>
 #include "ccfix.h"
 
 using namespace cct;
@@ -203,4 +207,30 @@ TEST_F(Outputs, PngAndJsonBothOrNeither) {
         EXPECT_EQ(r.err, "chrconv: " + c.line + "\n");
         EXPECT_EQ(snapshot(d.path()), before);
     }
+}
+
+// Standard output's scratch file goes with the signals that end a run: the
+// JSON to a FIFO nobody reads holds the run while the sheet is made.
+TEST_F(Outputs, InterruptedRunToStandardOutputLeavesNothing) {
+    k2test::TempDir tmp;
+    ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0600), 0);
+    bool sent = false;
+    std::thread killer([&] {
+        const std::string pre = ".chrconv-stdout.~";
+        for (int i = 0; i < 20000 && !sent; i++) {
+            for (const std::string& n : listdir(tmp.path()))
+                if (n.compare(0, pre.size(), pre) == 0) {
+                    kill(pid_t(std::stol(n.substr(pre.size()))), SIGINT);
+                    sent = true;
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!sent) k2test::read_file(d / "fifo");  // lets the run end
+    });
+    auto r = chrconv(d.path(), {"png", "walker.chr", "-", "--json", "fifo"}, {"TMPDIR=" + tmp.path()});
+    killer.join();
+    EXPECT_TRUE(sent) << "no scratch file seen";
+    EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_TRUE(listdir(tmp.path()).empty());
 }

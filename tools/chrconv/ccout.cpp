@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "chrconv.h"
+#include "save/safetemps.h"
 
 namespace {
 
@@ -13,19 +14,28 @@ namespace {
 
 }  // namespace
 
-ccstdout::~ccstdout() {
-    if (!scratch.empty()) unlink(scratch.c_str());
+ccstdout::~ccstdout() { drop(); }
+
+void ccstdout::drop() {
+    if (scratch.empty()) return;
+    unlink(scratch.c_str());
+    scratch.clear();
+    safetempdone(slot);
 }
 
 const std::string& ccstdout::name(const std::string& out) {
     path = out;
     if (out != "-") return path;
+    // A temporary file of the safe save's, so that signals remove it too.
     const char* dir = std::getenv("TMPDIR");
-    std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/chrconv-XXXXXX";
-    int fd = mkstemp(tmpl.data());
+    const std::string base = std::string(dir && *dir ? dir : "/tmp") + "/chrconv-stdout";
+    safetempstale(base.c_str());
+    char buf[4096];
+    if (!safetempname(base.c_str(), buf, sizeof buf)) unwritable(out, ENAMETOOLONG);
+    int fd = safetempmake(buf, &slot);
     if (fd < 0) unwritable(out, errno);
     close(fd);
-    scratch = tmpl;
+    scratch = buf;
     return scratch;
 }
 
@@ -33,8 +43,7 @@ void ccstdout::send() {
     if (scratch.empty()) return;
     std::FILE* f = std::fopen(scratch.c_str(), "rb");
     if (!f) unwritable(path, errno);
-    unlink(scratch.c_str());  // gone even if a closed pipe ends the program
-    scratch.clear();
+    drop();  // gone even if a closed pipe ends the program
     char buf[65536];
     size_t n;
     bool ok = true;

@@ -9,8 +9,9 @@
 #include "save/safesave.h"
 
 // "-" as an output: the file is made under a scratch name in the
-// temporary directory and copied to standard output once it is complete,
-// so that nothing half-made goes out.
+// temporary directory (a temporary file of the safe save, removed by the
+// signals that end a run) and copied to standard output once it is
+// complete, so that nothing half-made goes out.
 class ccstdout {
 public:
     ccstdout() = default;
@@ -25,7 +26,9 @@ public:
     void send();
 
 private:
+    void drop();  // removes the scratch file
     std::string path, scratch;
+    int slot = -1;  // the scratch file's place in the safe save's list
 };
 
 class ccoutputs {

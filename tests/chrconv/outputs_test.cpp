@@ -207,6 +207,11 @@ TEST_F(Outputs, PngAndJsonBothOrNeither) {
         EXPECT_EQ(r.err, "chrconv: " + c.line + "\n");
         EXPECT_EQ(snapshot(d.path()), before);
     }
+    // A JSON to a standard output that takes nothing: the PNG stays old.
+    auto r = shell(d.path(), C + " png walker.chr old.png --json - > /dev/full");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "chrconv: standard output: cannot be written\n");
+    EXPECT_EQ(snapshot(d.path()), before);
 }
 
 // Standard output's scratch file goes with the signals that end a run: the

@@ -82,9 +82,13 @@ void ccoutputs::commit() {
         errno = 0;
         if (safeflush(*o.s) != 0) unwritable(o.path, errno);
     }
-    for (out& o : outs) {
-        errno = 0;
-        if (safecommit(*o.s) != 0) unwritable(o.path, errno);
-    }
-    for (out& o : outs) o.std->send();
+    // Standard output first: it fails more often than a rename, and what
+    // it has taken cannot be taken back.
+    for (bool std : {true, false})
+        for (out& o : outs) {
+            if ((o.path == "-") != std) continue;
+            errno = 0;
+            if (safecommit(*o.s) != 0) unwritable(o.path, errno);
+            o.std->send();
+        }
 }

@@ -196,7 +196,7 @@ int chrconvmain(int argc, char** argv) {
         return st;
     }
     if (files.empty()) return usageerror(cmd, name + " needs its files");
-    const char* ext = name == "png" ? ".png" : name == "gif" ? ".gif" : ".chr";
+    const char* ext = ccwrites(name);
     std::vector<std::string> ins = sideinputs(name, po, go, co);
     if (!outdir.empty()) {
         if (!po.json.empty() || !co.json.empty())

@@ -17,6 +17,16 @@ const struct {
     {".json", "a JSON description"},
 };
 
+// What each command writes as its output.
+const struct {
+    const char* cmd;
+    const char* ext;
+} writes[] = {
+    {"png", ".png"},
+    {"gif", ".gif"},
+    {"chr", ".chr"},
+};
+
 const char* formatof(const std::string& ext) {
     for (const auto& f : formats)
         if (ext == f.ext) return f.what;
@@ -84,6 +94,12 @@ bool same(const fileid& a, const fileid& b) {
 }
 
 }  // namespace
+
+const char* ccwrites(const std::string& cmd) {
+    for (const auto& w : writes)
+        if (cmd == w.cmd) return w.ext;
+    return "";
+}
 
 std::string ccrefusedout(const std::string& cmd, const std::vector<std::string>& ins,
                          const std::vector<ccoutfile>& outs, bool force) {

@@ -10,6 +10,9 @@ struct ccoutfile {
     const char* ext;   // what is written there: ".png", ".json", ".gif", ".chr"
 };
 
+// The extension of what cmd writes (".png" for png, ...).
+const char* ccwrites(const std::string& cmd);
+
 // The one-line refusal (status 2) of the first output that may not be
 // written, or "". An input of "-" is standard input. force lets a name
 // say another format; nothing lets an output be an input.

@@ -147,11 +147,12 @@ TEST_F(Outputs, ForceWritesUnderAnotherNameAndOtherNamesNeedNone) {
 // "-": standard input as the input, standard output as an output; what
 // goes out is the same as the file would hold.
 TEST_F(Outputs, DashIsStandardInputAndOutput) {
-    auto r =
-        shell(d.path(), C + " png - a.png < walker.chr && " + C + " png walker.chr - --no-json > b.png && " + C +
-                            " png walker.chr c.png --json - > c.json && " + C + " gif - - < walker.chr > a.gif && " +
-                            C + " gif walker.chr b.gif && " + C + " chr - a.chr --json hero.json < hero.png && " + C +
-                            " chr hero.png - > b.chr && " + C + " info - < walker.chr > info.txt");
+    auto r = shell(d.path(),
+                   "cat walker.chr | " + C + " png - a.png && " + C + " png walker.chr - --no-json > b.png && " + C +
+                       " png walker.chr c.png --json - > c.json && " + C + " gif - - < walker.chr > a.gif && " + C +
+                       " gif walker.chr b.gif && " + C + " chr - a.chr --json hero.json < hero.png && cat hero.png | " +
+                       C + " chr - c.chr --json hero.json && " + C + " chr hero.png - > b.chr && " + C +
+                       " info - < walker.chr > info.txt");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
     EXPECT_TRUE(readbytes(d / "a.png") == readbytes(d / "hero.png"));
@@ -160,6 +161,7 @@ TEST_F(Outputs, DashIsStandardInputAndOutput) {
     const bytes quick = quicksave(d / "walker.chr");
     EXPECT_TRUE(readbytes(d / "a.chr") == quick);
     EXPECT_TRUE(readbytes(d / "b.chr") == quick);
+    EXPECT_TRUE(readbytes(d / "c.chr") == quick);  // from a pipe
     // The JSON of standard input names its frames after the sheet.
     nlohmann::json a = nlohmann::json::parse(k2test::read_file(d / "a.json"));
     EXPECT_EQ(a["frames"][0]["filename"], "a 0");

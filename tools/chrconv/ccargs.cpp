@@ -110,7 +110,7 @@ int chrconvmain(int argc, char** argv) {
     auto* pjson = png->add_option("--json", po.json, "write the JSON to FILE")->type_name("FILE");
     auto* pnojson = png->add_flag("--no-json", po.nojson, "write no JSON");
     pjson->excludes(pnojson);
-    png->add_option("--columns", po.columns, "frames in a row (default: min(frames, 16))")
+    png->add_option("--columns", po.columns, "frames in a row (default: the squarest sheet)")
         ->type_name("N")
         ->check(CLI::Range(1, 1024));
     png->add_option("--scale", po.scale, "repeat each pixel N x N (1 to 16)")->type_name("N")->check(CLI::Range(1, 16));

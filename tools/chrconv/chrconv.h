@@ -34,7 +34,7 @@ extern const char* const ccscriptnames[4];
 struct pngopts {
     std::string json;  // the JSON's name; empty: OUT.json beside
     bool nojson = false;
-    int columns = 0;  // 0: min(frames, 16)
+    int columns = 0;  // 0: the squarest sheet
     int scale = 1;
     std::string palette;  // empty: the editor's palette here
     bool opaque = false;

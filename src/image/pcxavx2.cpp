@@ -1,6 +1,7 @@
 // The PCX inner loops with 256-bit byte compares and shuffles (AVX2):
 // bytes that are all pixels, or all runs of one, go through shuffles;
-// short runs fill slots of eight bytes with no branch on each code.
+// other codes expand 16 at a time through their running totals, and runs
+// are written 16 pixels at a time from where they end.
 #include "image/pcxcodec.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

@@ -146,16 +146,17 @@ K2_AVX2 inline __m256i expand32(__m256i sums, __m256i vals, __m256i placep1) {
 }
 
 // The codes that begin at the bits of s in the 16 bytes at p, written at
-// out when they give at most room pixels (64 bytes may be written): up to
-// 64 pixels through expand32, longer runs one code at a time. Returns the
-// pixels, or 0 (nothing written) when they would pass room.
+// out when they give at most room pixels (63 bytes past them may be
+// written): up to 127 pixels through expand32 (the running totals are
+// capped at 127), longer runs one code at a time. Returns the pixels, or 0
+// (nothing written) when they would pass room.
 K2_AVX2 inline size_t putshort(const uint8_t* p, unsigned s, uint8_t* out, size_t room) {
     __m128i cnt, val;
     codesof(p, s, cnt, val);
     const __m128i t = _mm_sad_epu8(cnt, _mm_setzero_si128());
     const size_t total = size_t(_mm_cvtsi128_si32(t)) + size_t(_mm_extract_epi16(t, 4));
     if (total > room || total == 0) return 0;
-    if (total <= 64) {
+    if (total <= 127) {
         __m128i sums = _mm_adds_epi8(cnt, _mm_slli_si128(cnt, 1));
         sums = _mm_adds_epi8(sums, _mm_slli_si128(sums, 2));
         sums = _mm_adds_epi8(sums, _mm_slli_si128(sums, 4));
@@ -167,6 +168,12 @@ K2_AVX2 inline size_t putshort(const uint8_t* p, unsigned s, uint8_t* out, size_
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), expand32(s2, v2, placep1));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
                             expand32(s2, v2, _mm256_add_epi8(placep1, _mm256_set1_epi8(32))));
+        if (total > 64) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64),
+                                expand32(s2, v2, _mm256_add_epi8(placep1, _mm256_set1_epi8(64))));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 96),
+                                expand32(s2, v2, _mm256_add_epi8(placep1, _mm256_set1_epi8(96))));
+        }
         return total;
     }
     alignas(16) uint8_t c[16], v[16];

@@ -93,6 +93,12 @@ void setonion(const cfgvalue& v, int) { onioncfg = onionon = char(v.on()); }
 
 void setlines(const cfgvalue& v, int) { lineson = char(v.on()); }
 
+void setframeops(const cfgvalue& v, int) { frameopson = char(v.on()); }
+
+void setshapes(const cfgvalue& v, int) { shapeson = char(v.on()); }
+
+void sethotspot(const cfgvalue& v, int) { hotspoton = char(v.on()); }
+
 struct cfgapply {
     applyfn apply;
     int arg;
@@ -128,6 +134,9 @@ const cfgapply cfgapplies[cfgkeycount] = {
     {setundo, 0},
     {setonion, 0},
     {setlines, 0},
+    {setframeops, 0},
+    {setshapes, 0},
+    {sethotspot, 0},
 };
 
 void setting(cfgkey key, const cfgvalue& v, void*) { cfgapplies[key].apply(v, cfgapplies[key].arg); }

@@ -37,6 +37,9 @@ enum cfgkey {
     cfgundo,
     cfgonion,
     cfglines,  // the editor's extras
+    cfgframeops,
+    cfgshapes,
+    cfghotspot,
     cfgkeycount
 };
 

@@ -37,6 +37,17 @@ void edundosnap();
 // Frame and colour commands shared by keys and buttons.
 void edinsertframe();         // a blank frame behind the current one, scripts renumbered
 void edframegrow(int at);     // a blank frame behind frame at, nothing else
+void edframecut(int f);       // frame f removed, the frames behind it moved down, nothing else
+void edframedup(int f);       // a copy of frame f behind it, nothing else
+void edframeswap(int f);      // frames f and f + 1 change places, nothing else
+// FRAMEOPS: the current frame deleted (not the only one), duplicated behind
+// itself, or moved one place (d -1 earlier, +1 later), with the scripts and
+// idle frames renumbered to keep their pictures. No redraw.
+void eddeleteframe();
+void edduplicateframe();
+void edmoveframe(int d);
+// HOTSPOT: the hotspot set to two corners picked on the view; redraws.
+void edpickhotspot();
 void edframestep(int d);      // -1 previous, +1 next; undo refreshed; redraw
 void edundoswap();            // the undo frame and the current one change places
 void edswapcols();            // ecoll <-> ecolr in the current frame

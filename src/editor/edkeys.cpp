@@ -45,17 +45,19 @@ char keygrid() {
     return 0;
 }
 // A character with more frames than a CHR file holds could not be read
-// again: at the limit the key only says so.
+// again: at the limit a new frame only says so.
+bool framesfull() {
+    if (cframes < kChrMaxFrames) return false;
+    guisysgrey();
+    guidrawb(10, 10, int(sw) - 11, 20, "The character has 1024 frames, the most a");
+    guidrawb(10, 22, int(sw) - 11, 32, "CHR file can hold. Press a key...");
+    vesabuffer();
+    waitkey();
+    return true;
+}
+
 char keyinsert() {
-    if (cframes >= kChrMaxFrames) {
-        guisysgrey();
-        guidrawb(10, 10, int(sw) - 11, 20, "The character has 1024 frames, the most a");
-        guidrawb(10, 22, int(sw) - 11, 32, "CHR file can hold. Press a key...");
-        vesabuffer();
-        waitkey();
-    } else {
-        edinsertframe();
-    }
+    if (!framesfull()) edinsertframe();
     eddrwscr();
     return 0;
 }
@@ -194,6 +196,46 @@ char keyonion() {
     return viewshow();
 }
 
+// FRAMEOPS.
+char keydelete() {
+    if (!frameopson || cframes <= 1) return 0;
+    eddeleteframe();
+    eddrwscr();
+    return 0;
+}
+
+char keyduplicate() {
+    if (!frameopson) return 0;
+    if (!framesfull()) edduplicateframe();
+    eddrwscr();
+    return 0;
+}
+
+char keymove(int d) {
+    if (!frameopson) return 0;
+    const int f = edframe;
+    edmoveframe(d);
+    if (edframe != f) eddrwscr();
+    return 0;
+}
+char keyearlier() { return keymove(-1); }
+char keylater() { return keymove(1); }
+
+// SHAPES: the next draw tool, shown on the Draw/Fill button.
+char keytool() {
+    if (!shapeson) return 0;
+    drawtool = char((drawtool + 1) % toolcount);
+    panelraised(pbmode);
+    vesabuffer();
+    return 0;
+}
+
+// HOTSPOT: two corners picked on the view.
+char keyhotspot() {
+    if (hotspoton) edpickhotspot();
+    return 0;
+}
+
 char keyload() {
     edload();
     return 0;
@@ -267,6 +309,12 @@ const keyrow keytable[] = {
     {"\x1a", keyhistundo},  // Ctrl+Z
     {"\x19", keyhistredo},  // Ctrl+Y
     {"nN", keyonion},
+    // Extras (FRAMEOPS, SHAPES, HOTSPOT).
+    {"cC", keyduplicate},
+    {",", keyearlier},
+    {".", keylater},
+    {"eE", keytool},
+    {"wW", keyhotspot},
 };
 
 const extrow exttable[] = {
@@ -276,6 +324,7 @@ const extrow exttable[] = {
     {65, keyexport},                                                                // F7
     {66, keyshot},                                                                  // F8
     {68, keyquit},                                                                  // F10
+    {83, keydelete},                                                                // Del
 };
 
 }  // namespace

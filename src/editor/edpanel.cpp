@@ -17,7 +17,10 @@ enum style {
 
 char counter[32];
 
-const char* modelabel() { return drawmode != 0 ? "Fill" : "Draw"; }
+// Draw mode shows its tool: Draw, or a shape of SHAPES.
+const char* const toolnames[toolcount] = {"Draw", "Line", "Rect", "Box", "Oval"};
+
+const char* modelabel() { return drawmode != 0 ? "Fill" : toolnames[drawtool % toolcount]; }
 // As much of the file name as fits inside its sunken box: whole glyphs (5
 // pixels wide, one every 6) from the text's column x1 + 3 up to x2 - 1.
 char shownname[32];

@@ -23,6 +23,13 @@ extern int anion, anistr, aniprt, anifrm, anitime;
 extern char onioncfg;  // ONION = ON: key n shows and hides the onion skin
 extern char onionon;   // the onion skin is shown (while onioncfg is set)
 extern char lineson;   // LINES = ON: a stroke joins its positions with lines
+extern char frameopson;  // FRAMEOPS = ON: Del, c, "," and "." delete, duplicate and move frames
+extern char shapeson;    // SHAPES = ON: key e steps the draw tool
+extern char drawtool;    // the draw tool in Draw mode (edtool), Draw without SHAPES
+extern char hotspoton;   // HOTSPOT = ON: the view outlines the hotspot, key w sets it
+
+// The draw tools of SHAPES, in the order key e steps them.
+enum edtool { tooldraw, toolline, toolrect, toolbox, tooloval, toolcount };
 
 // Layout (compute only).
 void viewreset();      // edframe 0, edmode, ecleft, automatic zoom, then viewfit
@@ -54,6 +61,17 @@ void drawani();
 void drawreadout(int mx, int my);
 void readoutclear();
 void readouttext(int mx, int my);
+
+// The cell of frame pixel (px, py), when the view shows it, in colour, with
+// what the view draws over its cells (onion skin, grid, hotspot outline).
+// Does not flush.
+void drawcell(int px, int py, uint8_t colour);
+
+// The hotspot outline of HOTSPOT = ON: dotted in the highlight colour
+// along the outer edges of the hotspot's cells, on the screen only.
+bool hotspotshown();
+// The outline's part in the cell of frame pixel (px, py) at screen (sx, sy).
+void hotspotcell(int sx, int sy, int cell, int px, int py);
 
 // The onion skin: where the current frame has colour 0, the previous
 // frame's pixel as a mark that cannot pass for the frame's own (a centred

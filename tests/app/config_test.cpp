@@ -333,3 +333,24 @@ TEST_F(Config, ExtrasUndoOnionLines) {
     undodepth = 0;
     onioncfg = onionon = lineson = 0;
 }
+
+// FRAMEOPS, SHAPES and HOTSPOT are switches of their own.
+TEST_F(Config, ExtrasFrameopsShapesHotspot) {
+    struct C {
+        const char* text;
+        char frameops, shapes, hotspot;
+    } const cases[] = {
+        {"", 0, 0, 0},
+        {"FRAMEOPS = on\nshapes = ON\nHotSpot = On\n", 1, 1, 1},
+        {"FRAMEOPS = ON FRAMEOPS = OFF SHAPES = yes", 0, 0, 0},
+        {"HOTSPOT SHAPES = on", 0, 1, 0},
+    };
+    for (const C& c : cases) {
+        frameopson = shapeson = hotspoton = 0;
+        cfg(c.text);
+        EXPECT_EQ(frameopson, c.frameops) << c.text;
+        EXPECT_EQ(shapeson, c.shapes) << c.text;
+        EXPECT_EQ(hotspoton, c.hotspot) << c.text;
+    }
+    frameopson = shapeson = hotspoton = 0;
+}

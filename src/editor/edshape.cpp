@@ -80,7 +80,7 @@ void ovalplot(int x0, int y0, int x1, int y1, const pixelfn& put) {
         }
     } while (xa <= xb);
     // A flat ellipse ends early: its tips.
-    while (ya - yb < b) {
+    while (ya - yb <= b) {
         put(int(xa - 1), int(ya));
         put(int(xb + 1), int(ya++));
         put(int(xa - 1), int(yb));

@@ -7,6 +7,7 @@
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
 #include "editor/edhistory.h"
+#include "editor/editor.h"
 #include "editor/edview.h"
 #include "image/pcx.h"
 
@@ -99,6 +100,8 @@ void setshapes(const cfgvalue& v, int) { shapeson = char(v.on()); }
 
 void sethotspot(const cfgvalue& v, int) { hotspoton = char(v.on()); }
 
+void setnotices(const cfgvalue& v, int) { noticeson = char(v.on()); }
+
 struct cfgapply {
     applyfn apply;
     int arg;
@@ -137,6 +140,7 @@ const cfgapply cfgapplies[cfgkeycount] = {
     {setframeops, 0},
     {setshapes, 0},
     {sethotspot, 0},
+    {setnotices, 0},
 };
 
 void setting(cfgkey key, const cfgvalue& v, void*) { cfgapplies[key].apply(v, cfgapplies[key].arg); }

@@ -40,6 +40,7 @@ enum cfgkey {
     cfgframeops,
     cfgshapes,
     cfghotspot,
+    cfgnotices,
     cfgkeycount
 };
 

@@ -37,6 +37,7 @@ void idleturn(int& anictime) {
     }
     if (anion != 0 && !anicountdown(anictime)) anistep();
     if (backupon == 1 && ctimer() - backuptime > kBackupDelay) edbackup();
+    ednotice(true);
 }
 
 }  // namespace
@@ -66,6 +67,7 @@ char chreditor() {
         if (kbhit() && edkey(getch())) quitout = 1;
         // A click after a confirmed quit is not carried out.
         if (quitout == 0 && mousek != 0 && handleclick(mousek, mousex, mousey)) quitout = 1;
+        if (quitout == 0) ednotice(false);
     }
     return 0;
 }

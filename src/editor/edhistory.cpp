@@ -188,8 +188,10 @@ void replay(const histentry& e, bool back) {
 }  // namespace
 
 void histpixels() {
-    if (undodepth <= 0 || !undo) return;
+    if (!undo) return;
     const uint8_t* now = edcur();
+    if (std::memcmp(undo, now, size_t(cfrmsize)) != 0) edchanged();
+    if (undodepth <= 0) return;
     histentry e;
     e.frame = edframe;
     try {
@@ -213,6 +215,7 @@ void histpixels() {
 }
 
 void histinsert(int at, const uint16_t* slots, size_t n) {
+    edchanged();
     if (undodepth <= 0) return;
     histentry e;
     e.insert = true;
@@ -233,7 +236,14 @@ void histtake(histnumbers& n) {
     n.frame = edframe;
 }
 
+bool histsame(const histnumbers& a, const histnumbers& b) {
+    return std::memcmp(a.ops, b.ops, sizeof a.ops) == 0 && std::memcmp(a.qn, b.qn, sizeof a.qn) == 0 &&
+           std::memcmp(a.idle, b.idle, sizeof a.idle) == 0 && std::memcmp(a.hot, b.hot, sizeof a.hot) == 0 &&
+           a.frame == b.frame;
+}
+
 void histframes(histframeop op, int f, const histnumbers& before, const uint8_t* gone) {
+    edchanged();
     if (undodepth <= 0) return;
     histentry e;
     e.frames = true;
@@ -253,6 +263,7 @@ void histframes(histframeop op, int f, const histnumbers& before, const uint8_t*
 bool histundo() {
     if (done == 0) return false;
     histentry& e = hist[--done];
+    edchanged();
     if (e.frames) {
         replay(e, true);
         return true;
@@ -268,6 +279,7 @@ bool histundo() {
 bool histredo() {
     if (done >= hist.size()) return false;
     histentry& e = hist[done++];
+    edchanged();
     if (e.frames) {
         replay(e, false);
         return true;

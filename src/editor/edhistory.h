@@ -30,6 +30,7 @@ struct histnumbers {
     int frame;    // edframe
 };
 void histtake(histnumbers& n);
+bool histsame(const histnumbers& a, const histnumbers& b);
 // The frame commands and the hotspot, as one change each.
 enum class histframeop : uint8_t {
     del,   // frame f deleted (its pixels given)

@@ -1,5 +1,6 @@
 // The editor: its loop, its keyboard and mouse commands.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 extern int screensavertimer;  // clock at the last user activity
@@ -25,6 +26,19 @@ void anirestart();
 // status for memory that ran out.
 [[noreturn]] void edfatal(const char* msg, int status);
 [[noreturn]] void ednomemory();
+
+// NOTICES = ON: changes not saved, a save that worked ("Saved" for a
+// second), a character loaded or made new. ednamelabel writes the name
+// box's text in at most glyphs characters; ednotice, after each command
+// and in the idle wait (pointer: the pointer is shown), redraws the name
+// box when that text changed.
+extern char noticeson;
+void edchanged();
+bool edunsaved();
+void edsavedok();
+void edcleanslate();
+void ednamelabel(char* out, size_t size, size_t glyphs);
+void ednotice(bool pointer);
 
 // Writes the timed backup; on failure says so, waits for a key and turns
 // the backup off.

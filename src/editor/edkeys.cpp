@@ -33,7 +33,9 @@ struct extrow {
     keycmd cmd;
 };
 
+// With NOTICES nothing unsaved quits at once.
 char keyquit() {
+    if (noticeson && !edunsaved()) return 1;
     if (gpclosebox() == 0) return 1;
     eddrwscr();
     return 0;

@@ -1,0 +1,172 @@
+// NOTICES = ON: "Saved" in the name box for a second after a save, a '*'
+// behind the name while changes are unsaved, quitting at once when nothing
+// is unsaved, and the reason of a failed save.
+#include "support/edrun.h"
+#include "support/screenfix.h"
+
+using namespace edtest;
+
+namespace {
+
+const std::string kOn = "NOTICES = on\n";
+
+void config(run& r, const std::string& cfg) { ASSERT_TRUE(k2test::write_file(r.dir / "k2chr.cfg", cfg)); }
+
+std::string shot(const std::string& name) { return "move 250 160\nwait 2\nshot " + name + "\n"; }
+
+// The name box, (1,37)-(82,47).
+std::vector<uint8_t> namebox(const k2test::IndexedPng& p) {
+    std::vector<uint8_t> b;
+    for (int y = 37; y <= 47; y++)
+        for (int x = 1; x <= 82; x++) b.push_back(p.at(x, y));
+    return b;
+}
+
+// The name box of a start with the character named name (a new one).
+std::vector<uint8_t> boxnamed(const std::string& name) {
+    run r;
+    r.go(shot("n.png") + kQuit, {name});
+    EXPECT_EQ(r.res.status, 0) << r.res.err;
+    return namebox(r.shot("n.png"));
+}
+
+// Every save shows "Saved" (as a character named Saved would show its
+// name), then the name again after a second.
+TEST(Notices, SavedForASecondAfterEverySave) {
+    const auto saved = boxnamed("Saved"), plain = boxnamed("h.chr");
+    struct tcase {
+        const char* what;
+        std::string save;
+    } const cases[] = {
+        {"F5", "key f5\n"},
+        {"QSv", "click 40 30\n"},
+        {"F6", "key f6\nkey enter\n"},
+        {"Save", "click 68 30\nkey enter\n"},
+    };
+    for (const tcase& t : cases) {
+        SCOPED_TRACE(t.what);
+        run r;
+        config(r, kOn);
+        r.put("h.chr", blank(16, 32, 2));
+        r.go("click " + cellpt(1, 1) + " right\n" + t.save + shot("s.png") + "wait 50\n" + shot("half.png") +
+                 "wait 60\n" + shot("after.png") + kQuit,
+             {"h.chr"});
+        ASSERT_EQ(r.res.status, 0) << r.res.err;
+        EXPECT_EQ(namebox(r.shot("s.png")), saved);
+        EXPECT_EQ(namebox(r.shot("half.png")), saved);
+        EXPECT_EQ(namebox(r.shot("after.png")), plain);
+        EXPECT_EQ(r.saved("h.chr").at(0, 1, 1), 255);
+    }
+}
+
+// What is a change (a '*' behind the name until the next save) and what is
+// not. Each step is followed by a shot, a save and a second's wait.
+TEST(Notices, StarWhileChangesAreUnsaved) {
+    const auto star = boxnamed("h.chr*"), plain = boxnamed("h.chr");
+    std::string backspaces;
+    for (int i = 0; i < 11; i++) backspaces += "key backspace\n";
+    struct step {
+        const char* what;
+        std::string keys;
+        bool change;
+    } const steps[] = {
+        {"stroke", "click " + cellpt(1, 1) + " right\n", true},
+        {"mirror", "key h\n", true},
+        {"fill", "key d\nclick " + cellpt(5, 5) + " right\nkey d\n", true},
+        {"samemirror", "key h\n", false},  // the filled frame mirrored is the same
+        {"insert", "key a\n", true},
+        {"delete", "key +\nkey del\n", true},
+        {"hotspot", "key w\nclick " + cellpt(1, 1) + " left\nclick " + cellpt(2, 2) + " left\n", true},
+        {"undo", "click 60 54\n", true},
+        {"idleframe", "click 20 54\nclick " + std::to_string(60 + 60) + " " + std::to_string(45 + 30) +
+                           "\nkey 1\nkey enter\nkey enter\n",
+         true},
+        {"nochange", "key +\nkey -\nkey x\nkey z\nkey g\nkey g\nclick " + palpt(9) + " left\n", false},
+        {"statsonly", "click 20 54\nkey enter\n", false},
+        {"loaded", "click " + cellpt(3, 3) + " right\nkey f4\nclick 80 67\n" + backspaces + "type h.chr\nkey enter\nkey enter\n", false},
+    };
+    std::string script;
+    for (const step& s : steps) script += s.keys + shot(std::string(s.what) + ".png") + "key f5\nwait 110\n";
+    run r;
+    config(r, kOn + "FRAMEOPS = on\nHOTSPOT = on\n");
+    r.put("h.chr", blank(16, 32, 2));
+    r.go(shot("start.png") + script + kQuit, {"h.chr"});
+    ASSERT_EQ(r.res.status, 0) << r.res.err;
+    EXPECT_EQ(namebox(r.shot("start.png")), plain);
+    for (const step& s : steps) EXPECT_EQ(namebox(r.shot(std::string(s.what) + ".png")), s.change ? star : plain) << s.what;
+}
+
+// Without the key the name box shows the name alone, whatever happens.
+TEST(Notices, OffWithoutTheKey) {
+    const auto plain = boxnamed("h.chr");
+    run r;
+    r.go("click " + cellpt(1, 1) + " right\n" + shot("changed.png") + "key f5\n" + shot("saved.png") + kQuit, {"h.chr"});
+    ASSERT_EQ(r.res.status, 0) << r.res.err;
+    EXPECT_EQ(namebox(r.shot("changed.png")), plain);
+    EXPECT_EQ(namebox(r.shot("saved.png")), plain);
+}
+
+// A name too long for the box gives way to the '*'.
+TEST(Notices, StarOnALongName) {
+    run r;
+    config(r, kOn);
+    r.go("click " + cellpt(1, 1) + " right\n" + shot("s.png") + "key esc\nkey y\n", {"abcdefghijklmnop.chr"});
+    ASSERT_EQ(r.res.status, 0) << r.res.err;
+    EXPECT_EQ(namebox(r.shot("s.png")), boxnamed("abcdefghijkl*"));
+}
+
+// With nothing unsaved Esc, F10 and Close quit at once; with a change
+// they ask as ever.
+TEST(Notices, QuitAtOnceWhenNothingIsUnsaved) {
+    for (const char* quit : {"key esc\n", "key f10\n", "click 20 5\n"}) {
+        SCOPED_TRACE(quit);
+        run r;
+        config(r, kOn);
+        r.go(std::string("key f5\n") + quit + shot("never.png"), {"h.chr"});
+        EXPECT_EQ(r.res.status, 0) << r.res.err;
+        EXPECT_EQ(r.res.out, kClosing);
+        EXPECT_FALSE(k2test::file_exists(r.dir / "never.png"));
+
+        // The question as it is without the key: the box (89,88)-(229,110).
+        std::vector<uint8_t> box[2];
+        for (int on = 0; on < 2; on++) {
+            run c;
+            config(c, on ? kOn : "");
+            c.go("click " + cellpt(1, 1) + " right\n" + quit + shot("asked.png") + "key y\n", {"h.chr"});
+            EXPECT_EQ(c.res.status, 0) << c.res.err;
+            EXPECT_EQ(c.res.out, kClosing);
+            auto a = c.shot("asked.png");
+            for (int y = 88; y <= 110; y++)
+                for (int x = 89; x <= 229; x++) box[on].push_back(a.at(x, y));
+        }
+        EXPECT_EQ(box[0], box[1]);
+        EXPECT_EQ(box[0].size(), size_t(141 * 23));
+    }
+}
+
+// A save that fails says why in a second line: here a folder that does
+// not exist, "No such file or directory", as the box draws it.
+TEST(Notices, AFailedSaveSaysWhy) {
+    screenfix::startmode(1);
+    guidrawb(10, 22, 309, 32, "No such file or directory");
+    const auto want = screenfix::drawn();
+    screenfix::stopmode();
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        run r;
+        if (on) config(r, kOn);
+        r.go("key f5\nwait 2\nshot fail.png\nkey x\n" + std::string(kQuit), {"nowhere/h.chr"});
+        EXPECT_EQ(r.res.status, 0) << r.res.err;
+        auto p = r.shot("fail.png");
+        int differ = 0;
+        for (int y = 22; y <= 32; y++)
+            for (int x = 10; x <= 309; x++) differ += p.at(x, y) != want.at(x, y);
+        if (on)
+            EXPECT_EQ(differ, 0);
+        else
+            EXPECT_GT(differ, 100) << "without the key there is one line only";
+        EXPECT_NE(p.at(150, 15), p.at(150, 40)) << "the first line as ever";
+    }
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 #include "app/k2chrcfg.h"
+#include <cstdio>
 #include <cstring>
 #include "app/k2chr.h"
 #include "cfg/cfgread.h"
@@ -64,6 +65,8 @@ void setpalette(const cfgvalue& v, int) {
     char fn[1024];
     if (v.namelen() >= sizeof fn) return;
     v.name(fn);
+    // F9 of PALEDIT writes the palette back to the file named last.
+    std::snprintf(edpalfile, sizeof edpalfile, "%s", fn);
     if (!readpalfile(fn, edpal)) return;
     // The interface colours keep their colours of the default palette.
     for (uint8_t& g : gcols)
@@ -101,6 +104,8 @@ void setshapes(const cfgvalue& v, int) { shapeson = char(v.on()); }
 void sethotspot(const cfgvalue& v, int) { hotspoton = char(v.on()); }
 
 void setnotices(const cfgvalue& v, int) { noticeson = char(v.on()); }
+
+void setpaledit(const cfgvalue& v, int) { paleditcfg = char(v.on()); }
 
 struct cfgapply {
     applyfn apply;
@@ -141,6 +146,7 @@ const cfgapply cfgapplies[cfgkeycount] = {
     {setshapes, 0},
     {sethotspot, 0},
     {setnotices, 0},
+    {setpaledit, 0},
 };
 
 void setting(cfgkey key, const cfgvalue& v, void*) { cfgapplies[key].apply(v, cfgapplies[key].arg); }

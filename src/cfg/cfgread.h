@@ -41,6 +41,7 @@ enum cfgkey {
     cfgshapes,
     cfghotspot,
     cfgnotices,
+    cfgpaledit,
     cfgkeycount
 };
 

@@ -36,6 +36,7 @@ extern char noticeson;
 void edchanged();
 bool edunsaved();
 void edsavedok();
+void edshowsaved();  // "Saved" alone: the palette written
 void edcleanslate();
 void ednamelabel(char* out, size_t size, size_t glyphs);
 void ednotice(bool pointer);

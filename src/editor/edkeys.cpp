@@ -238,6 +238,19 @@ char keyhotspot() {
     return 0;
 }
 
+// PALEDIT: the left colour edited; the palette written.
+char keypaledit() {
+    if (!paleditcfg) return 0;
+    gppaledit();
+    eddrwscr();
+    return 0;
+}
+
+char keysavepal() {
+    if (paleditcfg) edsavepalette();
+    return 0;
+}
+
 char keyload() {
     edload();
     return 0;
@@ -317,6 +330,8 @@ const keyrow keytable[] = {
     {".", keylater},
     {"eE", keytool},
     {"wW", keyhotspot},
+    // Extra (PALEDIT).
+    {"qQ", keypaledit},
 };
 
 const extrow exttable[] = {
@@ -325,6 +340,7 @@ const extrow exttable[] = {
     {64, keysaveas},                                                                // F6
     {65, keyexport},                                                                // F7
     {66, keyshot},                                                                  // F8
+    {67, keysavepal},                                                               // F9
     {68, keyquit},                                                                  // F10
     {83, keydelete},                                                                // Del
 };

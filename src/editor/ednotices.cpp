@@ -29,10 +29,14 @@ void edchanged() { unsaved = 1; }
 
 bool edunsaved() { return unsaved != 0; }
 
-void edsavedok() {
-    unsaved = 0;
+void edshowsaved() {
     savedshown = noticeson != 0;
     savedat = ctimer();
+}
+
+void edsavedok() {
+    unsaved = 0;
+    edshowsaved();
 }
 
 void edcleanslate() {

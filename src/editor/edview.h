@@ -26,6 +26,8 @@ extern char lineson;   // LINES = ON: a stroke joins its positions with lines
 extern char frameopson;  // FRAMEOPS = ON: Del, c, "," and "." delete, duplicate and move frames
 extern char shapeson;    // SHAPES = ON: key e steps the draw tool
 extern char drawtool;    // the draw tool in Draw mode (edtool), Draw without SHAPES
+extern char paleditcfg;  // PALEDIT = ON: key q edits the left colour, F9 writes the palette
+extern char edpalfile[1024];  // the palette file k2chr.cfg named last; empty for none
 extern char hotspoton;   // HOTSPOT = ON: the view outlines the hotspot, key w sets it
 
 // The draw tools of SHAPES, in the order key e steps them.

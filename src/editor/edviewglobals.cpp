@@ -23,3 +23,5 @@ char frameopson = 0;
 char shapeson = 0;
 char drawtool = 0;
 char hotspoton = 0;
+char paleditcfg = 0;
+char edpalfile[1024] = "";

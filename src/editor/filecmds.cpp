@@ -13,6 +13,7 @@
 #include "editor/editor.h"
 #include "editor/edview.h"
 #include "editor/fields.h"
+#include "save/safesave.h"
 
 namespace {
 
@@ -50,15 +51,16 @@ bool fitsatcfront(const char* name, bool loading) {
 
 // A save that failed; with NOTICES a second line says why: the system's
 // reason, or the K1 shape.
-void savefailbox(int err, int8_t type) {
+void savefailbox(int err, int8_t type, const char* text = "Unable to save file. Press a key...",
+                 bool showwhy = noticeson != 0) {
     guisysgrey();
-    guidrawb(10, 10, int(sw) - 11, 20, "Unable to save file. Press a key...");
+    guidrawb(10, 10, int(sw) - 11, 20, text);
     const char* why = nullptr;
     if (err != 0)
         why = std::strerror(err);
     else if (type == 1)
         why = "A K1 file holds at most 30 frames of 16 x 32.";
-    if (noticeson && why) guidrawb(10, 22, int(sw) - 11, 32, why);
+    if (showwhy && why) guidrawb(10, 22, int(sw) - 11, 32, why);
     vesabuffer();
     waitkey();
 }
@@ -134,4 +136,30 @@ bool edquicksave() {
     }
     edsavedok();
     return true;
+}
+
+void edsavepalette() {
+    const bool named = edpalfile[0] != 0;
+    const char* name = named ? edpalfile : "k2chr.pal";
+    // The raw 768 bytes PALETTE reads, through the safe save.
+    errno = 0;
+    safefile f;
+    int r = 1;
+    if (safeopen(f, name)) {
+        safewrite(f, edpal, sizeof edpal);
+        r = safeclose(f);
+    }
+    if (r != 0) {
+        savefailbox(errno, 0, "Unable to save palette. Press a key...", true);
+        eddrwscr();
+        return;
+    }
+    edshowsaved();
+    if (named) return;
+    guisysgrey();
+    guidrawb(10, 10, int(sw) - 11, 20, "Saved k2chr.pal. Add PALETTE = \"k2chr.pal\"");
+    guidrawb(10, 22, int(sw) - 11, 32, "to k2chr.cfg to use it. Press a key...");
+    vesabuffer();
+    waitkey();
+    eddrwscr();
 }

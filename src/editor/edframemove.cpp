@@ -68,9 +68,7 @@ void edframedup(int f) {
     std::memcpy(framept(f + 1), framept(f), std::size_t(cfrmsize));
 }
 
-void edframeswap(int f) {
-    std::swap_ranges(framept(f), framept(f + 1), framept(f + 1));
-}
+void edframeswap(int f) { std::swap_ranges(framept(f), framept(f + 1), framept(f + 1)); }
 
 void eddeleteframe() {
     if (cframes <= 1) return;

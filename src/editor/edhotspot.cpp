@@ -28,8 +28,7 @@ void hotspotcell(int sx, int sy, int cell, int px, int py) {
 
 void edpickhotspot() {
     int x1, y1, x2, y2;
-    if (clippickrect(x1, y1, x2, y2) &&
-        (chotx != x1 || choty != y1 || chotw != x2 - x1 + 1 || choth != y2 - y1 + 1)) {
+    if (clippickrect(x1, y1, x2, y2) && (chotx != x1 || choty != y1 || chotw != x2 - x1 + 1 || choth != y2 - y1 + 1)) {
         histnumbers before;
         histtake(before);
         chotx = x1;

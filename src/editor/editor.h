@@ -50,11 +50,11 @@ uint8_t* edcur();
 void edundosnap();
 
 // Frame and colour commands shared by keys and buttons.
-void edinsertframe();         // a blank frame behind the current one, scripts renumbered
-void edframegrow(int at);     // a blank frame behind frame at, nothing else
-void edframecut(int f);       // frame f removed, the frames behind it moved down, nothing else
-void edframedup(int f);       // a copy of frame f behind it, nothing else
-void edframeswap(int f);      // frames f and f + 1 change places, nothing else
+void edinsertframe();      // a blank frame behind the current one, scripts renumbered
+void edframegrow(int at);  // a blank frame behind frame at, nothing else
+void edframecut(int f);    // frame f removed, the frames behind it moved down, nothing else
+void edframedup(int f);    // a copy of frame f behind it, nothing else
+void edframeswap(int f);   // frames f and f + 1 change places, nothing else
 // FRAMEOPS: the current frame deleted (not the only one), duplicated behind
 // itself, or moved one place (d -1 earlier, +1 later), with the scripts and
 // idle frames renumbered to keep their pictures. No redraw.

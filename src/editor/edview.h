@@ -20,15 +20,15 @@ extern int clipwidth, clipheight;
 extern int anion, anistr, aniprt, anifrm, anitime;
 
 // Extras that k2chr.cfg turns on (all off without their keys).
-extern char onioncfg;  // ONION = ON: key n shows and hides the onion skin
-extern char onionon;   // the onion skin is shown (while onioncfg is set)
-extern char lineson;   // LINES = ON: a stroke joins its positions with lines
-extern char frameopson;  // FRAMEOPS = ON: Del, c, "," and "." delete, duplicate and move frames
-extern char shapeson;    // SHAPES = ON: key e steps the draw tool
-extern char drawtool;    // the draw tool in Draw mode (edtool), Draw without SHAPES
-extern char paleditcfg;  // PALEDIT = ON: key q edits the left colour, F9 writes the palette
+extern char onioncfg;         // ONION = ON: key n shows and hides the onion skin
+extern char onionon;          // the onion skin is shown (while onioncfg is set)
+extern char lineson;          // LINES = ON: a stroke joins its positions with lines
+extern char frameopson;       // FRAMEOPS = ON: Del, c, "," and "." delete, duplicate and move frames
+extern char shapeson;         // SHAPES = ON: key e steps the draw tool
+extern char drawtool;         // the draw tool in Draw mode (edtool), Draw without SHAPES
+extern char paleditcfg;       // PALEDIT = ON: key q edits the left colour, F9 writes the palette
 extern char edpalfile[1024];  // the palette file k2chr.cfg named last; empty for none
-extern char hotspoton;   // HOTSPOT = ON: the view outlines the hotspot, key w sets it
+extern char hotspoton;        // HOTSPOT = ON: the view outlines the hotspot, key w sets it
 
 // The draw tools of SHAPES, in the order key e steps them.
 enum edtool { tooldraw, toolline, toolrect, toolbox, tooloval, toolcount };

@@ -122,9 +122,10 @@ TEST(FrameOps, OffWithoutTheKey) {
     chrfile c = fixture(4);
     c.scripts[0] = "";  // no preview playing between the shots
     r.put("f.chr", c);
-    r.go("key +\nmove 250 160\nwait 10\nshot a.png\nkey del\nkey c\nkey C\nkey ,\nkey .\nwait 10\nshot b.png\nkey f5\n" +
-             std::string(kQuit),
-         {"f.chr"});
+    r.go(
+        "key +\nmove 250 160\nwait 10\nshot a.png\nkey del\nkey c\nkey C\nkey ,\nkey .\nwait 10\nshot b.png\nkey f5\n" +
+            std::string(kQuit),
+        {"f.chr"});
     ASSERT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(r.shot("a.png").index, r.shot("b.png").index);
     chrfile o = r.saved("f.chr");

@@ -128,7 +128,8 @@ TEST(Hotspot, KeyWSetsItFromTwoCorners) {
     config(r, "HOTSPOT = on\n");
     r.put("h.chr", withhotspot(0, 16, 16, 16, 2));
     r.go("key w\nmove " + cellpt(9, 8) + "\nkey a\nkey x\nclick " + cellpt(9, 8) + " left\nclick 314 194 left\n" +
-             "click " + std::to_string(106 + 4 * 8 + 4) + " " + std::to_string(2 * 8 + 4) + " right\n" +  // (4,2) at zoom 3
+             "click " + std::to_string(106 + 4 * 8 + 4) + " " + std::to_string(2 * 8 + 4) +
+             " right\n" +  // (4,2) at zoom 3
              "click 20 54\n" + "move 250 160\nwait 5\nshot stats.png\nkey enter\nkey f5\n" + kQuit,
          {"h.chr"});
     ASSERT_EQ(r.res.status, 0) << r.res.err;
@@ -205,8 +206,8 @@ TEST(Hotspot, UndoAndRedo) {
 TEST(Hotspot, OffWithoutTheKey) {
     run r;
     r.put("h.chr", withhotspot(2, 3, 5, 4));
-    r.go("click " + palpt(40) + " left\n" + shot("a.png") + "key w\nkey W\n" + shot("b.png") + "click " +
-             cellpt(1, 2) + " left\nkey f5\n" + kQuit,
+    r.go("click " + palpt(40) + " left\n" + shot("a.png") + "key w\nkey W\n" + shot("b.png") + "click " + cellpt(1, 2) +
+             " left\nkey f5\n" + kQuit,
          {"h.chr"});
     ASSERT_EQ(r.res.status, 0) << r.res.err;
     auto a = r.shot("a.png");

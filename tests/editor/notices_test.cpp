@@ -78,12 +78,15 @@ TEST(Notices, StarWhileChangesAreUnsaved) {
         {"delete", "key +\nkey del\n", true},
         {"hotspot", "key w\nclick " + cellpt(1, 1) + " left\nclick " + cellpt(2, 2) + " left\n", true},
         {"undo", "click 60 54\n", true},
-        {"idleframe", "click 20 54\nclick " + std::to_string(60 + 60) + " " + std::to_string(45 + 30) +
-                           "\nkey 1\nkey enter\nkey enter\n",
+        {"idleframe",
+         "click 20 54\nclick " + std::to_string(60 + 60) + " " + std::to_string(45 + 30) +
+             "\nkey 1\nkey enter\nkey enter\n",
          true},
         {"nochange", "key +\nkey -\nkey x\nkey z\nkey g\nkey g\nclick " + palpt(9) + " left\n", false},
         {"statsonly", "click 20 54\nkey enter\n", false},
-        {"loaded", "click " + cellpt(3, 3) + " right\nkey f4\nclick 80 67\n" + backspaces + "type h.chr\nkey enter\nkey enter\n", false},
+        {"loaded",
+         "click " + cellpt(3, 3) + " right\nkey f4\nclick 80 67\n" + backspaces + "type h.chr\nkey enter\nkey enter\n",
+         false},
     };
     std::string script;
     for (const step& s : steps) script += s.keys + shot(std::string(s.what) + ".png") + "key f5\nwait 110\n";
@@ -93,14 +96,16 @@ TEST(Notices, StarWhileChangesAreUnsaved) {
     r.go(shot("start.png") + script + kQuit, {"h.chr"});
     ASSERT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(namebox(r.shot("start.png")), plain);
-    for (const step& s : steps) EXPECT_EQ(namebox(r.shot(std::string(s.what) + ".png")), s.change ? star : plain) << s.what;
+    for (const step& s : steps)
+        EXPECT_EQ(namebox(r.shot(std::string(s.what) + ".png")), s.change ? star : plain) << s.what;
 }
 
 // Without the key the name box shows the name alone, whatever happens.
 TEST(Notices, OffWithoutTheKey) {
     const auto plain = boxnamed("h.chr");
     run r;
-    r.go("click " + cellpt(1, 1) + " right\n" + shot("changed.png") + "key f5\n" + shot("saved.png") + kQuit, {"h.chr"});
+    r.go("click " + cellpt(1, 1) + " right\n" + shot("changed.png") + "key f5\n" + shot("saved.png") + kQuit,
+         {"h.chr"});
     ASSERT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(namebox(r.shot("changed.png")), plain);
     EXPECT_EQ(namebox(r.shot("saved.png")), plain);

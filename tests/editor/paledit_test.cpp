@@ -38,8 +38,8 @@ TEST(Paledit, EditThenWriteWithF9) {
         run r;
         config(r, "PALEDIT = on\n");
         r.go("click " + palpt(40) + " left\n" + shot("before.png") + "key q\n" + kR + kClear + "type 21\nkey enter\n" +
-                 kG + kClear + "type 100\nkey enter\n" + shot("dialog.png") + t.close + shot("after.png") +
-                 "key f9\nwait 2\nshot box.png\nkey x\n" + kQuit);
+             kG + kClear + "type 100\nkey enter\n" + shot("dialog.png") + t.close + shot("after.png") +
+             "key f9\nwait 2\nshot box.png\nkey x\n" + kQuit);
         ASSERT_EQ(r.res.status, 0) << r.res.err;
         std::vector<uint8_t> want = defaultpal();
         if (t.kept) want[120] = 21, want[121] = 63;

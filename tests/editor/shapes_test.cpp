@@ -89,7 +89,7 @@ TEST(Shapes, EveryToolAtZoom0And3BothButtons) {
         config(r, "SHAPES = on\n");
         r.put("s.chr", blank(16, 32, 4));
         r.go("click " + palpt(40) + " left\nclick " + palpt(44) + " right\n" + t.zoomkeys +  //
-                 "key e\n" + drag(t.zoom, 1, 1, 8, 5, first.c_str()) +                        // line
+                 "key e\n" + drag(t.zoom, 1, 1, 8, 5, first.c_str()) +                       // line
                  "key +\nkey e\n" + drag(t.zoom, 8, 5, 1, 1, second.c_str()) +               // rect
                  "key +\nkey e\n" + drag(t.zoom, 1, 5, 8, 1, first.c_str()) +                // box
                  "key +\nkey e\n" + drag(t.zoom, 8, 1, 1, 5, second.c_str()) +               // oval
@@ -138,12 +138,12 @@ TEST(Shapes, LiveOverTheViewDrawnOnRelease) {
     chrfile c = blank(16, 32, 1);
     c.at(0, 12, 20) = 9;
     r.put("s.chr", c);
-    r.go("click " + palpt(40) + " left\nkey e\nkey e\n" +                // Rect
-         "move " + cellpt(1, 1) + "\ndown left\nmove " + cellpt(10, 10) +  //
-         "\nwait 5\nshot live.png\nmove " + cellpt(4, 6) + "\nup\n" +       //
-         "click 250 100 left\n" +                                          // outside the view
-         "hold lshift on\nclick " + cellpt(12, 20) + " right\nhold lshift off\n" +
-         "move 250 160\nwait 5\nshot done.png\nkey f5\n" + kQuit,
+    r.go("click " + palpt(40) + " left\nkey e\nkey e\n" +                      // Rect
+             "move " + cellpt(1, 1) + "\ndown left\nmove " + cellpt(10, 10) +  //
+             "\nwait 5\nshot live.png\nmove " + cellpt(4, 6) + "\nup\n" +      //
+             "click 250 100 left\n" +                                          // outside the view
+             "hold lshift on\nclick " + cellpt(12, 20) + " right\nhold lshift off\n" +
+             "move 250 160\nwait 5\nshot done.png\nkey f5\n" + kQuit,
          {"s.chr"});
     ASSERT_EQ(r.res.status, 0) << r.res.err;
     auto live = r.shot("live.png");
@@ -224,8 +224,7 @@ TEST(Shapes, OneChangeForUndo) {
 TEST(Shapes, OffWithoutTheKey) {
     run r;
     r.go("click " + palpt(40) + " left\nmove 250 160\nwait 2\nshot a.png\nkey e\nkey E\nwait 2\nshot b.png\n" +
-             drag(2, 1, 1, 5, 5, "left") +
-         "key f5\n" + kQuit);
+         drag(2, 1, 1, 5, 5, "left") + "key f5\n" + kQuit);
     ASSERT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(r.shot("a.png").index, r.shot("b.png").index);
     chrfile o = r.saved();

@@ -35,7 +35,8 @@ const dlgbutton kCancel = {72, 52, 112, 62, "Cancel"};
 // swapped by key s.
 void showcolour(int c) {
     if (invon && (c == 0 || c == 255)) return;
-    setcol(c, edpal[c * 3], edpal[c * 3 + 1], edpal[c * 3 + 2]);
+    const uint8_t* e = edpal + size_t(c) * 3;
+    setcol(c, e[0], e[1], e[2]);
 }
 
 void drawdialog(int tx, int ty, int c) {
@@ -69,7 +70,7 @@ bool pressed(int tx, int ty, const dlgbutton& b) {
 void gppaledit() {
     const int c = ecoll;
     uint8_t kept[3];
-    std::memcpy(kept, edpal + c * 3, 3);
+    std::memcpy(kept, edpal + size_t(c) * 3, 3);
     const int tx = int(sw / 2) - kW / 2, ty = int(sh / 2) - kH / 2;
     drawdialog(tx, ty, c);
     for (;;) {
@@ -96,7 +97,7 @@ void gppaledit() {
             }
         }
         if (cancel) {
-            std::memcpy(edpal + c * 3, kept, 3);
+            std::memcpy(edpal + size_t(c) * 3, kept, 3);
             showcolour(c);
         }
         if (okay || cancel) return;

@@ -135,7 +135,8 @@ void copyrect() {
     clipheight = c.y2 - c.y1 + 1;
     const uint8_t* f = frame();
     for (int y = c.y1; y <= c.y2; ++y)
-        std::memcpy(clipboard + (y - c.y1) * clipwidth, f + y * cwidth + c.x1, size_t(clipwidth));
+        std::memcpy(clipboard + size_t(y - c.y1) * size_t(clipwidth), f + size_t(y) * size_t(cwidth) + size_t(c.x1),
+                    size_t(clipwidth));
     eddrwscr();
 }
 

@@ -6,9 +6,6 @@ using namespace edtest;
 
 namespace {
 
-const std::string kUndo = "hold ctrl on\nkey z\nhold ctrl off\n";
-const std::string kRedo = "hold ctrl on\nkey y\nhold ctrl off\n";
-
 std::string steps(int n, const char* key) {
     std::string s;
     for (int i = 0; i < n; i++) s += std::string("key ") + key + "\n";
@@ -111,8 +108,8 @@ TEST(FrameOps, UndoAndRedoEachCommand) {
     const std::string keys = "key +\nkey del\nkey c\nkey .\n";
     const outcome after{{1, 3, 3, 4}, "F0W5F2W7F3", "F2W3W4F0", {3, 2, 2, 0}, 2};
     check(cfg, keys, after);
-    check(cfg, keys + kUndo + kUndo + kUndo, {{1, 2, 3, 4}, "F0W5F1W6F2W7F3", "F2W3W4F0", {3, 2, 1, 0}, 1});
-    check(cfg, keys + kUndo + kUndo + kUndo + kRedo + kRedo + kRedo, after);
+    check(cfg, keys + kUndoKeys + kUndoKeys + kUndoKeys, {{1, 2, 3, 4}, "F0W5F1W6F2W7F3", "F2W3W4F0", {3, 2, 1, 0}, 1});
+    check(cfg, keys + kUndoKeys + kUndoKeys + kUndoKeys + kRedoKeys + kRedoKeys + kRedoKeys, after);
 }
 
 // Without the key none of them does anything, and the screen stays as it

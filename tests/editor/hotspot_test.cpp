@@ -6,13 +6,7 @@ using namespace edtest;
 
 namespace {
 
-const std::string kUndo = "hold ctrl on\nkey z\nhold ctrl off\n";
-const std::string kRedo = "hold ctrl on\nkey y\nhold ctrl off\n";
 constexpr uint8_t kHigh = 239;  // the highlight colour of the default palette
-
-void config(run& r, const std::string& cfg) { ASSERT_TRUE(k2test::write_file(r.dir / "k2chr.cfg", cfg)); }
-
-std::string shot(const std::string& name) { return "move 250 160\nwait 5\nshot " + name + "\n"; }
 
 chrfile withhotspot(int hx, int hy, int hw, int hh, int frames = 1) {
     chrfile c = blank(16, 32, frames);
@@ -67,11 +61,11 @@ TEST(Hotspot, OutlineInEveryZoomAndMode) {
     for (const tcase& t : cases) {
         SCOPED_TRACE(t.what);
         run r;
-        config(r, "HOTSPOT = on\n");
+        r.config("HOTSPOT = on\n");
         r.put("h.chr", t.c);
         std::vector<std::string> args = t.args;
         args.push_back("h.chr");
-        r.go(t.keys + shot("o.png") + kQuit, args);
+        r.go(t.keys + shotaway("o.png") + kQuit, args);
         ASSERT_EQ(r.res.status, 0) << r.res.err;
         outline(r.shot("o.png"), t.zoom, t.offy, t.viewbottom, t.c);
     }
@@ -83,10 +77,10 @@ TEST(Hotspot, OutlineInEveryZoomAndMode) {
 // shows nothing.
 TEST(Hotspot, NeverInTheFrame) {
     run r;
-    config(r, "HOTSPOT = on\nGRID = on\n");
+    r.config("HOTSPOT = on\nGRID = on\n");
     r.put("h.chr", withhotspot(2, 3, 5, 4, 2));
     r.go("click " + palpt(40) + " left\nclick " + cellpt(2, 3) + " left\nclick " + cellpt(6, 6) + " left\n" +
-             shot("drawn.png") + "key f\nkey +\nkey p\nkey d\nclick " + cellpt(10, 10) + " left\nkey d\nkey f5\n" +
+             shotaway("drawn.png") + "key f\nkey +\nkey p\nkey d\nclick " + cellpt(10, 10) + " left\nkey d\nkey f5\n" +
              kQuit,
          {"h.chr"});
     ASSERT_EQ(r.res.status, 0) << r.res.err;
@@ -111,9 +105,9 @@ TEST(Hotspot, NeverInTheFrame) {
             }
 
     run z;
-    config(z, "HOTSPOT = on\n");
+    z.config("HOTSPOT = on\n");
     z.put("h.chr", withhotspot(2, 3, 0, 4));
-    z.go(shot("z.png") + kQuit, {"h.chr"});
+    z.go(shotaway("z.png") + kQuit, {"h.chr"});
     ASSERT_EQ(z.res.status, 0) << z.res.err;
     auto s = z.shot("z.png");
     for (int y = 0; y < 128; y++)
@@ -125,7 +119,7 @@ TEST(Hotspot, NeverInTheFrame) {
 // view inserts no frame); the zoom box still zooms.
 TEST(Hotspot, KeyWSetsItFromTwoCorners) {
     run r;
-    config(r, "HOTSPOT = on\n");
+    r.config("HOTSPOT = on\n");
     r.put("h.chr", withhotspot(0, 16, 16, 16, 2));
     r.go("key w\nmove " + cellpt(9, 8) + "\nkey a\nkey x\nclick " + cellpt(9, 8) + " left\nclick 314 194 left\n" +
              "click " + std::to_string(106 + 4 * 8 + 4) + " " + std::to_string(2 * 8 + 4) +
@@ -141,7 +135,7 @@ TEST(Hotspot, KeyWSetsItFromTwoCorners) {
     EXPECT_EQ(o.hh, 7);
     // Stats shows what it shows for a file with that hotspot.
     run ref;
-    config(ref, "HOTSPOT = on\n");
+    ref.config("HOTSPOT = on\n");
     ref.put("h.chr", withhotspot(4, 2, 6, 7, 2));
     ref.go("key x\nclick 20 54\nmove 250 160\nwait 5\nshot stats.png\nkey enter\n" + std::string(kQuit), {"h.chr"});
     ASSERT_EQ(ref.res.status, 0) << ref.res.err;
@@ -163,9 +157,9 @@ TEST(Hotspot, EscOrAClickAwayCancels) {
     for (const tcase& t : cases) {
         SCOPED_TRACE(t.what);
         run r;
-        config(r, "HOTSPOT = on\n");
+        r.config("HOTSPOT = on\n");
         r.put("h.chr", withhotspot(0, 16, 16, 16));
-        r.go(shot("before.png") + "key w\n" + t.cancel + shot("after.png") + "key f5\n" + kQuit, {"h.chr"});
+        r.go(shotaway("before.png") + "key w\n" + t.cancel + shotaway("after.png") + "key f5\n" + kQuit, {"h.chr"});
         ASSERT_EQ(r.res.status, 0) << r.res.err;
         EXPECT_EQ(r.shot("before.png").index, r.shot("after.png").index);
         chrfile o = r.saved("h.chr");
@@ -184,12 +178,12 @@ TEST(Hotspot, UndoAndRedo) {
         std::string keys;
         int hx, hy, hw, hh;
     } const cases[] = {
-        {set + kUndo, 0, 16, 16, 16},
-        {set + kUndo + kRedo, 1, 2, 3, 4},
+        {set + kUndoKeys, 0, 16, 16, 16},
+        {set + kUndoKeys + kRedoKeys, 1, 2, 3, 4},
     };
     for (const tcase& t : cases) {
         run r;
-        config(r, "HOTSPOT = on\nUNDO = 5\n");
+        r.config("HOTSPOT = on\nUNDO = 5\n");
         r.put("h.chr", withhotspot(0, 16, 16, 16));
         r.go(t.keys + "key f5\n" + kQuit, {"h.chr"});
         ASSERT_EQ(r.res.status, 0) << r.res.err;
@@ -206,8 +200,8 @@ TEST(Hotspot, UndoAndRedo) {
 TEST(Hotspot, OffWithoutTheKey) {
     run r;
     r.put("h.chr", withhotspot(2, 3, 5, 4));
-    r.go("click " + palpt(40) + " left\n" + shot("a.png") + "key w\nkey W\n" + shot("b.png") + "click " + cellpt(1, 2) +
-             " left\nkey f5\n" + kQuit,
+    r.go("click " + palpt(40) + " left\n" + shotaway("a.png") + "key w\nkey W\n" + shotaway("b.png") + "click " +
+             cellpt(1, 2) + " left\nkey f5\n" + kQuit,
          {"h.chr"});
     ASSERT_EQ(r.res.status, 0) << r.res.err;
     auto a = r.shot("a.png");

@@ -10,22 +10,10 @@ namespace {
 
 const std::string kOn = "NOTICES = on\n";
 
-void config(run& r, const std::string& cfg) { ASSERT_TRUE(k2test::write_file(r.dir / "k2chr.cfg", cfg)); }
-
-std::string shot(const std::string& name) { return "move 250 160\nwait 2\nshot " + name + "\n"; }
-
-// The name box, (1,37)-(82,47).
-std::vector<uint8_t> namebox(const k2test::IndexedPng& p) {
-    std::vector<uint8_t> b;
-    for (int y = 37; y <= 47; y++)
-        for (int x = 1; x <= 82; x++) b.push_back(p.at(x, y));
-    return b;
-}
-
 // The name box of a start with the character named name (a new one).
 std::vector<uint8_t> boxnamed(const std::string& name) {
     run r;
-    r.go(shot("n.png") + kQuit, {name});
+    r.go(shotaway("n.png") + kQuit, {name});
     EXPECT_EQ(r.res.status, 0) << r.res.err;
     return namebox(r.shot("n.png"));
 }
@@ -46,10 +34,10 @@ TEST(Notices, SavedForASecondAfterEverySave) {
     for (const tcase& t : cases) {
         SCOPED_TRACE(t.what);
         run r;
-        config(r, kOn);
+        r.config(kOn);
         r.put("h.chr", blank(16, 32, 2));
-        r.go("click " + cellpt(1, 1) + " right\n" + t.save + shot("s.png") + "wait 50\n" + shot("half.png") +
-                 "wait 60\n" + shot("after.png") + kQuit,
+        r.go("click " + cellpt(1, 1) + " right\n" + t.save + shotaway("s.png") + "wait 50\n" + shotaway("half.png") +
+                 "wait 60\n" + shotaway("after.png") + kQuit,
              {"h.chr"});
         ASSERT_EQ(r.res.status, 0) << r.res.err;
         EXPECT_EQ(namebox(r.shot("s.png")), saved);
@@ -89,11 +77,11 @@ TEST(Notices, StarWhileChangesAreUnsaved) {
          false},
     };
     std::string script;
-    for (const step& s : steps) script += s.keys + shot(std::string(s.what) + ".png") + "key f5\nwait 110\n";
+    for (const step& s : steps) script += s.keys + shotaway(std::string(s.what) + ".png") + "key f5\nwait 110\n";
     run r;
-    config(r, kOn + "FRAMEOPS = on\nHOTSPOT = on\n");
+    r.config(kOn + "FRAMEOPS = on\nHOTSPOT = on\n");
     r.put("h.chr", blank(16, 32, 2));
-    r.go(shot("start.png") + script + kQuit, {"h.chr"});
+    r.go(shotaway("start.png") + script + kQuit, {"h.chr"});
     ASSERT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(namebox(r.shot("start.png")), plain);
     for (const step& s : steps)
@@ -104,7 +92,7 @@ TEST(Notices, StarWhileChangesAreUnsaved) {
 TEST(Notices, OffWithoutTheKey) {
     const auto plain = boxnamed("h.chr");
     run r;
-    r.go("click " + cellpt(1, 1) + " right\n" + shot("changed.png") + "key f5\n" + shot("saved.png") + kQuit,
+    r.go("click " + cellpt(1, 1) + " right\n" + shotaway("changed.png") + "key f5\n" + shotaway("saved.png") + kQuit,
          {"h.chr"});
     ASSERT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(namebox(r.shot("changed.png")), plain);
@@ -114,8 +102,8 @@ TEST(Notices, OffWithoutTheKey) {
 // A name too long for the box gives way to the '*'.
 TEST(Notices, StarOnALongName) {
     run r;
-    config(r, kOn);
-    r.go("click " + cellpt(1, 1) + " right\n" + shot("s.png") + "key esc\nkey y\n", {"abcdefghijklmnop.chr"});
+    r.config(kOn);
+    r.go("click " + cellpt(1, 1) + " right\n" + shotaway("s.png") + "key esc\nkey y\n", {"abcdefghijklmnop.chr"});
     ASSERT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(namebox(r.shot("s.png")), boxnamed("abcdefghijkl*"));
 }
@@ -126,8 +114,8 @@ TEST(Notices, QuitAtOnceWhenNothingIsUnsaved) {
     for (const char* quit : {"key esc\n", "key f10\n", "click 20 5\n"}) {
         SCOPED_TRACE(quit);
         run r;
-        config(r, kOn);
-        r.go(std::string("key f5\n") + quit + shot("never.png"), {"h.chr"});
+        r.config(kOn);
+        r.go(std::string("key f5\n") + quit + shotaway("never.png"), {"h.chr"});
         EXPECT_EQ(r.res.status, 0) << r.res.err;
         EXPECT_EQ(r.res.out, kClosing);
         EXPECT_FALSE(k2test::file_exists(r.dir / "never.png"));
@@ -136,8 +124,8 @@ TEST(Notices, QuitAtOnceWhenNothingIsUnsaved) {
         std::vector<uint8_t> box[2];
         for (int on = 0; on < 2; on++) {
             run c;
-            config(c, on ? kOn : "");
-            c.go("click " + cellpt(1, 1) + " right\n" + quit + shot("asked.png") + "key y\n", {"h.chr"});
+            c.config(on ? kOn : "");
+            c.go("click " + cellpt(1, 1) + " right\n" + quit + shotaway("asked.png") + "key y\n", {"h.chr"});
             EXPECT_EQ(c.res.status, 0) << c.res.err;
             EXPECT_EQ(c.res.out, kClosing);
             auto a = c.shot("asked.png");
@@ -159,7 +147,7 @@ TEST(Notices, AFailedSaveSaysWhy) {
     for (bool on : {false, true}) {
         SCOPED_TRACE(on);
         run r;
-        if (on) config(r, kOn);
+        if (on) r.config(kOn);
         r.go("key f5\nwait 2\nshot fail.png\nkey x\n" + std::string(kQuit), {"nowhere/h.chr"});
         EXPECT_EQ(r.res.status, 0) << r.res.err;
         auto p = r.shot("fail.png");

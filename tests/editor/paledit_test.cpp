@@ -7,10 +7,6 @@ using namespace edtest;
 
 namespace {
 
-void config(run& r, const std::string& cfg) { ASSERT_TRUE(k2test::write_file(r.dir / "k2chr.cfg", cfg)); }
-
-std::string shot(const std::string& name) { return "move 250 160\nwait 2\nshot " + name + "\n"; }
-
 // The dialog at (100,67) on the 320 x 200 screen: the R, G and B fields,
 // Okay and Cancel.
 const std::string kR = "click 150 86\n", kG = "click 150 98\n", kB = "click 150 110\n";
@@ -36,10 +32,10 @@ TEST(Paledit, EditThenWriteWithF9) {
     for (const tcase& t : cases) {
         SCOPED_TRACE(t.what);
         run r;
-        config(r, "PALEDIT = on\n");
-        r.go("click " + palpt(40) + " left\n" + shot("before.png") + "key q\n" + kR + kClear + "type 21\nkey enter\n" +
-             kG + kClear + "type 100\nkey enter\n" + shot("dialog.png") + t.close + shot("after.png") +
-             "key f9\nwait 2\nshot box.png\nkey x\n" + kQuit);
+        r.config("PALEDIT = on\n");
+        r.go("click " + palpt(40) + " left\n" + shotaway("before.png") + "key q\n" + kR + kClear +
+             "type 21\nkey enter\n" + kG + kClear + "type 100\nkey enter\n" + shotaway("dialog.png") + t.close +
+             shotaway("after.png") + "key f9\nwait 2\nshot box.png\nkey x\n" + kQuit);
         ASSERT_EQ(r.res.status, 0) << r.res.err;
         std::vector<uint8_t> want = defaultpal();
         if (t.kept) want[120] = 21, want[121] = 63;
@@ -63,41 +59,35 @@ TEST(Paledit, EditThenWriteWithF9) {
 // character: no '*', and Ctrl+Z takes back the stroke before it.
 TEST(Paledit, F9WritesThePaletteFileAndIsNoChange) {
     run r;
-    config(r, "PALEDIT = on\nNOTICES = on\nUNDO = 5\nPALETTE = \"my.pal\"\n");
+    r.config("PALEDIT = on\nNOTICES = on\nUNDO = 5\nPALETTE = \"my.pal\"\n");
     std::vector<uint8_t> mine = defaultpal();
     mine[3 * 7] = 50;
     ASSERT_TRUE(k2test::write_file(r.dir / "my.pal", std::string(mine.begin(), mine.end())));
     r.put("h.chr", blank(16, 32, 1));
     r.go("click " + palpt(7) + " left\nclick " + cellpt(1, 1) + " left\nkey f5\nwait 120\n" + "key q\n" + kB + kClear +
-             "type 9\nkey enter\nkey enter\n" + shot("edited.png") + "hold ctrl on\nkey z\nhold ctrl off\n" +
-             "key f9\n" + shot("saved.png") + "key f5\n" + kQuit,
+             "type 9\nkey enter\nkey enter\n" + shotaway("edited.png") + "hold ctrl on\nkey z\nhold ctrl off\n" +
+             "key f9\n" + shotaway("saved.png") + "key f5\n" + kQuit,
          {"h.chr"});
     ASSERT_EQ(r.res.status, 0) << r.res.err;
     mine[3 * 7 + 2] = 9;
     EXPECT_EQ(k2test::read_bytes(r.dir / "my.pal"), mine);
     EXPECT_FALSE(k2test::file_exists(r.dir / "k2chr.pal"));
     EXPECT_EQ(r.saved("h.chr").at(0, 1, 1), 0) << "Ctrl+Z took the stroke back";
-    // The name box, (1,37)-(82,47): as at the start after the edit, as a
-    // character named Saved after F9.
-    auto box = [](const k2test::IndexedPng& p) {
-        std::vector<uint8_t> b;
-        for (int y = 37; y <= 47; y++)
-            for (int x = 1; x <= 82; x++) b.push_back(p.at(x, y));
-        return b;
-    };
+    // The name box as at the start after the edit, as a character named
+    // Saved after F9.
     run ref;
-    ref.go(shot("plain.png") + "key x\n" + kQuit, {"h.chr"});
+    ref.go(shotaway("plain.png") + "key x\n" + kQuit, {"h.chr"});
     run sav;
-    sav.go(shot("saved.png") + kQuit, {"Saved"});
-    EXPECT_EQ(box(r.shot("edited.png")), box(ref.shot("plain.png")));
-    EXPECT_EQ(box(r.shot("saved.png")), box(sav.shot("saved.png")));
+    sav.go(shotaway("saved.png") + kQuit, {"Saved"});
+    EXPECT_EQ(namebox(r.shot("edited.png")), namebox(ref.shot("plain.png")));
+    EXPECT_EQ(namebox(r.shot("saved.png")), namebox(sav.shot("saved.png")));
 }
 
 // A palette that cannot be written says so, with the reason.
 TEST(Paledit, F9Fails) {
     run r;
-    config(r, "PALEDIT = on\nPALETTE = \"nowhere/my.pal\"\n");
-    r.go(shot("a.png") + "key f9\nwait 2\nshot box.png\nkey x\n" + shot("b.png") + kQuit);
+    r.config("PALEDIT = on\nPALETTE = \"nowhere/my.pal\"\n");
+    r.go(shotaway("a.png") + "key f9\nwait 2\nshot box.png\nkey x\n" + shotaway("b.png") + kQuit);
     ASSERT_EQ(r.res.status, 0) << r.res.err;
     auto a = r.shot("a.png"), box = r.shot("box.png");
     EXPECT_NE(box.at(300, 15), a.at(300, 15));
@@ -109,7 +99,7 @@ TEST(Paledit, F9Fails) {
 // Without the key q and F9 do nothing.
 TEST(Paledit, OffWithoutTheKey) {
     run r;
-    r.go(shot("a.png") + "key q\nkey Q\nkey f9\n" + shot("b.png") + kQuit);
+    r.go(shotaway("a.png") + "key q\nkey Q\nkey f9\n" + shotaway("b.png") + kQuit);
     ASSERT_EQ(r.res.status, 0) << r.res.err;
     EXPECT_EQ(r.shot("a.png").index, r.shot("b.png").index);
     EXPECT_EQ(r.shot("a.png").palette, r.shot("b.png").palette);

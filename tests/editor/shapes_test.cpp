@@ -7,11 +7,6 @@ using namespace edtest;
 
 namespace {
 
-const std::string kUndo = "hold ctrl on\nkey z\nhold ctrl off\n";
-const std::string kRedo = "hold ctrl on\nkey y\nhold ctrl off\n";
-
-void config(run& r, const std::string& cfg) { ASSERT_TRUE(k2test::write_file(r.dir / "k2chr.cfg", cfg)); }
-
 // The screen point in the cell of frame pixel (px, py) of a 16 x 32
 // character at zoom z on the 320 x 200 screen.
 std::string at(int z, int px, int py) {
@@ -86,7 +81,7 @@ TEST(Shapes, EveryToolAtZoom0And3BothButtons) {
         SCOPED_TRACE(t.zoom);
         const std::string first = t.first, second = first == "left" ? "right" : "left";
         run r;
-        config(r, "SHAPES = on\n");
+        r.config("SHAPES = on\n");
         r.put("s.chr", blank(16, 32, 4));
         r.go("click " + palpt(40) + " left\nclick " + palpt(44) + " right\n" + t.zoomkeys +  //
                  "key e\n" + drag(t.zoom, 1, 1, 8, 5, first.c_str()) +                       // line
@@ -107,7 +102,7 @@ TEST(Shapes, EveryToolAtZoom0And3BothButtons) {
 // Degenerate shapes: one pixel, a single row, a single column.
 TEST(Shapes, OnePixelRowAndColumn) {
     run r;
-    config(r, "SHAPES = on\n");
+    r.config("SHAPES = on\n");
     r.put("s.chr", blank(16, 32, 3));
     r.go("click " + palpt(40) + " left\nkey e\nkey e\nkey e\nkey e\n" +  // Oval
              drag(2, 2, 2, 2, 2, "left") + "key +\n" + drag(2, 1, 3, 6, 3, "left") + "key +\n" +
@@ -134,7 +129,7 @@ TEST(Shapes, OnePixelRowAndColumn) {
 // still picks.
 TEST(Shapes, LiveOverTheViewDrawnOnRelease) {
     run r;
-    config(r, "SHAPES = on\n");
+    r.config("SHAPES = on\n");
     chrfile c = blank(16, 32, 1);
     c.at(0, 12, 20) = 9;
     r.put("s.chr", c);
@@ -168,20 +163,14 @@ TEST(Shapes, LiveOverTheViewDrawnOnRelease) {
 // Fill whatever the tool.
 TEST(Shapes, KeyEStepsTheToolLabel) {
     run r;
-    config(r, "SHAPES = on\n");
+    r.config("SHAPES = on\n");
     std::string s = "move 250 160\n";
     for (int i = 0; i <= 5; i++) s += "wait 2\nshot t" + std::to_string(i) + ".png\nkey e\n";
     s += "key d\nwait 2\nshot fill.png\nkey e\nwait 2\nshot fill2.png\nkey d\n";
     r.go(s + kQuit);
     ASSERT_EQ(r.res.status, 0) << r.res.err;
     // The Draw/Fill button, (42,13)-(82,23).
-    auto label = [&](const std::string& name) {
-        auto p = r.shot(name);
-        std::vector<uint8_t> b;
-        for (int y = 13; y <= 23; y++)
-            for (int x = 42; x <= 82; x++) b.push_back(p.at(x, y));
-        return b;
-    };
+    auto label = [&](const std::string& name) { return region(r.shot(name), 42, 13, 82, 23); };
     std::vector<uint8_t> l[6];
     for (int i = 0; i <= 5; i++) l[i] = label("t" + std::to_string(i) + ".png");
     EXPECT_EQ(l[5], l[0]) << "five steps come back to Draw";
@@ -198,14 +187,14 @@ TEST(Shapes, OneChangeForUndo) {
         const char* cfg;
         std::string undo, redo;
     } const cases[] = {
-        {"SHAPES = on\nUNDO = 5\n", kUndo, kRedo},
+        {"SHAPES = on\nUNDO = 5\n", kUndoKeys, kRedoKeys},
         {"SHAPES = on\n", "click 60 54\n", "click 60 54\n"},
     };
     for (const tcase& t : cases) {
         for (bool again : {false, true}) {
             SCOPED_TRACE(std::string(t.cfg) + (again ? " redo" : " undo"));
             run r;
-            config(r, t.cfg);
+            r.config(t.cfg);
             r.put("s.chr", blank(16, 32, 1));
             r.go("click " + palpt(40) + " left\nkey e\nkey e\nkey e\n" + drag(2, 0, 0, 3, 3, "left") +  // Box
                      t.undo + (again ? t.redo : "") + "key f5\n" + kQuit,

@@ -69,27 +69,40 @@ const char* const kShapes[] = {
     "..........\n",
 };
 
-// Every tool on a frame of its own, at zoom 0 and 3, the buttons taking
-// turns (left colour 40, right 44); corners given in both orders.
+// Every tool on a frame of its own, at zoom 0 and 3 (and in the 640 x 480
+// mode), the buttons taking turns (left colour 40, right 44); corners given
+// in both orders.
 TEST(Shapes, EveryToolAtZoom0And3BothButtons) {
     struct tcase {
         int zoom;
         const char* zoomkeys;
         const char* first;  // the button of the line and the box; the other draws rect and oval
-    } const cases[] = {{0, "key z\nkey z\n", "left"}, {3, "key x\n", "right"}};
+        std::vector<std::string> mode;
+    } const cases[] = {
+        {0, "key z\nkey z\n", "left", {}},
+        {3, "key x\n", "right", {}},
+        {3, "", "left", {"-vvesa"}},  // 640 x 480 chooses zoom 3
+    };
     for (const tcase& t : cases) {
-        SCOPED_TRACE(t.zoom);
+        SCOPED_TRACE(std::to_string(t.zoom) + (t.mode.empty() ? "" : " " + t.mode[0]));
         const std::string first = t.first, second = first == "left" ? "right" : "left";
         run r;
         r.config("SHAPES = on\n");
         r.put("s.chr", blank(16, 32, 4));
-        r.go("click " + palpt(40) + " left\nclick " + palpt(44) + " right\n" + t.zoomkeys +  //
-                 "key e\n" + drag(t.zoom, 1, 1, 8, 5, first.c_str()) +                       // line
-                 "key +\nkey e\n" + drag(t.zoom, 8, 5, 1, 1, second.c_str()) +               // rect
-                 "key +\nkey e\n" + drag(t.zoom, 1, 5, 8, 1, first.c_str()) +                // box
-                 "key +\nkey e\n" + drag(t.zoom, 8, 1, 1, 5, second.c_str()) +               // oval
+        // The palette's squares, from the bottom of the screen.
+        const int top = (t.mode.empty() ? 200 : 480) - 64;
+        auto pal = [top](int c) {
+            return std::to_string(4 * (c % 16) + 1) + " " + std::to_string(top + 4 * (c / 16) + 1);
+        };
+        std::vector<std::string> args = t.mode;
+        args.push_back("s.chr");
+        r.go("click " + pal(40) + " left\nclick " + pal(44) + " right\n" + t.zoomkeys +  //
+                 "key e\n" + drag(t.zoom, 1, 1, 8, 5, first.c_str()) +                   // line
+                 "key +\nkey e\n" + drag(t.zoom, 8, 5, 1, 1, second.c_str()) +           // rect
+                 "key +\nkey e\n" + drag(t.zoom, 1, 5, 8, 1, first.c_str()) +            // box
+                 "key +\nkey e\n" + drag(t.zoom, 8, 1, 1, 5, second.c_str()) +           // oval
                  "key f5\n" + kQuit,
-             {"s.chr"});
+             args);
         ASSERT_EQ(r.res.status, 0) << r.res.err;
         chrfile o = r.saved("s.chr");
         for (int f = 0; f < 4; f++) {

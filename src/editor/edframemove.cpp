@@ -1,9 +1,8 @@
 // Frames deleted, duplicated and moved (FRAMEOPS = ON): the pixels, and the
 // script steps and idle frames that name them, so that every animation
 // keeps its pictures.
-#include <cstring>
 #include <algorithm>
-#include <utility>
+#include <cstring>
 
 #include "chr/chr.h"
 #include "editor/edhistory.h"

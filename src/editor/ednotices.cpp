@@ -1,13 +1,11 @@
 // What the name box says with NOTICES = ON: "Saved" for a second after a
 // save, and the name with a '*' while changes are not saved.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "app/ctimer.h"
 #include "chr/chr.h"
 #include "display/video.h"
-#include "display/vidgui.h"
 #include "display/vidmouse.h"
 #include "editor/editor.h"
 #include "editor/edpanel.h"

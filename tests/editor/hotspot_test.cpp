@@ -32,9 +32,8 @@ void outline(const k2test::IndexedPng& p, int zoom, int offy, int viewbottom, co
         }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(drawn, 0);
-    for (int x = 0; x < p.width; x++)
-        for (int y = viewbottom; y < viewbottom + 5 && y < p.height; y++)
-            if (x >= left && x < right) ASSERT_NE(p.at(x, y), kHigh) << x << "," << y << ": below the view";
+    for (int y = viewbottom; y < viewbottom + 5 && y < p.height; y++)
+        for (int x = left; x < right; x++) ASSERT_NE(p.at(x, y), kHigh) << x << "," << y << ": below the view";
 }
 
 // The outline at every zoom and in every video mode, scrolled and clipped.

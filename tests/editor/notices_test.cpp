@@ -1,6 +1,8 @@
 // NOTICES = ON: "Saved" in the name box for a second after a save, a '*'
 // behind the name while changes are unsaved, quitting at once when nothing
 // is unsaved, and the reason of a failed save.
+#include <algorithm>
+
 #include "support/edrun.h"
 #include "support/screenfix.h"
 
@@ -25,11 +27,13 @@ TEST(Notices, SavedForASecondAfterEverySave) {
     struct tcase {
         const char* what;
         std::string save;
+        std::vector<std::string> args;
     } const cases[] = {
-        {"F5", "key f5\n"},
-        {"QSv", "click 40 30\n"},
-        {"F6", "key f6\nkey enter\n"},
-        {"Save", "click 68 30\nkey enter\n"},
+        {"F5", "key f5\n", {"h.chr"}},
+        {"QSv", "click 40 30\n", {"h.chr"}},
+        {"F6", "key f6\nkey enter\n", {"h.chr"}},
+        {"Save", "click 68 30\nkey enter\n", {"h.chr"}},
+        {"F5 at 640 x 480", "key f5\n", {"-vvesa", "h.chr"}},
     };
     for (const tcase& t : cases) {
         SCOPED_TRACE(t.what);
@@ -38,12 +42,13 @@ TEST(Notices, SavedForASecondAfterEverySave) {
         r.put("h.chr", blank(16, 32, 2));
         r.go("click " + cellpt(1, 1) + " right\n" + t.save + shotaway("s.png") + "wait 50\n" + shotaway("half.png") +
                  "wait 60\n" + shotaway("after.png") + kQuit,
-             {"h.chr"});
+             t.args);
         ASSERT_EQ(r.res.status, 0) << r.res.err;
         EXPECT_EQ(namebox(r.shot("s.png")), saved);
         EXPECT_EQ(namebox(r.shot("half.png")), saved);
         EXPECT_EQ(namebox(r.shot("after.png")), plain);
-        EXPECT_EQ(r.saved("h.chr").at(0, 1, 1), 255);
+        chrfile o = r.saved("h.chr");
+        EXPECT_EQ(std::count(o.px.begin(), o.px.end(), 255), 1) << "the click before the save";
     }
 }
 

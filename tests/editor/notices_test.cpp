@@ -77,6 +77,8 @@ TEST(Notices, StarWhileChangesAreUnsaved) {
          true},
         {"nochange", "key +\nkey -\nkey x\nkey z\nkey g\nkey g\nclick " + palpt(9) + " left\n", false},
         {"statsonly", "click 20 54\nkey enter\n", false},
+        {"script", "click 40 104\nclick 20 35\nkey esc\n", true},  // the Scripts dialog: an F step
+        {"scriptsonly", "click 40 104\nkey esc\n", false},
         {"loaded",
          "click " + cellpt(3, 3) + " right\nkey f4\nclick 80 67\n" + backspaces + "type h.chr\nkey enter\nkey enter\n",
          false},

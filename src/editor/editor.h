@@ -40,6 +40,8 @@ void edshowsaved();  // "Saved" alone: the palette written
 void edcleanslate();
 void ednamelabel(char* out, size_t size, size_t glyphs);
 void ednotice(bool pointer);
+// The clock when the notice shown ends; INT_MAX for none.
+int ednoticedue();
 
 // Writes the timed backup; on failure says so, waits for a key and turns
 // the backup off.

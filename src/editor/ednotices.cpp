@@ -1,5 +1,6 @@
 // What the name box says with NOTICES = ON: "Saved" for a second after a
 // save, and the name with a '*' while changes are not saved.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -56,6 +57,8 @@ void ednamelabel(char* out, size_t size, size_t glyphs) {
     const size_t n = glyphs > 0 ? glyphs - 1 : 0;
     std::snprintf(out, size, "%.*s*", int(std::strlen(name) < n ? std::strlen(name) : n), name);
 }
+
+int ednoticedue() { return noticeson && savedshown ? savedat + kSavedShown : INT_MAX; }
 
 void ednotice(bool pointer) {
     if (!noticeson) return;

@@ -18,7 +18,7 @@ const command commands[] = {
     {"gif", "chrconv gif IN.CHR OUT.gif [--script left|right|up|down] [--scale N] [--palette FILE] [--opaque]"},
     {"chr",
      "chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N]] [--base OLD.CHR] [--palette FILE] "
-     "[--nearest]"},
+     "[--nearest] [--keep-indices]"},
     {"info", "chrconv info IN.CHR [--json]"},
 };
 const char batchusage[] = "chrconv png|gif|chr [OPTIONS] --out-dir DIR IN...";
@@ -128,6 +128,8 @@ int chrconvmain(int argc, char** argv) {
         ->type_name("OLD.CHR");
     chr->add_option("--palette", co.palette, "the palette colours are matched to (as for png)")->type_name("FILE");
     chr->add_flag("--nearest", co.nearest, "take the nearest palette colour for colours not in it");
+    chr->add_flag("--keep-indices", co.keepindices,
+                  "take an indexed sheet's indices as they are, whatever its own palette says");
     chr->add_option("--out-dir", outdir, "convert each input to DIR/NAME.CHR")->type_name("DIR");
 
     auto* info = app.add_subcommand("info", "the character in a few lines");

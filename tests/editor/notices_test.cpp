@@ -3,6 +3,8 @@
 // is unsaved, and the reason of a failed save.
 #include <algorithm>
 
+#include "editor/editor.h"
+#include "support/dlgfix.h"
 #include "support/edrun.h"
 #include "support/screenfix.h"
 
@@ -166,6 +168,56 @@ TEST(Notices, AFailedSaveSaysWhy) {
         else
             EXPECT_GT(differ, 100) << "without the key there is one line only";
         EXPECT_NE(p.at(150, 15), p.at(150, 40)) << "the first line as ever";
+    }
+}
+
+// The idle wait tells the host when the next thing is due, so that a window
+// host sleeping till then ends "Saved" on time: after a save, a hint at most
+// a second ahead; without the key none that near (only the screen saver's,
+// a minute ahead).
+class HintHost : public headless::ScriptHost {
+public:
+    using ScriptHost::ScriptHost;
+    void idle(uint64_t until) override {
+        const uint64_t now = ticks();
+        if (until > now) nearest = std::min(nearest, until - now);
+        ScriptHost::idle(until);
+    }
+    uint64_t nearest = UINT64_MAX;
+};
+
+class NoticeHint : public dlgfix::DlgTest {
+protected:
+    void TearDown() override {
+        noticeson = 0;
+        DlgTest::TearDown();
+    }
+};
+
+TEST_F(NoticeHint, TheIdleWaitHintsTheEndOfSaved) {
+    for (char on : {0, 1}) {
+        SCOPED_TRACE(int(on));
+        start(1, 16, 32, 1);
+        std::snprintf(cfname, sizeof cfname, "%s", path("H.CHR").c_str());
+        cfront = cfname;
+        noticeson = on;
+        edcleanslate();
+        pc::set_host(nullptr);
+        mseinit();
+        headless::Script sc;
+        std::string err;
+        ASSERT_TRUE(headless::parse_script("key f5\nwait 150\nkey esc\nkey y\n", "test", sc, err)) << err;
+        auto h = std::make_unique<HintHost>(std::move(sc), host::pc_machine(),
+                                            [](int st, const std::string& m) { throw dlgfix::Stopped(st, m); });
+        HintHost* hint = h.get();
+        host = std::move(h);
+        pc::set_host(host.get());
+        run(chreditor);
+        EXPECT_TRUE(k2test::file_exists(path("H.CHR")));
+        if (on)
+            EXPECT_LE(hint->nearest, 101 * headless::ScriptHost::kUnit);
+        else
+            EXPECT_GT(hint->nearest, 1000 * headless::ScriptHost::kUnit);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "editor/edview.h"
+#include "editor/edbackup.h"
 
 int edframe = 0;
 char edmode = 0;
@@ -25,3 +26,7 @@ char drawtool = 0;
 char hotspoton = 0;
 char paleditcfg = 0;
 char edpalfile[1024] = "";
+
+// The timed backup (editor/edbackup.h).
+int8_t backupon = 1;
+char backupfile[76] = "$BACK$.CHR";

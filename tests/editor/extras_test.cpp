@@ -6,11 +6,6 @@ using namespace edtest;
 
 namespace {
 
-void quitok(run& r) {
-    EXPECT_EQ(r.res.status, 0) << r.res.err;
-    EXPECT_EQ(r.res.out, kClosing);
-}
-
 // Frame f filled with colour f + 1.
 chrfile numbered(int frames, int w = 16, int h = 32) {
     chrfile c = blank(w, h, frames);

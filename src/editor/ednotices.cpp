@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ctimer.h"
+#include "app/clock/ctimer.h"
 #include "chr/chr.h"
 #include "display/video.h"
 #include "display/vidmouse.h"

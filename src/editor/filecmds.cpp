@@ -52,15 +52,12 @@ bool fitsatcfront(const char* name, bool loading) {
 void savefailbox(int err, int8_t type, const char* text = "Unable to save file. Press a key...",
                  bool showwhy = noticeson != 0) {
     guisysgrey();
-    guidrawb(10, 10, int(sw) - 11, 20, text);
     const char* why = nullptr;
     if (err != 0)
         why = std::strerror(err);
     else if (type == 1)
         why = "A K1 file holds at most 30 frames of 16 x 32.";
-    if (showwhy && why) guidrawb(10, 22, int(sw) - 11, 32, why);
-    vesabuffer();
-    waitkey();
+    guimessage(text, showwhy ? why : nullptr);
 }
 
 // savechr, and the system's reason when it fails (0 for none).
@@ -155,9 +152,6 @@ void edsavepalette() {
     edshowsaved();
     if (named) return;
     guisysgrey();
-    guidrawb(10, 10, int(sw) - 11, 20, "Saved k2chr.pal. Add PALETTE = \"k2chr.pal\"");
-    guidrawb(10, 22, int(sw) - 11, 32, "to k2chr.cfg to use it. Press a key...");
-    vesabuffer();
-    waitkey();
+    guimessage("Saved k2chr.pal. Add PALETTE = \"k2chr.pal\"", "to k2chr.cfg to use it. Press a key...");
     eddrwscr();
 }

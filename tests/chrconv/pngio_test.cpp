@@ -148,10 +148,13 @@ TEST(PngIo, FilteredRowsAndDamageAsLibpngReadsThem) {
             png_byte a0 = 0;
             png_set_tRNS(png, info, &a0, 1, nullptr);
             png_set_compression_buffer_size(png, 64);  // many IDAT chunks
+            // Every filter allowed at the start (libpng's choice for the
+            // first row), then one chosen for each row.
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
             png_write_info(png, info);
             const int filters[5] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH};
             for (int y = 0; y < h; ++y) {
-                png_set_filter(png, PNG_FILTER_TYPE_BASE, filters[(y + w) % 5]);
+                if (y) png_set_filter(png, PNG_FILTER_TYPE_BASE, filters[(y + w) % 5]);
                 png_write_row(png, idx.data() + size_t(y) * w);
             }
         });

@@ -6,14 +6,12 @@
 #include <png.h>
 #include <zlib.h>
 #include <sys/stat.h>
-#include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 #include "cccores.h"
 #include "ccpngfilter.h"
@@ -236,62 +234,16 @@ bool inflateparts(const uint8_t* z, size_t zlen, const std::vector<size_t>& ends
     return sum == be32(z + zlen - 4);
 }
 
-// Filtered rows of more than this many bytes in all are unfiltered on
-// the idle cores, in pieces of kPiece bytes, each row a piece or more
-// behind the row above.
-constexpr size_t kFewBytes = size_t(1) << 19, kPiece = 512;
-
 // The rows of raw (height rows of 1 + width bytes, inflated), each
 // unfiltered in place, where the row above still lies, and handed on.
 int wholerows(uint8_t* raw, const ccpnginfo& info, int want, const ccpngrows& w) {
-    const size_t n = size_t(info.width), stride = n + 1, rows = size_t(want);
-    std::vector<uint8_t> types(rows);
-    size_t filtered = 0;
-    for (size_t y = 0; y < rows; ++y) filtered += (types[y] = raw[y * stride]) != 0 ? n : 0;
-    std::unique_ptr<std::atomic<size_t>[]> done;  // of each row, the pixels final
-    std::thread helpers;
-    std::atomic<size_t> next{0};
-    std::atomic<bool> stop{false};
-    auto work = [&](size_t) {
-        for (size_t y; !stop && (y = next++) < rows;) {
-            if (!types[y]) continue;
-            uint8_t* p = raw + y * stride + 1;
-            const uint8_t* prev = y ? p - stride : nullptr;
-            for (size_t x = 0; x < n; x = done[y].load(std::memory_order_relaxed)) {
-                const size_t to = std::min(n, x + kPiece);
-                while (prev && types[y] >= 2 && done[y - 1].load(std::memory_order_acquire) < to)
-                    if (stop)
-                        return;
-                    else
-                        std::this_thread::yield();
-                ccunfilter(types[y], p, prev, x, to);
-                done[y].store(to, std::memory_order_release);
-            }
-        }
-    };
-    if (filtered > kFewBytes) {
-        try {
-            done.reset(new std::atomic<size_t>[rows]);
-            for (size_t y = 0; y < rows; ++y) done[y] = types[y] ? 0 : n;
-            helpers = std::thread([&] { ccshare(std::max(1u, std::thread::hardware_concurrency()), work); });
-        } catch (const std::exception&) {
-            done.reset();
-        }
+    const size_t n = size_t(info.width), stride = n + 1;
+    for (int y = 0; y < want; ++y) {
+        uint8_t* row = raw + size_t(y) * stride;
+        if (row[0] != 0) ccunfilterrow(row, y ? row - stride + 1 : nullptr, n);
+        if (!w.row(w.ctx, y, row + 1)) return -1;
     }
-    int st = 0;
-    for (size_t y = 0; y < rows; ++y) {
-        uint8_t* row = raw + y * stride;
-        if (!done && types[y]) ccunfilter(types[y], row + 1, y ? row + 1 - stride : nullptr, 0, n);
-        if (done)
-            while (done[y].load(std::memory_order_acquire) < n) std::this_thread::yield();
-        if (!w.row(w.ctx, int(y), row + 1)) {
-            st = -1;
-            break;
-        }
-    }
-    stop = true;
-    if (helpers.joinable()) helpers.join();
-    return st;
+    return 0;
 }
 
 // An 8-bit indexed sheet read whole (in parts at once, where the stream

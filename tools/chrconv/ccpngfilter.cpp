@@ -14,11 +14,12 @@ size_t nonzero(const uint8_t* p, size_t n) {
 }
 
 // Each byte plus the one before it, as it comes out: a running sum.
-void unsub(uint8_t* p, size_t x, size_t to) {
-    uint8_t left = x ? p[x - 1] : 0;
+void unsub(uint8_t* p, size_t n) {
+    size_t x = 0;
+    uint8_t left = 0;
 #if defined(__SSE2__)
-    __m128i carry = _mm_set1_epi8(char(left));
-    for (; x + 16 <= to; x += 16) {
+    __m128i carry = _mm_setzero_si128();
+    for (; x + 16 <= n; x += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
         v = _mm_add_epi8(v, _mm_slli_si128(v, 1));
         v = _mm_add_epi8(v, _mm_slli_si128(v, 2));
@@ -32,27 +33,23 @@ void unsub(uint8_t* p, size_t x, size_t to) {
     }
     if (x) left = p[x - 1];
 #endif
-    for (; x < to; ++x) left = p[x] = uint8_t(p[x] + left);
+    for (; x < n; ++x) left = p[x] = uint8_t(p[x] + left);
 }
 
-void unup(uint8_t* __restrict p, const uint8_t* __restrict prev, size_t x, size_t to) {
-    for (; x < to; ++x) p[x] = uint8_t(p[x] + prev[x]);
+void unup(uint8_t* __restrict p, const uint8_t* __restrict prev, size_t n) {
+    for (size_t x = 0; x < n; ++x) p[x] = uint8_t(p[x] + prev[x]);
 }
 
-// prev null: the row above is zeros.
-void unavg(uint8_t* __restrict p, const uint8_t* __restrict prev, size_t x, size_t to) {
-    unsigned left = x ? p[x - 1] : 0;
-    if (!prev)
-        for (; x < to; ++x) left = p[x] = uint8_t(p[x] + (left >> 1));
-    else
-        for (; x < to; ++x) left = p[x] = uint8_t(p[x] + ((left + prev[x]) >> 1));
+void unavg(uint8_t* __restrict p, const uint8_t* __restrict prev, size_t n) {
+    unsigned left = 0;
+    for (size_t x = 0; x < n; ++x) left = p[x] = uint8_t(p[x] + ((left + prev[x]) >> 1));
 }
 
 // Paeth's predictor without branches: with b - c known ahead, the left
 // byte a decides between a, b and c.
-void unpaeth(uint8_t* __restrict p, const uint8_t* __restrict prev, size_t x, size_t to) {
-    int a = x ? p[x - 1] : 0, c = x ? prev[x - 1] : 0;
-    for (; x < to; ++x) {
+void unpaeth(uint8_t* __restrict p, const uint8_t* __restrict prev, size_t n) {
+    int a = 0, c = 0;
+    for (size_t x = 0; x < n; ++x) {
         const int b = prev[x], d = b - c, e = a - c;
         const int pa = std::abs(d), pb = std::abs(e), pc = std::abs(d + e);
         const int pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
@@ -73,17 +70,27 @@ void ccfilterrow(const uint8_t* px, size_t n, uint8_t* out) {
     std::memcpy(d, px, n);
 }
 
-void ccunfilter(int type, uint8_t* p, const uint8_t* prev, size_t from, size_t to) {
-    // Above the first row is a row of zeros: up is none, Paeth a sub.
-    if (type == 1 || (type == 4 && !prev)) unsub(p, from, to);
-    if (type == 2 && prev) unup(p, prev, from, to);
-    if (type == 3) unavg(p, prev, from, to);
-    if (type == 4 && prev) unpaeth(p, prev, from, to);
-}
-
 bool ccunfilterrow(uint8_t* row, const uint8_t* prev, size_t n) {
-    if (row[0] > 4) return false;
-    ccunfilter(row[0], row + 1, prev, 0, n);
+    uint8_t* p = row + 1;
+    const int type = row[0];
+    if (type > 4) return false;
     row[0] = 0;
+    if (!prev) {
+        // Above the first row is a row of zeros: up is none, avg half a
+        // sub, Paeth a sub.
+        if (type == 1 || type == 4) unsub(p, n);
+        if (type == 3) {
+            unsigned left = 0;
+            for (size_t x = 0; x < n; ++x) left = p[x] = uint8_t(p[x] + (left >> 1));
+        }
+        return true;
+    }
+    switch (type) {
+    case 1: unsub(p, n); break;
+    case 2: unup(p, prev, n); break;
+    case 3: unavg(p, prev, n); break;
+    case 4: unpaeth(p, prev, n); break;
+    default: break;
+    }
     return true;
 }

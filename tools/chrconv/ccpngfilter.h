@@ -8,11 +8,6 @@
 // bytes): sub where it leaves fewer bytes that are not zero, else none.
 void ccfilterrow(const uint8_t* px, size_t n, uint8_t* out);
 
-// Undoes filter type (0 to 4) on the bytes from to to of the row of
-// pixels p, whose bytes before from are done; prev the row above
-// unfiltered, or null for the first row.
-void ccunfilter(int type, uint8_t* p, const uint8_t* prev, size_t from, size_t to);
-
 // Undoes the filter of the filtered row at row (its filter byte, then n
 // bytes) in place, prev the row above unfiltered (null for the first
 // row), and sets its filter byte to 0. False, row untouched, for a

@@ -159,7 +159,7 @@ TEST_F(Errors, BadInputTable) {
         {"many frames",
          {"chr", "good.png", "o.chr", "--json", "many.json"},
          4,
-         "many.json: 1025 frames: more than the 1024 the editor loads"},
+         "many.json: more than the 1024 frames the editor loads"},
         {"many cells",
          {"chr", "cells.png", "o.chr", "--frame", "1x1"},
          4,

@@ -75,9 +75,10 @@ long long peak(const std::string& dir, std::vector<std::string> args, std::vecto
 
 const char* const paths[] = {"", "libdeflate", "libpng"};
 
-// Under AddressSanitizer the peak is its shadow memory's more than the
-// program's: the runs are still checked, their peaks not.
-#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer or ThreadSanitizer the peak is their shadow
+// memory's more than the program's: the runs are still checked, their
+// peaks not.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kPeakIsOwn = false;
 #else
 constexpr bool kPeakIsOwn = true;
@@ -106,11 +107,11 @@ TEST(PngIo, SheetsOfOneOrManyBandsReadAlikeOnEveryPath) {
     for (const kase& k : cases) {
         SCOPED_TRACE(k.name);
         writev2(d / "a.chr", k.c);
-        ASSERT_EQ(chrconv(d.path(), {"png", "a.chr", "a.png"}).status, 0);
+        const int columns = std::min(k.c.frames, 16);  // the rows the bands are cut for
+        ASSERT_EQ(chrconv(d.path(), {"png", "a.chr", "a.png", "--columns", std::to_string(columns)}).status, 0);
         int w = 0, h = 0;
         const bytes px = libpngindices(d / "a.png", w, h);
         ASSERT_FALSE(px.empty());
-        const int columns = std::min(k.c.frames, 16);
         ASSERT_EQ(w, columns * k.c.w);
         for (int f = 0; f < k.c.frames; ++f)
             for (int y = 0; y < k.c.h; ++y)

@@ -39,7 +39,7 @@ void sheetrow(const void* ctx, int y, uint8_t* row) {
 
 void ccrefuseempty(const chrchar& c, const std::string& in) {
     if (c.frames <= 0 || c.width <= 0 || c.height <= 0)
-        ccthrow(cccontent, in,
+        ccthrow(cccontent, ccinname(in),
                 ccfmt("a character without pixels (%d frames of %d x %d), which no image can hold", c.frames, c.width,
                       c.height));
 }
@@ -51,22 +51,24 @@ void cmdpng(const std::string& in, const std::string& out, const pngopts& o) {
     uint8_t rgb[768];
     ccloadpalette(o.palette, rgb);
     cclayout l = cclayoutof(c, o.columns, o.scale);
-    if (int64_t(l.columns) * l.fw > 0x7fffffff || int64_t(l.rows) * l.fh > 0x7fffffff)
-        ccthrow(cccontent, in, "the sheet would be larger than a PNG can be");
+    std::string why = ccsheetrefused(l, o.columns == 0);
+    if (!why.empty()) ccthrow(cccontent, ccinname(in), why);
 
-    std::string jsonpath = o.json.empty() ? ccwithext(out, ".json") : o.json;
+    std::string jsonpath = ccsheetjsonpath(out, o);
     std::string json;
-    if (!o.nojson) json = ccsheetjson(c, l, ccstem(in), ccbasename(out));
+    // The frames' names come from the character's file, else the sheet's.
+    const std::string name = in != "-" ? ccstem(in) : out != "-" ? ccstem(out) : "sheet";
+    if (!o.nojson) json = ccsheetjson(c, l, name, out != "-" ? ccbasename(out) : "");
 
+    // Both outputs are opened before either is written.
     ccoutputs outs;
     safefile& png = outs.open(out);
+    safefile* js = o.nojson ? nullptr : &outs.open(jsonpath);
     sheetrows rows{&c, l};
-    std::string why;
     if (!ccwritepng(png, l.sheetw(), l.sheeth(), rgb, !o.opaque, sheetrow, &rows, why) || !png.ok) outs.fail(png, why);
-    if (!o.nojson) {
-        safefile& js = outs.open(jsonpath);
-        safewrite(js, json.data(), json.size());
-        if (!js.ok) outs.fail(js);
+    if (js) {
+        safewrite(*js, json.data(), json.size());
+        if (!js->ok) outs.fail(*js);
     }
     outs.commit();
 }

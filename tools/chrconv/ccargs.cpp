@@ -19,9 +19,10 @@ const command commands[] = {
     {"chr",
      "chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N]] [--base OLD.CHR] [--palette FILE] "
      "[--nearest]"},
-    {"info", "chrconv info IN.CHR [--json]"},
+    {"ase", "chrconv ase IN.CHR OUT.aseprite [--palette FILE]"},
+    {"info", "chrconv info IN.CHR|IN.aseprite [--json]"},
 };
-const char batchusage[] = "chrconv png|gif|chr [OPTIONS] --out-dir DIR IN...";
+const char batchusage[] = "chrconv png|gif|chr|ase [OPTIONS] --out-dir DIR IN...";
 
 const command* findcommand(const char* name) {
     for (const command& c : commands)
@@ -34,7 +35,7 @@ void usage(const command* c) {
         std::fprintf(stderr, "usage: %s\n", c->usage);
         if (std::strcmp(c->name, "info") != 0) std::fprintf(stderr, "       %s\n", batchusage);
     } else {
-        std::fprintf(stderr, "usage: chrconv png|gif|chr|info ARGS... (chrconv --help; chrconv COMMAND --help)\n");
+        std::fprintf(stderr, "usage: chrconv png|gif|chr|ase|info ARGS... (chrconv --help; chrconv COMMAND --help)\n");
     }
 }
 
@@ -85,6 +86,7 @@ int chrconvmain(int argc, char** argv) {
     pngopts po;
     gifopts go;
     chropts co;
+    aseopts ao;
     std::string script, cell;
     bool infojson = false;
 
@@ -114,7 +116,7 @@ int chrconvmain(int argc, char** argv) {
     gif->add_option("--out-dir", outdir, "convert each input to DIR/NAME.gif")->type_name("DIR");
 
     auto* chr = app.add_subcommand("chr", "a PNG sheet and its JSON (or a grid) to a K2 version-2 CHR file");
-    chr->add_option("FILES", files, "IN.png OUT.CHR; with --out-dir, the inputs")->type_name("");
+    chr->add_option("FILES", files, "IN.png (or IN.aseprite) OUT.CHR; with --out-dir, the inputs")->type_name("");
     auto* cjson =
         chr->add_option("--json", co.json, "the frames from FILE (default: IN.json beside the PNG)")->type_name("FILE");
     auto* cframe =
@@ -130,12 +132,18 @@ int chrconvmain(int argc, char** argv) {
     chr->add_flag("--nearest", co.nearest, "take the nearest palette colour for colours not in it");
     chr->add_option("--out-dir", outdir, "convert each input to DIR/NAME.CHR")->type_name("DIR");
 
+    auto* ase = app.add_subcommand(
+        "ase", "CHR to an .aseprite sprite: its frames, a tagged run for each script, the hotspot as a slice");
+    ase->add_option("FILES", files, "IN.CHR OUT.aseprite; with --out-dir, the inputs")->type_name("");
+    ase->add_option("--palette", ao.palette, "as for png")->type_name("FILE");
+    ase->add_option("--out-dir", outdir, "convert each input to DIR/NAME.aseprite")->type_name("DIR");
+
     auto* info = app.add_subcommand("info", "the character in a few lines");
-    info->add_option("FILES", files, "IN.CHR")->type_name("");
+    info->add_option("FILES", files, "IN.CHR or IN.aseprite")->type_name("");
     info->add_flag("--json", infojson, "the JSON's meta.k2chr object, with width, height and frames");
 
     // Each command's help ends with its usage lines.
-    for (CLI::App* sub : {png, gif, chr, info}) {
+    for (CLI::App* sub : {png, gif, chr, ase, info}) {
         const command* c = findcommand(sub->get_name().c_str());
         std::string foot = std::string("usage: ") + c->usage;
         if (sub != info) foot += std::string("\n       ") + batchusage;
@@ -180,6 +188,7 @@ int chrconvmain(int argc, char** argv) {
         using io = const std::string&;
         if (name == "png") return ccbatch(files, outdir, ".png", [&](io in, io out) { cmdpng(in, out, po); });
         if (name == "gif") return ccbatch(files, outdir, ".gif", [&](io in, io out) { cmdgif(in, out, go); });
+        if (name == "ase") return ccbatch(files, outdir, ".aseprite", [&](io in, io out) { cmdase(in, out, ao); });
         return ccbatch(files, outdir, ".CHR", [&](io in, io out) { cmdchr(in, out, co); });
     }
     if (files.size() != 2)
@@ -192,5 +201,6 @@ int chrconvmain(int argc, char** argv) {
         return runone([&] { cmdpng(in, out, po); }, in);
     }
     if (name == "gif") return runone([&] { cmdgif(in, out, go); }, in);
+    if (name == "ase") return runone([&] { cmdase(in, out, ao); }, in);
     return runone([&] { cmdchr(in, out, co); }, in);
 }

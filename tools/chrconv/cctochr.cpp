@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include "ccase.h"
 #include "ccpal.h"
 #include "ccsheet.h"
 #include "chr/chrcodec.h"
@@ -187,6 +188,7 @@ private:
 }  // namespace
 
 void cmdchr(const std::string& in, const std::string& out, const chropts& o) {
+    if (ccisase(in)) return cmdchrase(in, out, o);
     pngfile file(in);
     ccsheetdesc desc;
     std::string jsonpath;

@@ -59,12 +59,19 @@ struct chropts {
     size_t limit = size_t(1) << 28;
 };
 
+struct aseopts {
+    std::string palette;
+};
+
 // The commands. Each throws ccfail; on success every output is in place,
 // on failure none has been touched.
 void cmdpng(const std::string& in, const std::string& out, const pngopts& o);
 void cmdgif(const std::string& in, const std::string& out, const gifopts& o);
 void cmdchr(const std::string& in, const std::string& out, const chropts& o);
 void cmdinfo(const std::string& in, bool json, std::FILE* out);
+void cmdase(const std::string& in, const std::string& out, const aseopts& o);
+// chr of a .aseprite file (cmdchr hands it over).
+void cmdchrase(const std::string& in, const std::string& out, const chropts& o);
 
 // Reads a CHR file for a command; a refused file throws ccfail (2).
 void readchr(const std::string& path, chrchar& c);

@@ -1,0 +1,116 @@
+#include "ccanim.h"
+#include <algorithm>
+#include <cstdint>
+#include "chrconv.h"
+
+namespace {
+
+int opcount(const scriptop& op) {
+    int n = 0;
+    while (n < 200 && op.list[n] != 255) ++n;
+    return n == 200 ? 0 : n;
+}
+
+}  // namespace
+
+std::vector<ccshow> ccscriptrun(const scriptop& op, const scriptqn& qn, int frames) {
+    const int n = opcount(op);
+    std::vector<int> steps;
+    std::vector<uint64_t> waits;
+    uint64_t lead = 0;
+    for (int i = 0; i < n; ++i) {
+        if (op.list[i] == 'F') {
+            steps.push_back(qn.quan[i]);
+            waits.push_back(0);
+        } else if (op.list[i] == 'W') {
+            (waits.empty() ? lead : waits.back()) += qn.quan[i];
+        }
+    }
+    if (!waits.empty()) waits.back() += lead;
+    std::vector<ccshow> run;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i] >= frames) continue;
+        uint64_t ms = waits[i] * 10;
+        run.push_back({steps[i], ms == 0 ? 1 : int(std::min<uint64_t>(ms, 65535))});
+    }
+    return run;
+}
+
+void cctimeline(const chrchar& c, int ms, std::vector<ccshow>& frames, std::vector<cctag>& tags) {
+    frames.clear();
+    tags.clear();
+    for (int i = 0; i < c.frames; ++i) frames.push_back({i, ms});
+    for (int s = 0; s < 4; ++s) {
+        std::vector<ccshow> run = ccscriptrun(c.ops[s], c.qn[s], c.frames);
+        if (run.empty()) continue;
+        cctag t;
+        t.name = ccscriptnames[s];
+        t.from = int(frames.size());
+        t.to = t.from + int(run.size()) - 1;
+        tags.push_back(t);
+        frames.insert(frames.end(), run.begin(), run.end());
+    }
+}
+
+std::vector<int> cctagplays(const cctag& t) {
+    std::vector<int> once;
+    const bool back = t.dir == cctagreverse || t.dir == cctagpingrev;
+    for (int i = t.from; i <= t.to; ++i) once.push_back(back ? t.to - (i - t.from) : i);
+    if (t.dir == cctagpingpong || t.dir == cctagpingrev)
+        for (size_t i = once.size() - 1; i > 1; --i) once.push_back(once[i - 1]);
+    std::vector<int> plays;
+    const int times = t.repeat > 1 ? t.repeat : 1;
+    for (int k = 0; k < times && plays.size() < 200; ++k) plays.insert(plays.end(), once.begin(), once.end());
+    return plays;
+}
+
+namespace {
+
+// Whether tag t (null: none) is what script s of user is written as.
+bool aswritten(const cctag* t, const std::vector<int>& shows, const std::vector<int>& ms, const chrchar& user, int s,
+               int frames) {
+    std::vector<ccshow> run = ccscriptrun(user.ops[s], user.qn[s], frames);
+    if (!t) return run.empty();
+    if (t->dir != cctagforward || t->repeat > 1 || size_t(t->to - t->from + 1) != run.size()) return false;
+    for (size_t i = 0; i < run.size(); ++i)
+        if (shows[size_t(t->from) + i] != run[i].frame || ms[size_t(t->from) + i] != run[i].ms) return false;
+    return true;
+}
+
+void fromtag(const cctag& t, const std::vector<int>& shows, const std::vector<int>& ms, scriptop& op, scriptqn& qn) {
+    int k = 0;
+    for (int f : cctagplays(t)) {
+        if (k >= 199) break;
+        op.list[k] = 'F';
+        qn.quan[k++] = uint16_t(shows[size_t(f)]);
+        const int w = (ms[size_t(f)] + 5) / 10;
+        if (w > 0 && k < 199) {
+            op.list[k] = 'W';
+            qn.quan[k++] = uint16_t(std::min(w, 65535));
+        }
+    }
+    op.list[k] = 255;
+}
+
+}  // namespace
+
+void cctagscripts(const std::vector<cctag>& tags, const std::vector<int>& shows, const std::vector<int>& ms,
+                  const chrchar* user, chrchar& c) {
+    for (int s = 0; s < 4; ++s) {
+        const cctag* t = nullptr;
+        for (const cctag& g : tags)
+            if (g.name == ccscriptnames[s]) {
+                t = &g;
+                break;
+            }
+        if (user && aswritten(t, shows, ms, *user, s, c.frames)) {
+            c.ops[s] = user->ops[s];
+            c.qn[s] = user->qn[s];
+            continue;
+        }
+        c.ops[s] = scriptop{};
+        c.qn[s] = scriptqn{};
+        c.ops[s].list[0] = 255;
+        if (t) fromtag(*t, shows, ms, c.ops[s], c.qn[s]);
+    }
+}

@@ -31,7 +31,9 @@ struct walked {
     bool counts = true, sizes = true;
 };
 
-uint32_t get32(const bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
+uint32_t get32(const bytes& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
 unsigned get16(const bytes& b, size_t at) { return b[at] | b[at + 1] << 8; }
 
 walked walk(const bytes& b) {

@@ -125,7 +125,7 @@ inline bytes cel(unsigned layer, int x, int y, int w, int h, const bytes& px, ce
     return chunk(0x2005, c.b);
 }
 
-inline bytes link(unsigned layer, unsigned frame, int z = 0) {
+inline bytes linked(unsigned layer, unsigned frame, int z = 0) {
     le c = celhead(layer, 0, 0, 1, 255, z);
     c.u16(frame);
     return chunk(0x2005, c.b);
@@ -145,7 +145,8 @@ struct tag {
 inline bytes tags(const std::vector<tag>& ts) {
     le c;
     c.u16(unsigned(ts.size())).zeros(8);
-    for (const tag& t : ts) c.u16(t.from).u16(t.to).u8(t.dir).u16(t.repeat).zeros(6).u8(255).u8(0).u8(0).u8(0).str(t.name);
+    for (const tag& t : ts)
+        c.u16(t.from).u16(t.to).u8(t.dir).u16(t.repeat).zeros(6).u8(255).u8(0).u8(0).u8(0).str(t.name);
     return chunk(0x2018, c.b);
 }
 

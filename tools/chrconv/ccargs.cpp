@@ -20,6 +20,7 @@ const command commands[] = {
      "chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N]] [--base OLD.CHR] [--palette FILE] "
      "[--nearest]"},
     {"ase", "chrconv ase IN.CHR OUT.aseprite [--palette FILE]"},
+    {"palette", "chrconv palette IN OUT (.pal, .gpl, .act, .hex, .png, .pcx)"},
     {"info", "chrconv info IN.CHR|IN.aseprite [--json]"},
 };
 const char batchusage[] = "chrconv png|gif|chr|ase [OPTIONS] --out-dir DIR IN...";
@@ -33,9 +34,11 @@ const command* findcommand(const char* name) {
 void usage(const command* c) {
     if (c) {
         std::fprintf(stderr, "usage: %s\n", c->usage);
-        if (std::strcmp(c->name, "info") != 0) std::fprintf(stderr, "       %s\n", batchusage);
+        if (std::strcmp(c->name, "info") != 0 && std::strcmp(c->name, "palette") != 0)
+            std::fprintf(stderr, "       %s\n", batchusage);
     } else {
-        std::fprintf(stderr, "usage: chrconv png|gif|chr|ase|info ARGS... (chrconv --help; chrconv COMMAND --help)\n");
+        std::fprintf(stderr,
+                     "usage: chrconv png|gif|chr|ase|palette|info ARGS... (chrconv --help; chrconv COMMAND --help)\n");
     }
 }
 
@@ -138,15 +141,18 @@ int chrconvmain(int argc, char** argv) {
     ase->add_option("--palette", ao.palette, "as for png")->type_name("FILE");
     ase->add_option("--out-dir", outdir, "convert each input to DIR/NAME.aseprite")->type_name("DIR");
 
+    auto* pal = app.add_subcommand("palette", "a palette file in another format, chosen by OUT's extension");
+    pal->add_option("FILES", files, "IN OUT")->type_name("");
+
     auto* info = app.add_subcommand("info", "the character in a few lines");
     info->add_option("FILES", files, "IN.CHR or IN.aseprite")->type_name("");
     info->add_flag("--json", infojson, "the JSON's meta.k2chr object, with width, height and frames");
 
     // Each command's help ends with its usage lines.
-    for (CLI::App* sub : {png, gif, chr, ase, info}) {
+    for (CLI::App* sub : {png, gif, chr, ase, pal, info}) {
         const command* c = findcommand(sub->get_name().c_str());
         std::string foot = std::string("usage: ") + c->usage;
-        if (sub != info) foot += std::string("\n       ") + batchusage;
+        if (sub != info && sub != pal) foot += std::string("\n       ") + batchusage;
         sub->footer(foot);
     }
 
@@ -180,6 +186,10 @@ int chrconvmain(int argc, char** argv) {
             return ccoutput;
         }
         return st;
+    }
+    if (name == "palette") {
+        if (files.size() != 2) return usageerror(cmd, "palette takes an input and an output");
+        return runone([&] { cmdpalette(files[0], files[1]); }, files[0]);
     }
     if (files.empty()) return usageerror(cmd, name + " needs its files");
     if (!outdir.empty()) {

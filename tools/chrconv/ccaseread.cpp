@@ -543,7 +543,12 @@ void asereader::finish(chrchar& c) {
         ccjsonv j = ccjsonv::parse(user, nullptr, false);
         if (j.is_object() && j.contains("k2chr") && j["k2chr"].is_object()) {
             const ccjsonv& k = j["k2chr"];
-            ccapplyk2chr(k, u, name + " (its user data)");
+            try {
+                ccapplyk2chr(k, u, name);
+            } catch (ccfail& e) {
+                e.msg.insert(name.size() + 2, "its user data: ");
+                throw;
+            }
             hasu = k.contains("scripts");
             uhot = k.contains("hotspot");
             std::memcpy(c.idle, u.idle, sizeof c.idle);

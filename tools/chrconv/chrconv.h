@@ -70,6 +70,8 @@ void cmdgif(const std::string& in, const std::string& out, const gifopts& o);
 void cmdchr(const std::string& in, const std::string& out, const chropts& o);
 void cmdinfo(const std::string& in, bool json, std::FILE* out);
 void cmdase(const std::string& in, const std::string& out, const aseopts& o);
+// A palette file in another format (by the output's extension).
+void cmdpalette(const std::string& in, const std::string& out);
 // chr of a .aseprite file (cmdchr hands it over).
 void cmdchrase(const std::string& in, const std::string& out, const chropts& o);
 

@@ -1,0 +1,331 @@
+#include "ccpalfile.h"
+#include <png.h>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <vector>
+#include "ccout.h"
+#include "ccpal.h"
+#include "ccpng.h"
+#include "cfg/palette.h"
+#include "chrconv.h"
+
+namespace {
+
+std::string extof(const std::string& path) {
+    const std::string b = ccbasename(path);
+    const size_t dot = b.find_last_of('.');
+    std::string e = dot == std::string::npos || dot == 0 ? "" : b.substr(dot);
+    for (char& c : e) c = char(std::tolower(uint8_t(c)));
+    return e;
+}
+
+std::vector<uint8_t> readall(const std::string& file) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) ccthrow(ccinput, file, "cannot be opened: " + ccerrno(errno));
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        ccthrow(ccinput, file, "cannot be opened: not a plain file");
+    }
+    std::vector<uint8_t> b;
+    uint8_t buf[65536];
+    size_t k;
+    while ((k = std::fread(buf, 1, sizeof buf, f)) > 0 && b.size() < (size_t(1) << 30)) b.insert(b.end(), buf, buf + k);
+    const bool bad = std::ferror(f);
+    std::fclose(f);
+    if (bad) ccthrow(ccinput, file, "cannot be read");
+    return b;
+}
+
+[[noreturn]] void toomany(const std::string& file, const std::string& what) {
+    ccthrow(cccontent, file, "more than 256 colours (" + what + ")");
+}
+
+void add(ccpalette& p, unsigned r, unsigned g, unsigned b, const std::string& file) {
+    if (p.n == 256) toomany(file, "a palette holds at most 256");
+    p.rgb[3 * p.n] = uint8_t(r);
+    p.rgb[3 * p.n + 1] = uint8_t(g);
+    p.rgb[3 * p.n + 2] = uint8_t(b);
+    ++p.n;
+}
+
+struct pngerr {
+    char msg[200];
+};
+void pngfail(png_structp png, png_const_charp m) {
+    std::snprintf(static_cast<pngerr*>(png_get_error_ptr(png))->msg, sizeof(pngerr::msg), "%s", m);
+    png_longjmp(png, 1);
+}
+void pngquiet(png_structp, png_const_charp) {}
+struct memread {
+    const std::vector<uint8_t>* b;
+    size_t at;
+};
+void pngbytes(png_structp png, png_bytep out, size_t n) {
+    auto* m = static_cast<memread*>(png_get_io_ptr(png));
+    if (m->b->size() - m->at < n) png_error(png, "file ends early");
+    std::memcpy(out, m->b->data() + m->at, n);
+    m->at += n;
+}
+
+// An indexed PNG's palette: 0 when it is not indexed, -1 when libpng fails.
+int plteof(const std::vector<uint8_t>& b, ccpalette& p, pngerr& err) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, pngfail, pngquiet);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        if (png) png_destroy_read_struct(&png, nullptr, nullptr);
+        std::snprintf(err.msg, sizeof err.msg, "out of memory");
+        return -1;
+    }
+    memread m{&b, 0};
+    int st = 0;
+    if (setjmp(png_jmpbuf(png))) {
+        st = -1;
+    } else {
+        png_set_read_fn(png, &m, pngbytes);
+        png_read_info(png, info);
+        png_colorp pl = nullptr;
+        int n = 0;
+        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &pl, &n)) {
+            p.n = n;
+            for (int i = 0; i < n; ++i) {
+                p.rgb[3 * i] = pl[i].red;
+                p.rgb[3 * i + 1] = pl[i].green;
+                p.rgb[3 * i + 2] = pl[i].blue;
+            }
+            st = 1;
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return st;
+}
+
+// An RGB PNG: a swatch (16 x 16 cells of one colour each) by its cells,
+// else its colours in order of first appearance, row by row.
+void pngcolours(const ccimage& img, ccpalette& p, const std::string& file) {
+    const uint8_t* px = img.px.data();
+    auto at = [&](int x, int y) { return px + (size_t(y) * size_t(img.width) + size_t(x)) * 4; };
+    if (img.width % 16 == 0 && img.height % 16 == 0 && img.width == img.height) {
+        const int s = img.width / 16;
+        bool cells = true;
+        for (int y = 0; y < img.height && cells; ++y)
+            for (int x = 0; x < img.width && cells; ++x)
+                cells = std::memcmp(at(x, y), at(x / s * s, y / s * s), 3) == 0;
+        if (cells) {
+            for (int i = 0; i < 256; ++i) {
+                const uint8_t* c = at(i % 16 * s, i / 16 * s);
+                add(p, c[0], c[1], c[2], file);
+            }
+            return;
+        }
+    }
+    std::map<uint32_t, bool> seen;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t* c = at(x, y);
+            const uint32_t v = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+            if (seen.emplace(v, true).second) {
+                if (p.n == 256) toomany(file, "the image has more than 256 colours");
+                add(p, c[0], c[1], c[2], file);
+            }
+        }
+}
+
+bool readpng(const std::vector<uint8_t>& b, ccpalette& p, const std::string& file) {
+    static const uint8_t sig[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    if (b.size() < 8 || std::memcmp(b.data(), sig, 8) != 0) return false;
+    pngerr err{};
+    const int st = plteof(b, p, err);
+    if (st < 0) ccthrow(ccinput, file, std::string("not a readable PNG: ") + err.msg);
+    if (st > 0) return true;
+    ccimage img;
+    std::string why;
+    const int r = ccreadpng(nullptr, b.data(), b.size(), img, size_t(1) << 26, why);
+    if (r > 0) ccthrow(r, file, why);
+    pngcolours(img, p, file);
+    return true;
+}
+
+bool readpcx(const std::string& file, const std::vector<uint8_t>& b, ccpalette& p) {
+    if (b.size() < 128 + 769 || b[0] != 10 || b[3] != 8) return false;
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    uint8_t pal6[768];
+    const bool ok = f && pcxpalette(f, pal6) == 0;
+    if (f) std::fclose(f);
+    if (!ok) return false;
+    ccpal8(pal6, p.rgb);
+    p.n = 256;
+    return true;
+}
+
+void readact(const std::vector<uint8_t>& b, ccpalette& p) {
+    std::memcpy(p.rgb, b.data(), 768);
+    p.n = 256;
+    if (b.size() == 772) {
+        const int n = b[768] << 8 | b[769];
+        if (n > 0 && n <= 256) p.n = n;
+        std::memset(p.rgb + 3 * p.n, 0, size_t(768 - 3 * p.n));
+    }
+}
+
+std::vector<std::string> linesof(const std::vector<uint8_t>& b) {
+    std::vector<std::string> l;
+    std::string cur;
+    for (uint8_t c : b) {
+        if (c == '\n') {
+            l.push_back(cur);
+            cur.clear();
+        } else if (c != '\r') {
+            cur += char(c);
+        }
+    }
+    if (!cur.empty()) l.push_back(cur);
+    return l;
+}
+
+void readgpl(const std::vector<uint8_t>& b, ccpalette& p, const std::string& file) {
+    const std::vector<std::string> lines = linesof(b);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& s = lines[i];
+        size_t k = s.find_first_not_of(" \t");
+        if (k == std::string::npos || s[k] == '#' || s.compare(0, 5, "Name:") == 0 || s.compare(0, 8, "Columns:") == 0)
+            continue;
+        int r = -1, g = -1, bl = -1, used = 0;
+        if (std::sscanf(s.c_str(), " %d %d %d%n", &r, &g, &bl, &used) != 3 || r < 0 || r > 255 || g < 0 || g > 255 ||
+            bl < 0 || bl > 255 || (used < int(s.size()) && s[size_t(used)] != ' ' && s[size_t(used)] != '\t'))
+            ccthrow(ccinput, file,
+                    ccfmt("not a GIMP palette: line %zu is not red, green and blue from 0 to 255", i + 1));
+        add(p, unsigned(r), unsigned(g), unsigned(bl), file);
+    }
+}
+
+// .hex: RRGGBB a line (a # before it allowed); false when a line is not.
+bool readhex(const std::vector<uint8_t>& b, ccpalette& p, const std::string& file, bool named) {
+    ccpalette q;
+    size_t line = 0;
+    for (std::string s : linesof(b)) {
+        ++line;
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+        if (s.empty()) continue;
+        if (s[0] == '#') s.erase(0, 1);
+        unsigned v = 0;
+        bool ok = s.size() == 6;
+        for (char c : s) ok = ok && std::isxdigit(uint8_t(c));
+        if (!ok) {
+            if (named) ccthrow(ccinput, file, ccfmt("not a .hex palette: line %zu is not RRGGBB", line));
+            return false;
+        }
+        v = unsigned(std::stoul(s, nullptr, 16));
+        add(q, v >> 16, v >> 8 & 255, v & 255, file);
+    }
+    if (q.n == 0) return false;
+    p = q;
+    return true;
+}
+
+}  // namespace
+
+ccpalette ccreadpalette(const std::string& file) {
+    const std::vector<uint8_t> b = readall(file);
+    const std::string ext = extof(file);
+    ccpalette p;
+    if (readpng(b, p, file) || readpcx(file, b, p)) return p;
+    if ((ext == ".act" && b.size() == 768) || b.size() == 772) {
+        readact(b, p);
+        return p;
+    }
+    static const char gimp[] = "GIMP Palette";
+    if (b.size() >= sizeof gimp - 1 && std::memcmp(b.data(), gimp, sizeof gimp - 1) == 0) {
+        readgpl(b, p, file);
+        return p;
+    }
+    if (ext != ".hex" && b.size() == 768) {
+        for (int i = 0; i < 768; ++i) p.rgb[i] = b[size_t(i)];
+        uint8_t pal6[768];
+        std::memcpy(pal6, p.rgb, 768);
+        ccpal8(pal6, p.rgb);
+        p.n = 256;
+        return p;
+    }
+    if (readhex(b, p, file, ext == ".hex")) return p;
+    ccthrow(ccinput, file,
+            ccfmt("not a palette: neither 768 bytes of a raw palette, a 256-colour PCX with its palette trailer, a "
+                  "PNG, a GIMP .gpl, an Adobe .act nor a .hex (%zu bytes)",
+                  b.size()));
+}
+
+namespace {
+
+// A 16 x 16 PCX, pixel i of value i, with the palette trailer (8-bit
+// values: the 6-bit ones shifted by two, as the editor writes them).
+std::vector<uint8_t> pcxof(const uint8_t* pal6) {
+    std::vector<uint8_t> b(128, 0);
+    b[0] = 10;
+    b[1] = 5;
+    b[2] = 1;
+    b[3] = 8;
+    b[8] = b[10] = 15;  // x and y of the last pixel
+    b[12] = b[14] = 72;
+    b[65] = 1;
+    b[66] = 16;  // bytes a line
+    b[68] = 1;
+    for (int i = 0; i < 256; ++i) {
+        if (i >= 0xC0) b.push_back(0xC1);
+        b.push_back(uint8_t(i));
+    }
+    b.push_back(12);
+    for (int i = 0; i < 768; ++i) b.push_back(uint8_t(pal6[i] << 2));
+    return b;
+}
+
+void swatchrow(void* ctx, int y, uint8_t* row) {
+    (void)ctx;
+    for (int x = 0; x < 256; ++x) row[x] = uint8_t(y / 16 * 16 + x / 16);
+}
+
+}  // namespace
+
+void ccwritepalette(const ccpalette& p, const std::string& file) {
+    const std::string ext = extof(file);
+    std::string text;
+    std::vector<uint8_t> bin;
+    uint8_t pal6[768];
+    for (int i = 0; i < 768; ++i) pal6[i] = ccpal6of(p.rgb[i]);
+    if (ext == ".pal") {
+        bin.assign(pal6, pal6 + 768);
+    } else if (ext == ".act") {
+        bin.assign(p.rgb, p.rgb + 768);
+        if (p.n < 256) {
+            for (unsigned v : {unsigned(p.n) >> 8, unsigned(p.n) & 255u, 0xFFu, 0xFFu}) bin.push_back(uint8_t(v));
+        }
+    } else if (ext == ".gpl") {
+        text = "GIMP Palette\nName: " + ccstem(file) + "\nColumns: 16\n#\n";
+        for (int i = 0; i < p.n; ++i)
+            text += ccfmt("%3d %3d %3d\tIndex %d\n", p.rgb[3 * i], p.rgb[3 * i + 1], p.rgb[3 * i + 2], i);
+    } else if (ext == ".hex") {
+        for (int i = 0; i < p.n; ++i) text += ccfmt("%02x%02x%02x\n", p.rgb[3 * i], p.rgb[3 * i + 1], p.rgb[3 * i + 2]);
+    } else if (ext == ".pcx") {
+        bin = pcxof(pal6);
+    } else if (ext != ".png") {
+        ccthrow(ccusage, file,
+                "no palette format has the extension \"" + ext + "\" (.pal, .gpl, .act, .hex, .png or .pcx)");
+    }
+    ccoutputs outs;
+    safefile& f = outs.open(file);
+    if (ext == ".png") {
+        std::string why;
+        if (!ccwritepng(f, 256, 256, p.rgb, false, swatchrow, nullptr, why) || !f.ok) outs.fail(f, why);
+    } else if (!text.empty()) {
+        safewrite(f, text.data(), text.size());
+    } else {
+        safewrite(f, bin.data(), bin.size());
+    }
+    if (!f.ok) outs.fail(f);
+    outs.commit();
+}
+
+void cmdpalette(const std::string& in, const std::string& out) { ccwritepalette(ccreadpalette(in), out); }

@@ -13,12 +13,14 @@ struct command {
 
 const command commands[] = {
     {"png",
-     "chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] [--palette FILE] "
-     "[--opaque]"},
-    {"gif", "chrconv gif IN.CHR OUT.gif [--script left|right|up|down] [--scale N] [--palette FILE] [--opaque]"},
+     "chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] [--margin M] [--spacing S] "
+     "[--palette FILE] [--opaque]"},
+    {"gif",
+     "chrconv gif IN.CHR OUT.gif [--script left|right|up|down] [--scale N] [--palette FILE] [--opaque] "
+     "[--exact-delays]"},
     {"chr",
-     "chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N]] [--base OLD.CHR] [--palette FILE] "
-     "[--nearest]"},
+     "chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N] [--margin M] [--spacing S]] "
+     "[--base OLD.CHR] [--palette FILE] [--nearest]"},
     {"ase", "chrconv ase IN.CHR OUT.aseprite [--palette FILE]"},
     {"palette", "chrconv palette IN OUT (.pal, .gpl, .act, .hex, .png, .pcx)"},
     {"info", "chrconv info IN.CHR|IN.aseprite [--json]"},
@@ -102,6 +104,12 @@ int chrconvmain(int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::Range(1, 1024));
     png->add_option("--scale", po.scale, "repeat each pixel N x N (1 to 16)")->type_name("N")->check(CLI::Range(1, 16));
+    png->add_option("--margin", po.margin, "empty pixels around the frames (0 to 4096)")
+        ->type_name("M")
+        ->check(CLI::Range(0, 4096));
+    png->add_option("--spacing", po.spacing, "empty pixels between the frames (0 to 4096)")
+        ->type_name("S")
+        ->check(CLI::Range(0, 4096));
     png->add_option("--palette", po.palette,
                     "a raw 768-byte palette or a 256-colour PCX (default: the editor's palette here)")
         ->type_name("FILE");
@@ -116,6 +124,7 @@ int chrconvmain(int argc, char** argv) {
     gif->add_option("--scale", go.scale, "repeat each pixel N x N (1 to 16)")->type_name("N")->check(CLI::Range(1, 16));
     gif->add_option("--palette", go.palette, "as for png")->type_name("FILE");
     gif->add_flag("--opaque", go.opaque, "index 0 is not transparent");
+    gif->add_flag("--exact-delays", go.exactdelays, "keep delays under 2 hundredths (else written as 2)");
     gif->add_option("--out-dir", outdir, "convert each input to DIR/NAME.gif")->type_name("DIR");
 
     auto* chr = app.add_subcommand("chr", "a PNG sheet and its JSON (or a grid) to a K2 version-2 CHR file");
@@ -127,6 +136,14 @@ int chrconvmain(int argc, char** argv) {
     auto* cframes = chr->add_option("--frames", co.frames, "the first N cells of the grid")
                         ->type_name("N")
                         ->check(CLI::Range(1, 1 << 30));
+    auto* cmargin = chr->add_option("--margin", co.margin, "pixels around the grid's cells")
+                        ->type_name("M")
+                        ->check(CLI::Range(0, 65535));
+    auto* cspacing = chr->add_option("--spacing", co.spacing, "pixels between the grid's cells")
+                         ->type_name("S")
+                         ->check(CLI::Range(0, 65535));
+    cmargin->needs(cframe);
+    cspacing->needs(cframe);
     cjson->excludes(cframe);
     cframes->needs(cframe);
     chr->add_option("--base", co.base, "hotspot, idle frames and scripts from OLD.CHR when the JSON has none")

@@ -61,7 +61,7 @@ std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& 
     ccjsonv frames = ccjsonv::array();
     std::vector<int64_t> ms = durations(c);
     for (int i = 0; i < c.frames; ++i) {
-        int x = (i % l.columns) * l.fw, y = (i / l.columns) * l.fh;
+        int64_t x = l.cellx(i % l.columns), y = l.celly(i / l.columns);
         frames.push_back({{"filename", name + " " + std::to_string(i)},
                           {"frame", {{"x", x}, {"y", y}, {"w", l.fw}, {"h", l.fh}}},
                           {"rotated", false},

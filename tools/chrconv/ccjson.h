@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+#include "ccgrid.h"
 #include "chr/chrfile.h"
 
 using ccjsonv = nlohmann::ordered_json;
@@ -12,9 +13,14 @@ using ccjsonv = nlohmann::ordered_json;
 // Where the frames lie on a sheet written by chrconv.
 struct cclayout {
     int columns, rows, scale;
-    int fw, fh;  // a frame on the sheet: width and height times scale
-    int sheetw() const { return columns * fw; }
-    int sheeth() const { return rows * fh; }
+    int fw, fh;                   // a frame on the sheet: width and height times scale
+    int margin = 0, spacing = 0;  // around the cells, and between them
+    int64_t cellx(int col) const { return ccgridat(col, fw, margin, spacing); }
+    int64_t celly(int row) const { return ccgridat(row, fh, margin, spacing); }
+    int64_t sheetw64() const { return ccgridextent(columns, fw, margin, spacing); }
+    int64_t sheeth64() const { return ccgridextent(rows, fh, margin, spacing); }
+    int sheetw() const { return int(sheetw64()); }
+    int sheeth() const { return int(sheeth64()); }
 };
 cclayout cclayoutof(const chrchar& c, int columns, int scale);
 

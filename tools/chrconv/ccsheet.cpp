@@ -1,16 +1,23 @@
 #include "ccsheet.h"
 #include <cstdlib>
 #include <cstring>
+#include "ccgrid.h"
 #include "ccpal.h"
 
 namespace {
 
 // The frames of a grid of cells, row by row.
 std::vector<ccframe> gridframes(const ccimage& img, const chropts& o, const std::string& png) {
-    if (img.width % o.cellw || img.height % o.cellh)
+    const int cols = ccgridcount(img.width, o.cellw, o.margin, o.spacing);
+    const int rows = ccgridcount(img.height, o.cellh, o.margin, o.spacing);
+    if (cols < 0 || rows < 0) {
+        if (o.margin || o.spacing)
+            ccthrow(ccinput, png,
+                    ccfmt("--frame %dx%d with --margin %d and --spacing %d does not fit the %d x %d sheet", o.cellw,
+                          o.cellh, o.margin, o.spacing, img.width, img.height));
         ccthrow(ccinput, png,
                 ccfmt("--frame %dx%d does not divide the %d x %d sheet", o.cellw, o.cellh, img.width, img.height));
-    const int cols = img.width / o.cellw, rows = img.height / o.cellh;
+    }
     const int64_t cells = int64_t(cols) * rows;
     if (o.frames > cells)
         ccthrow(
@@ -21,7 +28,8 @@ std::vector<ccframe> gridframes(const ccimage& img, const chropts& o, const std:
     const int n = o.frames ? o.frames : int(cells);
     std::vector<ccframe> f;
     for (int i = 0; i < n; ++i) {
-        int x = (i % cols) * o.cellw, y = (i / cols) * o.cellh;
+        int x = int(ccgridat(i % cols, o.cellw, o.margin, o.spacing)),
+            y = int(ccgridat(i / cols, o.cellh, o.margin, o.spacing));
         f.push_back({x, y, o.cellw, o.cellh, 0, 0, o.cellw, o.cellh});
     }
     return f;

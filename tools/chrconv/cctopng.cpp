@@ -18,9 +18,13 @@ struct sheetrows {
 void sheetrow(void* ctx, int y, uint8_t* row) {
     const sheetrows& r = *static_cast<const sheetrows*>(ctx);
     const chrchar& c = *r.c;
-    const int s = r.l.scale, cellrow = y / r.l.fh, fy = (y % r.l.fh) / s;
+    const int s = r.l.scale, step = r.l.fh + r.l.spacing, inner = y - r.l.margin;
+    const bool gaps = r.l.margin || r.l.spacing;
+    if (gaps) std::memset(row, 0, size_t(r.l.sheetw()));
+    if (inner < 0 || inner % step >= r.l.fh || inner / step >= r.l.rows) return;  // a margin or a spacing
+    const int cellrow = inner / step, fy = (inner % step) / s;
     for (int col = 0; col < r.l.columns; ++col) {
-        uint8_t* out = row + size_t(col) * size_t(r.l.fw);
+        uint8_t* out = row + size_t(r.l.cellx(col));
         int f = cellrow * r.l.columns + col;
         if (f >= c.frames) {
             std::memset(out, 0, size_t(r.l.fw));
@@ -51,7 +55,9 @@ void cmdpng(const std::string& in, const std::string& out, const pngopts& o) {
     uint8_t rgb[768];
     ccloadpalette(o.palette, rgb);
     cclayout l = cclayoutof(c, o.columns, o.scale);
-    if (int64_t(l.columns) * l.fw > 0x7fffffff || int64_t(l.rows) * l.fh > 0x7fffffff)
+    l.margin = o.margin;
+    l.spacing = o.spacing;
+    if (l.sheetw64() > 0x7fffffff || l.sheeth64() > 0x7fffffff)
         ccthrow(cccontent, in, "the sheet would be larger than a PNG can be");
 
     std::string jsonpath = o.json.empty() ? ccwithext(out, ".json") : o.json;

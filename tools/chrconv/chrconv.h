@@ -36,7 +36,8 @@ struct pngopts {
     bool nojson = false;
     int columns = 0;  // 0: min(frames, 16)
     int scale = 1;
-    std::string palette;  // empty: the editor's palette here
+    int margin = 0, spacing = 0;  // around the frames, and between them
+    std::string palette;          // empty: the editor's palette here
     bool opaque = false;
 };
 
@@ -45,13 +46,15 @@ struct gifopts {
     int scale = 1;
     std::string palette;
     bool opaque = false;
+    bool exactdelays = false;  // else delays under 2 hundredths are 2
 };
 
 struct chropts {
-    std::string json;          // empty: IN.json beside (unless a grid)
-    int cellw = 0, cellh = 0;  // --frame WxH; 0: frames from the JSON
-    int frames = 0;            // --frames N; 0: every cell
-    std::string base;          // --base OLD.CHR
+    std::string json;             // empty: IN.json beside (unless a grid)
+    int cellw = 0, cellh = 0;     // --frame WxH; 0: frames from the JSON
+    int frames = 0;               // --frames N; 0: every cell
+    int margin = 0, spacing = 0;  // of the grid
+    std::string base;             // --base OLD.CHR
     std::string palette;
     bool nearest = false;
     // Largest image, and largest character, read (pixels): a guard for

@@ -5,8 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 #include "ccanim.h"
 #include "ccase.h"
 #include "ccasecolour.h"
@@ -62,7 +66,34 @@ struct asecel {
     int z = 0;
     unsigned opacity = 255;
     std::vector<uint8_t> px;
+    // Where its pixels are in the file, decoded once the file is read: the
+    // data, the whole image's size, and where the part on the sprite begins.
+    const uint8_t* data = nullptr;
+    size_t len = 0;
+    int fullw = 0, fullh = 0, x0 = 0, y0 = 0, frame = 0;
+    bool zipped = false;
 };
+
+// Runs job(0) .. job(n - 1) on several threads; the exception of the
+// lowest index that threw, if any, is rethrown.
+void parallel(size_t n, const std::function<void(size_t)>& job) {
+    std::vector<std::exception_ptr> failed(n);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < n;) try {
+                job(i);
+            } catch (...) {
+                failed[i] = std::current_exception();
+            }
+    };
+    const size_t cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < cores && t < n; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
+}
 
 // A cel of the frame being read: its image and whether it is a link.
 struct framecel {
@@ -90,6 +121,8 @@ private:
     void layer(asein& in);
     void readcel(asein& in, size_t end, int f);
     void readimage(asein& in, size_t end, asecel& cel, bool zipped, int f);
+    void decode(asecel& cel) const;
+    void paint(size_t pic);
     void tags(asein& in);
     void slice(asein& in);
     void composite(int f);
@@ -109,8 +142,13 @@ private:
     std::map<std::pair<int, int>, int> celat;  // (layer, frame) -> cel
     std::vector<framecel> now;                 // the cels of this frame
     size_t stored = 0;                         // pixels held by cels
-    // Pictures: the character's frames, in order of first use.
-    std::vector<std::unique_ptr<uint8_t[]>> pics;
+    // Pictures: the character's frames in order of first use: the cels each
+    // draws in order, and the first frame that shows it. Drawn into pix
+    // once the file is read (indexed: the sprite's indices until finish
+    // decides whether they stay).
+    std::vector<std::vector<framecel>> picdraw;
+    std::vector<int> picframe;
+    chrpixels pix;
     std::vector<std::vector<uint8_t>> opaque0;  // indexed: where a drawn 0 is
     std::map<std::vector<int>, int> picof;      // the visible cels -> picture
     std::vector<int> shows, ms;
@@ -119,7 +157,6 @@ private:
     int hot[4] = {};
     bool spriteowner = false, hasuser = false;
     std::string user;
-    bool used[256] = {};
 };
 
 void asereader::header(asein& in) {
@@ -202,47 +239,68 @@ void asereader::layer(asein& in) {
 void asereader::readimage(asein& in, size_t end, asecel& cel, bool zipped, int f) {
     const int w = int(in.u16()), h = int(in.u16());
     if (!in.ok) damaged(ccfmt("frame %d: a cel ends early", f));
-    const size_t bpp = size_t(depth / 8), row = size_t(w) * bpp;
     // The part on the sprite.
     const int x0 = std::max(0, -cel.x), x1 = std::min(w, width - cel.x);
     const int y0 = std::max(0, -cel.y), y1 = std::min(h, height - cel.y);
     const int vw = std::max(0, x1 - x0), vh = std::max(0, y1 - y0);
     stored += size_t(vw) * size_t(vh);
     if (stored > o.limit) refuse("larger than any character read: its cels hold too many pixels");
-    cel.px.assign(size_t(vw) * size_t(vh) * bpp, 0);
+    cel.data = in.p + in.at;
+    cel.len = end - in.at;
+    if (!zipped && uint64_t(w) * uint64_t(h) * uint64_t(depth / 8) > cel.len)
+        damaged(ccfmt("frame %d: a raw cel ends early", f));
+    cel.fullw = w;
+    cel.fullh = h;
+    cel.x0 = x0;
+    cel.y0 = y0;
+    cel.frame = f;
+    cel.zipped = zipped;
+    cel.x += x0;
+    cel.y += y0;
+    cel.w = vw;
+    cel.h = vh;
+}
+
+void asereader::decode(asecel& cel) const {
+    const size_t bpp = size_t(depth / 8), row = size_t(cel.fullw) * bpp, vrow = size_t(cel.w) * bpp;
+    cel.px.assign(vrow * size_t(cel.h), 0);
     auto keep = [&](int y, const uint8_t* src) {
-        if (y >= y0 && y < y1 && vw > 0)
-            std::memcpy(cel.px.data() + size_t(y - y0) * size_t(vw) * bpp, src + size_t(x0) * bpp, size_t(vw) * bpp);
+        if (y >= cel.y0 && y < cel.y0 + cel.h && vrow > 0)
+            std::memcpy(cel.px.data() + size_t(y - cel.y0) * vrow, src + size_t(cel.x0) * bpp, vrow);
     };
-    const uint8_t* data = in.p + in.at;
-    const size_t avail = end - in.at;
-    if (!zipped) {
-        if (uint64_t(row) * uint64_t(h) > avail) damaged(ccfmt("frame %d: a raw cel ends early", f));
-        for (int y = 0; y < h; ++y) keep(y, data + size_t(y) * row);
+    if (!cel.zipped) {
+        for (int y = 0; y < cel.fullh; ++y) keep(y, cel.data + size_t(y) * row);
+        return;
+    }
+    if (row == 0 || cel.fullh == 0) return;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) throw std::bad_alloc();
+    z.next_in = const_cast<uint8_t*>(cel.data);
+    z.avail_in = uInt(std::min<size_t>(cel.len, 0xFFFFFFFFu));
+    int st = Z_OK;
+    bool whole = false;
+    if (vrow == row && cel.h == cel.fullh) {
+        // All of it on the sprite: straight into place.
+        z.next_out = cel.px.data();
+        z.avail_out = uInt(cel.px.size());
+        while (z.avail_out > 0 && st == Z_OK) st = inflate(&z, Z_NO_FLUSH);
+        whole = z.avail_out == 0 && (st == Z_OK || st == Z_STREAM_END);
     } else {
-        z_stream z{};
-        if (inflateInit(&z) != Z_OK) refuse("not enough memory to inflate a cel");
-        std::vector<uint8_t> buf(row ? row : 1);
-        z.next_in = const_cast<uint8_t*>(data);
-        z.avail_in = uInt(std::min<size_t>(avail, 0xFFFFFFFFu));
-        int st = Z_OK;
-        for (int y = 0; y < h && st == Z_OK; ++y) {
+        std::vector<uint8_t> buf(row);
+        for (int y = 0; y < cel.fullh && st == Z_OK; ++y) {
             z.next_out = buf.data();
             z.avail_out = uInt(row);
             while (z.avail_out > 0 && st == Z_OK) st = inflate(&z, Z_NO_FLUSH);
             if (z.avail_out > 0) break;
             keep(y, buf.data());
-            if (st == Z_STREAM_END && y + 1 < h) st = Z_DATA_ERROR;
+            if (st == Z_STREAM_END && y + 1 < cel.fullh) st = Z_DATA_ERROR;
         }
-        const bool whole = (st == Z_OK || st == Z_STREAM_END) && z.avail_out == 0;
-        inflateEnd(&z);
-        if (!whole && row && h)
-            damaged(ccfmt("frame %d: a compressed cel does not inflate to its %dx%d pixels", f, w, h));
+        whole = (st == Z_OK || st == Z_STREAM_END) && z.avail_out == 0;
     }
-    cel.x += x0;
-    cel.y += y0;
-    cel.w = vw;
-    cel.h = vh;
+    inflateEnd(&z);
+    if (!whole)
+        damaged(
+            ccfmt("frame %d: a compressed cel does not inflate to its %dx%d pixels", cel.frame, cel.fullw, cel.fullh));
 }
 
 void asereader::readcel(asein& in, size_t end, int f) {
@@ -423,10 +481,16 @@ void asereader::draw(const asecel& cel, const aselayer& l, uint8_t* out, std::ve
         const size_t at = size_t(cel.y + y) * size_t(width) + size_t(cel.x);
         if (depth == 8) {
             const uint8_t* s = cel.px.data() + size_t(y) * size_t(cel.w);
-            for (int x = 0; x < cel.w; ++x) {
-                if (s[x] == transparent && !back) continue;
-                out[at + size_t(x)] = s[x];
-                if (op0) (*op0)[at + size_t(x)] = s[x] == 0;
+            uint8_t* d = out + at;
+            if (back || transparent != 0) {
+                for (int x = 0; x < cel.w; ++x) {
+                    if (s[x] == transparent && !back) continue;
+                    d[x] = s[x];
+                    if (s[x] == 0 && op0->empty()) op0->assign(size_t(width) * size_t(height), 0);
+                    if (!op0->empty()) (*op0)[at + size_t(x)] = s[x] == 0;
+                }
+            } else {
+                for (int x = 0; x < cel.w; ++x) d[x] = s[x] ? s[x] : d[x];
             }
             continue;
         }
@@ -477,63 +541,76 @@ void asereader::composite(int f) {
             return;
         }
     }
-    if (pics.size() >= size_t(kChrMaxFrames))
+    if (picdraw.size() >= size_t(kChrMaxFrames))
         refuse(ccfmt("more than the %d pictures the editor loads (frame %d shows one more)", kChrMaxFrames, f));
     const size_t px = size_t(width) * size_t(height);
-    if ((pics.size() + 1) * px > o.limit) refuse("larger than any character read");
-    std::unique_ptr<uint8_t[]> pic(new uint8_t[depth == 8 ? px : px * 4]());
-    std::vector<uint8_t> op0;
-    for (const framecel& c : order) {
-        const asecel& cel = cels[size_t(c.id)];
-        checkdraw(c.layer, cel, f);
-        if (depth == 8 && op0.empty()) op0.assign(px, 0);
-        draw(cel, layers[size_t(c.layer)], pic.get(), depth == 8 ? &op0 : nullptr);
-    }
-    const int index = int(pics.size());
-    if (depth == 8) {
-        bool any0 = false;
-        for (size_t i = 0; i < op0.size(); ++i) any0 = any0 || op0[i];
-        for (size_t i = 0; i < px; ++i) used[pic[i]] = used[pic[i]] || pic[i] != 0;
-        if (any0) used[0] = true;
-        opaque0.push_back(any0 ? std::move(op0) : std::vector<uint8_t>());
-        pics.push_back(std::move(pic));
-    } else {
-        std::unique_ptr<uint8_t[]> idx(new uint8_t[px]);
-        std::string where = ccfmt("frame %d", f);
-        ccasematch(pic.get(), px, width, o.rgb, o.nearest, idx.get(), name, where);
-        pics.push_back(std::move(idx));
-    }
+    if ((picdraw.size() + 1) * px > o.limit) refuse("larger than any character read");
+    for (const framecel& c : order) checkdraw(c.layer, cels[size_t(c.id)], f);
+    const int index = int(picdraw.size());
+    picdraw.push_back(std::move(order));
+    picframe.push_back(f);
     picof.emplace(key, index);
     shows.back() = index;
 }
 
+// Draws picture i into its place, once its cels are decoded.
+void asereader::paint(size_t i) {
+    const size_t px = size_t(width) * size_t(height);
+    uint8_t* pic = pix.get() + i * px;
+    std::vector<uint8_t> col;
+    uint8_t* out = pic;
+    if (depth != 8) {
+        col.assign(px * 4, 0);
+        out = col.data();
+    }
+    std::vector<uint8_t> op0;  // where a drawn 0 is, once there is one
+    for (const framecel& c : picdraw[i]) draw(cels[size_t(c.id)], layers[size_t(c.layer)], out, &op0);
+    if (depth == 8) {
+        bool any0 = false;
+        for (size_t k = 0; k < op0.size() && !any0; ++k) any0 = op0[k] != 0;
+        if (any0) opaque0[i] = std::move(op0);
+    } else {
+        ccasematch(col.data(), px, width, o.rgb, o.nearest, pic, name, ccfmt("frame %d", picframe[i]));
+    }
+}
+
 void asereader::finish(chrchar& c) {
     const size_t px = size_t(width) * size_t(height);
-    if (pics.empty()) refuse("no frames");
+    const size_t npics = picdraw.size();
+    if (npics == 0) refuse("no frames");
+    // The cels' pixels, then the pictures, on several threads.
+    parallel(cels.size(), [&](size_t i) {
+        if (cels[i].data) decode(cels[i]);
+    });
+    pix.reset(static_cast<uint8_t*>(std::calloc(npics * px + px + 1, 1)));
+    if (!pix) throw std::bad_alloc();
+    opaque0.assign(npics, {});
+    parallel(npics, [&](size_t i) { paint(i); });
     c = chrchar{};
-    c.frames = int(pics.size());
+    c.frames = int(npics);
     c.width = width;
     c.height = height;
-    c.pix.reset(static_cast<uint8_t*>(std::calloc(c.total() + c.frmsize() + 1, 1)));
-    if (!c.pix) refuse("not enough memory for the character");
-    const bool keep = depth != 8 || ccasekeepsindices(pal, used, o.rgb);
-    for (size_t i = 0; i < pics.size(); ++i) {
-        uint8_t* dst = c.pix.get() + i * px;
-        if (keep) {
-            std::memcpy(dst, pics[i].get(), px);
-        } else {
+    if (depth == 8) {
+        // The indices stay where the palette agrees at every index drawn.
+        bool used[256] = {};
+        const uint8_t* p = pix.get();
+        for (size_t k = 0; k < npics * px; ++k) used[p[k]] = true;
+        used[0] = false;
+        for (const std::vector<uint8_t>& z : opaque0) used[0] = used[0] || !z.empty();
+        if (!ccasekeepsindices(pal, used, o.rgb)) {
             // Each pixel by its colour in the sprite's palette.
-            std::vector<uint8_t> rgba(px * 4, 0);
-            for (size_t k = 0; k < px; ++k) {
-                const uint8_t v = pics[i][k];
-                if (v != 0 || (!opaque0[i].empty() && opaque0[i][k])) std::memcpy(&rgba[4 * k], pal + 4 * v, 4);
+            std::vector<uint8_t> col(px * 4);
+            for (size_t i = 0; i < npics; ++i) {
+                uint8_t* q = pix.get() + i * px;
+                std::fill(col.begin(), col.end(), 0);
+                for (size_t k = 0; k < px; ++k)
+                    if (q[k] != 0 || (!opaque0[i].empty() && opaque0[i][k]))
+                        std::memcpy(&col[4 * k], pal + 4 * q[k], 4);
+                ccasematch(col.data(), px, width, o.rgb, o.nearest, q, name, ccfmt("frame %d", picframe[i]));
             }
-            int f = 0;
-            while (shows[size_t(f)] != int(i)) ++f;
-            ccasematch(rgba.data(), px, width, o.rgb, o.nearest, dst, name, ccfmt("frame %d", f));
         }
-        pics[i].reset();
     }
+    c.pix = std::move(pix);
 
     // The sprite's user data: the exact scripts, the idle frames and a
     // hotspot that no slice could hold.

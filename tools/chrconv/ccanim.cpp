@@ -67,23 +67,23 @@ std::vector<int> cctagplays(const cctag& t) {
 namespace {
 
 // Whether tag t (null: none) is what script s of user is written as.
-bool aswritten(const cctag* t, const std::vector<int>& shows, const std::vector<int>& ms, const chrchar& user, int s,
-               int frames) {
+bool aswritten(const cctag* t, const std::vector<ccshow>& timeline, const chrchar& user, int s, int frames) {
     std::vector<ccshow> run = ccscriptrun(user.ops[s], user.qn[s], frames);
     if (!t) return run.empty();
-    if (t->dir != cctagforward || t->repeat > 1 || size_t(t->to - t->from + 1) != run.size()) return false;
+    if (t->dir != cctagforward || t->repeat > 1 || size_t(t->to) - size_t(t->from) + 1 != run.size()) return false;
     for (size_t i = 0; i < run.size(); ++i)
-        if (shows[size_t(t->from) + i] != run[i].frame || ms[size_t(t->from) + i] != run[i].ms) return false;
+        if (timeline[size_t(t->from) + i].frame != run[i].frame || timeline[size_t(t->from) + i].ms != run[i].ms)
+            return false;
     return true;
 }
 
-void fromtag(const cctag& t, const std::vector<int>& shows, const std::vector<int>& ms, scriptop& op, scriptqn& qn) {
+void fromtag(const cctag& t, const std::vector<ccshow>& timeline, scriptop& op, scriptqn& qn) {
     int k = 0;
     for (int f : cctagplays(t)) {
         if (k >= 199) break;
         op.list[k] = 'F';
-        qn.quan[k++] = uint16_t(shows[size_t(f)]);
-        const int w = (ms[size_t(f)] + 5) / 10;
+        qn.quan[k++] = uint16_t(timeline[size_t(f)].frame);
+        const int w = (timeline[size_t(f)].ms + 5) / 10;
         if (w > 0 && k < 199) {
             op.list[k] = 'W';
             qn.quan[k++] = uint16_t(std::min(w, 65535));
@@ -94,8 +94,8 @@ void fromtag(const cctag& t, const std::vector<int>& shows, const std::vector<in
 
 }  // namespace
 
-void cctagscripts(const std::vector<cctag>& tags, const std::vector<int>& shows, const std::vector<int>& ms,
-                  const chrchar* user, chrchar& c) {
+void cctagscripts(const std::vector<cctag>& tags, const std::vector<ccshow>& timeline, const chrchar* user,
+                  chrchar& c) {
     for (int s = 0; s < 4; ++s) {
         const cctag* t = nullptr;
         for (const cctag& g : tags)
@@ -103,7 +103,7 @@ void cctagscripts(const std::vector<cctag>& tags, const std::vector<int>& shows,
                 t = &g;
                 break;
             }
-        if (user && aswritten(t, shows, ms, *user, s, c.frames)) {
+        if (user && aswritten(t, timeline, *user, s, c.frames)) {
             c.ops[s] = user->ops[s];
             c.qn[s] = user->qn[s];
             continue;
@@ -111,6 +111,6 @@ void cctagscripts(const std::vector<cctag>& tags, const std::vector<int>& shows,
         c.ops[s] = scriptop{};
         c.qn[s] = scriptqn{};
         c.ops[s].list[0] = 255;
-        if (t) fromtag(*t, shows, ms, c.ops[s], c.qn[s]);
+        if (t) fromtag(*t, timeline, c.ops[s], c.qn[s]);
     }
 }

@@ -37,11 +37,10 @@ void cctimeline(const chrchar& c, int ms, std::vector<ccshow>& frames, std::vect
 std::vector<int> cctagplays(const cctag& t);
 
 // Scripts 0 to 3 of c from the tags named left, right, up and down over a
-// timeline (shows: the character frame of each timeline frame; ms: its
-// duration): each played frame a step F<frame> W<ms / 10, rounded>, no
+// timeline (the character frame each timeline frame shows, and for how
+// long): each played frame a step F<frame> W<ms / 10, rounded>, no
 // wait under 5 ms, the first 199 operations. Where user holds the exact
 // scripts (may be null) and a script's tag is just what that script is
 // written as (no tag for a script without a run), the user's script is
 // taken instead. A tag's frames must lie in the timeline.
-void cctagscripts(const std::vector<cctag>& tags, const std::vector<int>& shows, const std::vector<int>& ms,
-                  const chrchar* user, chrchar& c);
+void cctagscripts(const std::vector<cctag>& tags, const std::vector<ccshow>& timeline, const chrchar* user, chrchar& c);

@@ -1,17 +1,16 @@
 #include "ccasecolour.h"
+#include <cstring>
 #include "ccpal.h"
 #include "chrconv.h"
 
 bool ccasekeepsindices(const uint8_t* pal, const bool* used, const uint8_t* rgb) {
     for (int i = 0; i < 256; ++i)
-        if (used[i] &&
-            (pal[4 * i] != rgb[3 * i] || pal[4 * i + 1] != rgb[3 * i + 1] || pal[4 * i + 2] != rgb[3 * i + 2]))
-            return false;
+        if (used[i] && std::memcmp(pal + 4 * size_t(i), rgb + 3 * size_t(i), 3) != 0) return false;
     return true;
 }
 
-void ccasematch(const uint8_t* rgba, size_t n, int width, const uint8_t* rgb, bool nearest, uint8_t* out,
-                const std::string& file, const std::string& where) {
+void ccasematch(const uint8_t* rgba, size_t n, const uint8_t* rgb, bool nearest, uint8_t* out, const std::string& file,
+                const std::string& where, int width) {
     ccpixmap map(rgb, nearest);
     for (size_t i = 0; i < n; ++i) {
         const uint8_t* p = rgba + 4 * i;

@@ -8,9 +8,9 @@
 // entries) agrees with rgb (256 RGB) at every index used.
 bool ccasekeepsindices(const uint8_t* pal, const bool* used, const uint8_t* rgb);
 
-// n RGBA pixels (rows of width) to indices of rgb, as for PNG sheets:
+// n RGBA pixels (in rows of width) to indices of rgb, as for PNG sheets:
 // alpha under 128 is 0, other colours exact (or, with nearest, the
 // nearest). Throws ccfail (4) naming file and where ("frame 3") for a
 // colour not in the palette.
-void ccasematch(const uint8_t* rgba, size_t n, int width, const uint8_t* rgb, bool nearest, uint8_t* out,
-                const std::string& file, const std::string& where);
+void ccasematch(const uint8_t* rgba, size_t n, const uint8_t* rgb, bool nearest, uint8_t* out, const std::string& file,
+                const std::string& where, int width);

@@ -122,7 +122,7 @@ private:
     void readcel(asein& in, size_t end, int f);
     void readimage(asein& in, size_t end, asecel& cel, bool zipped, int f);
     void decode(asecel& cel) const;
-    void paint(size_t pic);
+    void paint(size_t i);
     void tags(asein& in);
     void slice(asein& in);
     void composite(int f);
@@ -151,7 +151,7 @@ private:
     chrpixels pix;
     std::vector<std::vector<uint8_t>> opaque0;  // indexed: where a drawn 0 is
     std::map<std::vector<int>, int> picof;      // the visible cels -> picture
-    std::vector<int> shows, ms;
+    std::vector<ccshow> timeline;               // what each frame shows, and how long
     std::vector<cctag> tagl;
     bool hasslice = false;
     int hot[4] = {};
@@ -189,7 +189,7 @@ void asereader::palette(asein& in) {
     newpal = true;
     for (uint32_t i = first; i <= last && in.ok; ++i) {
         unsigned flags = in.u16();
-        for (int k = 0; k < 4; ++k) pal[4 * i + size_t(k)] = uint8_t(in.u8());
+        for (int k = 0; k < 4; ++k) pal[4 * size_t(i) + size_t(k)] = uint8_t(in.u8());
         if (flags & 1) in.str();
     }
 }
@@ -208,8 +208,8 @@ void asereader::oldpalette(asein& in, bool six) {
                 x = uint8_t(six ? 4 * (b & 63) + (b & 63) / 16 : b);
             }
             if (at > 255) damaged("an old palette chunk sets more than 256 entries");
-            std::memcpy(pal + 4 * at, v, 3);
-            pal[4 * at + 3] = 255;
+            std::memcpy(pal + 4 * size_t(at), v, 3);
+            pal[4 * size_t(at) + 3] = 255;
         }
     }
 }
@@ -317,6 +317,7 @@ void asereader::readcel(asein& in, size_t end, int f) {
     if (celat.count({l, f})) damaged(ccfmt("frame %d: two cels of layer %d", f, l));
     int id;
     bool link = false;
+    const int z = ce.z;
     if (type == 1) {
         const int k = int(in.u16());
         auto it = celat.find({l, k});
@@ -334,7 +335,7 @@ void asereader::readcel(asein& in, size_t end, int f) {
         damaged(ccfmt("frame %d: a cel of unknown type %u", f, type));
     }
     celat[{l, f}] = id;
-    now.push_back({l, id, link, link ? ce.z : cels[size_t(id)].z});
+    now.push_back({l, id, link, z});
 }
 
 void asereader::tags(asein& in) {
@@ -447,8 +448,7 @@ void asereader::frame(asein& in, int f) {
         in.at += size;
     }
     in.at = end;
-    shows.push_back(-1);
-    ms.push_back(dur ? int(dur) : speed ? speed : 100);
+    timeline.push_back({-1, dur ? int(dur) : speed ? speed : 100});
     composite(f);
 }
 
@@ -537,7 +537,7 @@ void asereader::composite(int f) {
     if (links) {
         auto it = picof.find(key);
         if (it != picof.end()) {
-            shows.back() = it->second;
+            timeline.back().frame = it->second;
             return;
         }
     }
@@ -550,7 +550,7 @@ void asereader::composite(int f) {
     picdraw.push_back(std::move(order));
     picframe.push_back(f);
     picof.emplace(key, index);
-    shows.back() = index;
+    timeline.back().frame = index;
 }
 
 // Draws picture i into its place, once its cels are decoded.
@@ -570,7 +570,7 @@ void asereader::paint(size_t i) {
         for (size_t k = 0; k < op0.size() && !any0; ++k) any0 = op0[k] != 0;
         if (any0) opaque0[i] = std::move(op0);
     } else {
-        ccasematch(col.data(), px, width, o.rgb, o.nearest, pic, name, ccfmt("frame %d", picframe[i]));
+        ccasematch(col.data(), px, o.rgb, o.nearest, pic, name, ccfmt("frame %d", picframe[i]), width);
     }
 }
 
@@ -605,8 +605,8 @@ void asereader::finish(chrchar& c) {
                 std::fill(col.begin(), col.end(), 0);
                 for (size_t k = 0; k < px; ++k)
                     if (q[k] != 0 || (!opaque0[i].empty() && opaque0[i][k]))
-                        std::memcpy(&col[4 * k], pal + 4 * q[k], 4);
-                ccasematch(col.data(), px, width, o.rgb, o.nearest, q, name, ccfmt("frame %d", picframe[i]));
+                        std::memcpy(&col[4 * k], pal + 4 * size_t(q[k]), 4);
+                ccasematch(col.data(), px, o.rgb, o.nearest, q, name, ccfmt("frame %d", picframe[i]), width);
             }
         }
     }
@@ -647,7 +647,7 @@ void asereader::finish(chrchar& c) {
     }
     for (int v : {c.hotx, c.hoty, c.hotw, c.hoth})
         if (v < -999 || v > 9999) refuse(ccfmt("hotspot value %d: outside the -999 to 9999 the editor loads", v));
-    cctagscripts(tagl, shows, ms, hasu ? &u : nullptr, c);
+    cctagscripts(tagl, timeline, hasu ? &u : nullptr, c);
 }
 
 void asereader::read(const uint8_t* p, size_t n, chrchar& c, ccaseinfo* info) {

@@ -45,13 +45,15 @@ std::vector<uint8_t> readall(const std::string& file) {
     ccthrow(cccontent, file, "more than 256 colours (" + what + ")");
 }
 
-void add(ccpalette& p, unsigned r, unsigned g, unsigned b, const std::string& file) {
+// Adds the colour 0xRRGGBB.
+void add(ccpalette& p, uint32_t rgb, const std::string& file) {
     if (p.n == 256) toomany(file, "a palette holds at most 256");
-    p.rgb[3 * p.n] = uint8_t(r);
-    p.rgb[3 * p.n + 1] = uint8_t(g);
-    p.rgb[3 * p.n + 2] = uint8_t(b);
-    ++p.n;
+    uint8_t* e = p.rgb + 3 * size_t(p.n++);
+    e[0] = uint8_t(rgb >> 16);
+    e[1] = uint8_t(rgb >> 8);
+    e[2] = uint8_t(rgb);
 }
+uint32_t rgbof(const uint8_t* c) { return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]; }
 
 struct pngerr {
     char msg[200];
@@ -93,9 +95,9 @@ int plteof(const std::vector<uint8_t>& b, ccpalette& p, pngerr& err) {
         if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &pl, &n)) {
             p.n = n;
             for (int i = 0; i < n; ++i) {
-                p.rgb[3 * i] = pl[i].red;
-                p.rgb[3 * i + 1] = pl[i].green;
-                p.rgb[3 * i + 2] = pl[i].blue;
+                p.rgb[3 * size_t(i)] = pl[i].red;
+                p.rgb[3 * size_t(i) + 1] = pl[i].green;
+                p.rgb[3 * size_t(i) + 2] = pl[i].blue;
             }
             st = 1;
         }
@@ -118,7 +120,7 @@ void pngcolours(const ccimage& img, ccpalette& p, const std::string& file) {
         if (cells) {
             for (int i = 0; i < 256; ++i) {
                 const uint8_t* c = at(i % 16 * s, i / 16 * s);
-                add(p, c[0], c[1], c[2], file);
+                add(p, rgbof(c), file);
             }
             return;
         }
@@ -127,10 +129,10 @@ void pngcolours(const ccimage& img, ccpalette& p, const std::string& file) {
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             const uint8_t* c = at(x, y);
-            const uint32_t v = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+            const uint32_t v = rgbof(c);
             if (seen.emplace(v, true).second) {
                 if (p.n == 256) toomany(file, "the image has more than 256 colours");
-                add(p, c[0], c[1], c[2], file);
+                add(p, rgbof(c), file);
             }
         }
 }
@@ -168,7 +170,7 @@ void readact(const std::vector<uint8_t>& b, ccpalette& p) {
     if (b.size() == 772) {
         const int n = b[768] << 8 | b[769];
         if (n > 0 && n <= 256) p.n = n;
-        std::memset(p.rgb + 3 * p.n, 0, size_t(768 - 3 * p.n));
+        std::memset(p.rgb + 3 * size_t(p.n), 0, 768 - 3 * size_t(p.n));
     }
 }
 
@@ -199,7 +201,7 @@ void readgpl(const std::vector<uint8_t>& b, ccpalette& p, const std::string& fil
             bl < 0 || bl > 255 || (used < int(s.size()) && s[size_t(used)] != ' ' && s[size_t(used)] != '\t'))
             ccthrow(ccinput, file,
                     ccfmt("not a GIMP palette: line %zu is not red, green and blue from 0 to 255", i + 1));
-        add(p, unsigned(r), unsigned(g), unsigned(bl), file);
+        add(p, uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(bl), file);
     }
 }
 
@@ -220,7 +222,7 @@ bool readhex(const std::vector<uint8_t>& b, ccpalette& p, const std::string& fil
             return false;
         }
         v = unsigned(std::stoul(s, nullptr, 16));
-        add(q, v >> 16, v >> 8 & 255, v & 255, file);
+        add(q, v, file);
     }
     if (q.n == 0) return false;
     p = q;
@@ -305,9 +307,11 @@ void ccwritepalette(const ccpalette& p, const std::string& file) {
     } else if (ext == ".gpl") {
         text = "GIMP Palette\nName: " + ccstem(file) + "\nColumns: 16\n#\n";
         for (int i = 0; i < p.n; ++i)
-            text += ccfmt("%3d %3d %3d\tIndex %d\n", p.rgb[3 * i], p.rgb[3 * i + 1], p.rgb[3 * i + 2], i);
+            text += ccfmt("%3d %3d %3d\tIndex %d\n", p.rgb[3 * size_t(i)], p.rgb[3 * size_t(i) + 1],
+                          p.rgb[3 * size_t(i) + 2], i);
     } else if (ext == ".hex") {
-        for (int i = 0; i < p.n; ++i) text += ccfmt("%02x%02x%02x\n", p.rgb[3 * i], p.rgb[3 * i + 1], p.rgb[3 * i + 2]);
+        for (int i = 0; i < p.n; ++i)
+            text += ccfmt("%02x%02x%02x\n", p.rgb[3 * size_t(i)], p.rgb[3 * size_t(i) + 1], p.rgb[3 * size_t(i) + 2]);
     } else if (ext == ".pcx") {
         bin = pcxof(pal6);
     } else if (ext != ".png") {

@@ -5,7 +5,8 @@
 #                   character in work/ (ARGS="..." passes arguments)
 #   make install    install under PREFIX (default /usr/local); DESTDIR honoured
 #   make uninstall  remove what the last install put there
-#   make package    a Debian package (build/k2chr_*.deb)
+#   make package    a Debian package (build-package/k2chr_*.deb), built in a
+#                   tree of its own for /usr: it changes nothing of build/
 #   make test       the include guard (scripts/check-layers), build, the test
 #                   suite, the sanitizer build and its tests, a short run of
 #                   every fuzz target
@@ -20,6 +21,7 @@ PREFIX    ?= /usr/local
 BUILD     := build
 ASAN      := build-asan
 FUZZ      := build-fuzz
+PACKAGE   := build-package
 
 # K2_TESTS=OFF leaves the tests, benchmarks and fuzz targets out.
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -48,11 +50,13 @@ install: build
 uninstall:
 	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
 
+# The package has a tree of its own: build/ keeps its prefix and the record
+# of what make install put where, for make uninstall.
 package:
 	@scripts/install-deps package
-	$(CONFIGURE) -DK2_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
-	cmake --build $(BUILD) -j$(JOBS)
-	cd $(BUILD) && cpack -G DEB
+	cmake -S . -B $(PACKAGE) -DCMAKE_BUILD_TYPE=Release -DK2_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(PACKAGE) -j$(JOBS)
+	cd $(PACKAGE) && cpack -G DEB
 
 test: layers unit asan fuzz
 
@@ -99,4 +103,4 @@ bench:
 	done; [ $$found = 1 ] || echo "bench: no benchmarks built"
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(PACKAGE)

@@ -16,6 +16,9 @@ set(K2_INSTALL_DIRS ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE
     ${K2_APPDIR} ${K2_MIMEDIR} ${K2_ICONDIR}/64x64/apps ${K2_ICONDIR}/256x256/apps
     ${K2_EXAMPLEDIR} ${K2_HELPERDIR})
 set(K2_DIRS_RECORD ${CMAKE_BINARY_DIR}/install_dirs.txt)
+# The files each install put in place, by DESTDIR: a record of our own, as
+# a package built from this tree rewrites install_manifest.txt.
+set(K2_FILES_RECORD ${CMAKE_BINARY_DIR}/install_files.txt)
 # (A package's staging tree is no install to remember.)
 install(CODE "
   if(NOT \"\$ENV{DESTDIR}\" MATCHES \"/_CPack_Packages/\")
@@ -61,14 +64,22 @@ install(CODE "
   endif()
 ")
 
+# Last of the rules: every file is installed by now.
+install(CODE "
+  if(NOT \"\$ENV{DESTDIR}\" MATCHES \"/_CPack_Packages/\")
+    include(\"${CMAKE_SOURCE_DIR}/cmake/installdirs.cmake\")
+    k2_note_files(\"${K2_FILES_RECORD}\" \"\$ENV{DESTDIR}\" \"\${CMAKE_INSTALL_MANIFEST_FILES}\")
+  endif()
+")
+
 add_custom_target(uninstall
-  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+  COMMAND ${CMAKE_COMMAND} -DFILES=${K2_FILES_RECORD}
           -DRECORD=${K2_DIRS_RECORD} -DDATADIR=${CMAKE_INSTALL_FULL_DATADIR}
           -P ${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake
   COMMENT "Removing what the last install put in place")
 
 # The Debian package: the same files under the same prefix (make package
-# configures /usr); its dependencies are found from the libraries the
+# configures /usr in a build tree of its own); its dependencies are found from the libraries the
 # programs link to.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME k2chr)

@@ -30,3 +30,49 @@ function(k2_refresh_caches datadir)
     execute_process(COMMAND ${K2_UPDATE_DESKTOP} -q "${datadir}/applications")
   endif()
 endfunction()
+
+# The paths of RECORD's entries under DESTDIR in VAR, the other entries
+# whole in VAR_keep.
+function(k2_split record destdir var)
+  set(mine)
+  set(keep)
+  if(EXISTS "${record}")
+    file(STRINGS "${record}" entries)
+    foreach(e ${entries})
+      string(FIND "${e}" "|" bar REVERSE)
+      string(SUBSTRING "${e}" 0 ${bar} d)
+      math(EXPR start "${bar} + 1")
+      string(SUBSTRING "${e}" ${start} -1 path)
+      if(d STREQUAL destdir)
+        list(APPEND mine "${path}")
+      else()
+        list(APPEND keep "${e}")
+      endif()
+    endforeach()
+  endif()
+  set(${var} "${mine}" PARENT_SCOPE)
+  set(${var}_keep "${keep}" PARENT_SCOPE)
+endfunction()
+
+# Writes ENTRIES to RECORD, one a line, or removes RECORD when there are none.
+function(k2_write_record record entries)
+  if(entries)
+    string(REPLACE ";" "\n" lines "${entries}")
+    file(WRITE "${record}" "${lines}\n")
+  else()
+    file(REMOVE "${record}")
+  endif()
+endfunction()
+
+# Replaces in RECORD the files of the last install under DESTDIR with
+# FILES (the install's own list), one "DESTDIR|file" a line, so that
+# uninstall with that DESTDIR removes exactly those, whatever other
+# installs (a package's staging) wrote meanwhile.
+function(k2_note_files record destdir files)
+  k2_split("${record}" "${destdir}" old)
+  set(lines ${old_keep})
+  foreach(f ${files})
+    list(APPEND lines "${destdir}|${f}")
+  endforeach()
+  k2_write_record("${record}" "${lines}")
+endfunction()

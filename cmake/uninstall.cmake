@@ -1,14 +1,17 @@
-# make uninstall: removes the files of the last install (install_manifest.txt)
-# and the directories that install had to create, under the same DESTDIR.
-# cmake -DMANIFEST=... -DRECORD=... -DDATADIR=... -P uninstall.cmake
+# make uninstall: removes the files and the directories that the last
+# install under the same DESTDIR put in place (install_files.txt and
+# install_dirs.txt, one "DESTDIR|path" a line).
+# cmake -DFILES=... -DRECORD=... -DDATADIR=... -P uninstall.cmake
 cmake_minimum_required(VERSION 3.20)
 set(destdir "$ENV{DESTDIR}")
-if(NOT EXISTS "${MANIFEST}")
-  message(STATUS "Nothing to uninstall: ${MANIFEST} is not there")
+
+include("${CMAKE_CURRENT_LIST_DIR}/installdirs.cmake")
+
+k2_split("${FILES}" "${destdir}" files)
+if(NOT files)
+  message(STATUS "Nothing to uninstall under '${destdir}': no install of this tree put files there")
   return()
 endif()
-
-file(STRINGS "${MANIFEST}" files)
 set(failed)
 foreach(f ${files})
   set(path "${destdir}${f}")
@@ -22,22 +25,8 @@ foreach(f ${files})
 endforeach()
 
 # The directories install created under this DESTDIR; other entries stay.
-set(mine)
-set(keep)
-if(EXISTS "${RECORD}")
-  file(STRINGS "${RECORD}" entries)
-  foreach(e ${entries})
-    string(FIND "${e}" "|" bar REVERSE)
-    string(SUBSTRING "${e}" 0 ${bar} d)
-    math(EXPR start "${bar} + 1")
-    string(SUBSTRING "${e}" ${start} -1 dir)
-    if(d STREQUAL destdir)
-      list(APPEND mine "${dir}")
-    else()
-      list(APPEND keep "${e}")
-    endif()
-  endforeach()
-endif()
+k2_split("${RECORD}" "${destdir}" mine)
+set(keep "${mine_keep}")
 
 # After a direct install the shared caches knew our types: they go with
 # their folder when install created it and nothing else is left in it to
@@ -74,13 +63,8 @@ foreach(dir ${mine})
     file(REMOVE_RECURSE "${destdir}${dir}")
   endif()
 endforeach()
-if(keep)
-  string(REPLACE ";" "\n" lines "${keep}")
-  file(WRITE "${RECORD}" "${lines}\n")
-else()
-  file(REMOVE "${RECORD}")
-endif()
-file(REMOVE "${MANIFEST}")
+k2_write_record("${RECORD}" "${keep}")
+k2_write_record("${FILES}" "${files_keep}")
 
 if(failed)
   message(FATAL_ERROR "Could not remove: ${failed}")

@@ -27,7 +27,8 @@ int k2main(int argc, char** argv) {
         // A file that cannot be opened starts a new character under its
         // name. One that is there but refused would be overwritten by the
         // blank character at the first save: the start is refused instead.
-        if (loadchr(cfname) == 1) {
+        // An empty file holds nothing to lose: it starts a new character.
+        if (loadchr(cfname) == 1 && chrlastread.fault != chrfault::empty) {
             char why[128];
             chrfaultreason(chrlastread, why, sizeof why);
             std::printf("Unable to load %s: %s\n", cfname, why);

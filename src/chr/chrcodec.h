@@ -41,5 +41,10 @@ int32_t parseidle(const char* t, size_t len);
 // in 1201 bytes; a smaller cap cuts the text at a whole operation.
 size_t scripttext(const uint8_t* list, const uint16_t* quan, char* buf, size_t cap);
 
+// What the n first bytes p of a file that is no character look like ("a
+// PNG image", "it looks like text"), or null. Text counts only when the
+// bytes are the whole file (whole).
+const char* chrlooks(const uint8_t* p, size_t n, bool whole);
+
 // Size of the buffers a script text is read into and built in.
 constexpr int kScriptTextMax = 2048;

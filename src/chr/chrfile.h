@@ -54,13 +54,16 @@ enum class chrfault {
     stream,   // a negative stream length
     record,   // a script or idle-frame record of a bad length
     notchr,   // not a character file at all
+    empty,    // an empty file (detected reads only)
     memory,
 };
 // A read's outcome: the fault and the value the file held that was
-// refused (a width, a frame count, a record length, ...), for messages.
+// refused (a width, a frame count, a record length, ...), for messages;
+// for notchr also what the file looks like ("a PNG image"), or null.
 struct chrresult {
     chrfault fault = chrfault::none;
     long value = 0;
+    const char* looks = nullptr;
 };
 // loadchr's status for a fault: 0 read, 2 cannot open, 1 refused.
 int chrfaultstatus(chrfault f);
@@ -75,7 +78,9 @@ extern chrresult chrlastread;
 
 // Reads a CHR file into c, replacing what c held, except that script
 // slots behind a script's end mark keep what c held. forcek1 reads any
-// file as K1. A refused file leaves c as it was.
+// file as K1. Otherwise the format is detected: an empty file, and one
+// that begins with the signature of another format or is text, are
+// refused. A refused file leaves c as it was.
 chrresult chrreadfile(const char* path, chrchar& c, bool forcek1 = false);
 chrresult chrreadbytes(const uint8_t* p, size_t n, chrchar& c, bool forcek1 = false);
 

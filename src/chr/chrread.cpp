@@ -13,9 +13,10 @@
 //   length is negative or above 2048 (no writer makes one), refuse the
 //   file;
 // - a script text of more than 199 operations keeps its first 199;
-// - a file that is not K2 and longer than a K1 file (15360 bytes) is no
-//   CHR file at all, unless K1 is forced: then its first 15360 bytes are
-//   the pixels.
+// - unless K1 is forced, a file that is not K2 is no CHR file when it is
+//   longer than a K1 file (15360 bytes), begins with the signature of
+//   another format or is text, and an empty file is refused; forced, any
+//   file's first 15360 bytes are the pixels.
 #include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
@@ -115,12 +116,19 @@ chrresult readk1(chrsrc& s, int first, bool forced, chrchar& r) {
     r.hoth = 16;
     const int32_t idle[4] = {15, 10, 5, 0};
     std::memcpy(r.idle, idle, sizeof idle);
+    if (first < 0 && !forced) return fault(chrfault::empty);
     if (first >= 0) {
         r.pix.get()[0] = uint8_t(first);
-        getbytes(s, r.pix.get() + 1, kK1Bytes - 1);
-        if (!forced && s.getc() != EOF) {
-            long more = s.remaining();
-            return fault(chrfault::notchr, more < 0 ? 0 : long(kK1Bytes) + 1 + more);
+        size_t got = 1 + getbytes(s, r.pix.get() + 1, kK1Bytes - 1);
+        if (!forced) {
+            bool more = s.getc() != EOF;
+            long size = long(got);
+            if (more) {
+                long left = s.remaining();
+                size = left < 0 ? 0 : long(kK1Bytes) + 1 + left;
+            }
+            const char* looks = chrlooks(r.pix.get(), got, !more);
+            if (looks || more) return chrresult{chrfault::notchr, size, looks};
         }
     }
     for (int k = 0; k < 4; k++) {

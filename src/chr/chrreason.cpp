@@ -21,6 +21,7 @@ const reasonrow reasons[] = {
     {chrfault::stream, "a pixel stream of %ld bytes (a length cannot be negative).", nullptr},
     {chrfault::record, "a script record of %ld bytes (the editor takes 0 to 2048).", nullptr},
     {chrfault::notchr, "not a CHR file (%ld bytes without a K2 header; a K1 file has at most 15360).", nullptr},
+    {chrfault::empty, "it is empty.", nullptr},
     {chrfault::memory, "not enough memory to read it.", nullptr},
 };
 
@@ -28,6 +29,10 @@ const reasonrow reasons[] = {
 
 void chrfaultreason(const chrresult& r, char* buf, size_t n) {
     if (!buf || n == 0) return;
+    if (r.fault == chrfault::notchr && r.looks) {
+        std::snprintf(buf, n, "not a CHR file (%s).", r.looks);
+        return;
+    }
     for (const reasonrow& row : reasons) {
         if (row.fault != r.fault) continue;
         const char* f = r.value < 0 && row.under ? row.under : row.over;

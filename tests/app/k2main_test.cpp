@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include "support/files.h"
+#include "support/k2file.h"
 #include "support/run.h"
 
 namespace {
@@ -68,6 +69,9 @@ TEST(K2Main, RefusedStartFileEndsTheStartAndStaysAsItWas) {
         {"dir/pic.png", notk1,
          "Unable to load dir/pic.png: not a CHR file (15361 bytes without a K2 header; a K1 file has at most "
          "15360).\n"},
+        {"NOTES.TXT", "Buy milk.\nEggs.\n", "Unable to load NOTES.TXT: not a CHR file (it looks like text).\n"},
+        {"pic.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(1369, '\0'),
+         "Unable to load pic.png: not a CHR file (a PNG image).\n"},
     };
     StartRun refused({}, {});
     ASSERT_EQ(mkdir((refused.dir / "dir").c_str(), 0755), 0);
@@ -87,4 +91,23 @@ TEST(K2Main, RefusedStartFileEndsTheStartAndStaysAsItWas) {
     // A missing name goes on into the editor, which here runs out of script.
     k2test::RunResult n = k2test::run(K2CHR_BIN, {"--headless", "run.k2s", "new.chr"}, o);
     EXPECT_EQ(n.status, 124) << n.err;
+}
+
+// An empty file holds nothing to lose: the editor starts a new character
+// from the template under its name, and F5 saves it there.
+TEST(K2Main, EmptyStartFileIsANewCharacter) {
+    StartRun r({}, {});
+    ASSERT_TRUE(k2test::write_file(r.dir / "run.k2s", "key f5\nkey esc\nkey y\n"));
+    ASSERT_TRUE(k2test::write_file(r.dir / "hero.chr", ""));
+    k2test::RunOptions o;
+    o.cwd = r.dir.path();
+    k2test::RunResult e = k2test::run(K2CHR_BIN, {"--headless", "run.k2s", "hero.chr"}, o);
+    EXPECT_EQ(e.status, 0) << e.out << e.err;
+    k2test::k2parts k = k2test::readk2(k2test::read_bytes(r.dir / "hero.chr"));
+    ASSERT_TRUE(k.ok && k.tailok);
+    // the template's character, not an empty K1 one (whose idle frames and
+    // scripts are K1's)
+    EXPECT_EQ(k.chr.frames, 30);
+    EXPECT_EQ(k.chr.idle[0], 0);
+    EXPECT_EQ(k.chr.scripts[0], "");
 }

@@ -10,6 +10,13 @@ static const std::string banner =
     "K2 CHR Resizing Program - (c) 2000 K2 team\n"
     "==========================================\n";
 
+static const std::string usage =
+    "Usage: CELTRIM infile outfile arguments\n"
+    "Arguments: [+|-][l|r|t|b][#]\n"
+    "Ex. CELTRIM in.chr out.chr -l5 +t8\n"
+    " (adds 8 lines to the top, takes 5 away\n"
+    " from the left)\n";
+
 static std::string adding(long long l, long long r, long long t, long long b) {
     return "Adding " + std::to_string(l) + " columns to the left.\n" + "Adding " + std::to_string(r) +
            " columns to the right.\n" + "Adding " + std::to_string(t) + " rows to the top.\n" + "Adding " +
@@ -42,28 +49,55 @@ protected:
 };
 
 TEST_F(Celtrim, UsageWithFewerThanTwoNames) {
-    const std::string usage = banner +
-                              "Usage: CELTRIM infile outfile arguments\n"
-                              "Arguments: [+|-][l|r|t|b][#]\n"
-                              "Ex. CELTRIM in.chr out.chr -l5 +t8\n"
-                              " (adds 8 lines to the top, takes 5 away\n"
-                              " from the left)\n";
     for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"in.chr"}}) {
         k2test::RunResult r = runceltrim(td.path(), args);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, usage);
+        EXPECT_EQ(r.out, banner + usage);
     }
     EXPECT_EQ(k2test::list_dir(td.path()), onlysource());
 }
 
 TEST_F(Celtrim, ExactOutputOfASuccessfulRun) {
-    k2test::RunResult r = run({"+l3", "+q1", "-b2"});
+    k2test::RunResult r = run({"+l3", "-b2"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, banner +
                          "Source: in.chr\n"
-                         "Destination: out.chr\n"
-                         "+q1 : invalid argument.\n" +
+                         "Destination: out.chr\n" +
                          adding(3, 0, 0, -2) + "Processing...\nDone.\n");
+    EXPECT_EQ(r.err, "");
+}
+
+// A bad argument ends the run with status 2 before anything is read or
+// written; each is named, then the usage follows.
+TEST_F(Celtrim, BadArgumentsEndTheRunAndWriteNothing) {
+    struct C {
+        std::vector<std::string> args;
+        std::string lines;
+    } const cases[] = {
+        {{"-l", "5"}, "-l : invalid argument.\n5 : invalid argument.\n"},
+        {{"*l4", "+x4", "+l"}, "*l4 : invalid argument.\n+x4 : invalid argument.\n+l : invalid argument.\n"},
+        {{"+l3", "+q1"}, "+q1 : invalid argument.\n"},
+        {{"--bogus", "+l3"}, "--bogus : invalid argument.\n"},
+    };
+    k2test::write_file(td / "out.chr", "old");
+    for (const C& c : cases) {
+        k2test::RunResult r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.lines;
+        EXPECT_EQ(r.out, banner + c.lines + usage);
+        EXPECT_EQ(k2test::read_file(td / "out.chr"), "old");
+        EXPECT_EQ(k2test::list_dir(td.path()), (std::vector<std::string>{"in.chr", "out.chr"}));
+    }
+}
+
+// --help anywhere prints the usage and the options on standard output.
+TEST_F(Celtrim, HelpPrintsTheUsage) {
+    for (auto args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"in.chr", "out.chr", "--help"}}) {
+        k2test::RunResult r = runceltrim(td.path(), args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.substr(0, banner.size() + usage.size()), banner + usage);
+        EXPECT_NE(r.out.find("--move-hotspot"), std::string::npos) << r.out;
+        EXPECT_EQ(k2test::list_dir(td.path()), onlysource());
+    }
 }
 
 TEST_F(Celtrim, NoArgumentsRewritesTheSameCharacter) {
@@ -103,14 +137,6 @@ static const edgecase edgecases[] = {
     {"laterreplaces", {"+l5", "+l2"}, 2, 0, 0, 0, 0, ""},
     {"minusminusadds", {"-l-3"}, 3, 0, 0, 0, 0, ""},
     {"capitals", {"+L4", "-R1", "+T2", "+B1"}, 4, -1, 2, 1, 0, ""},
-    {"invalidforms",
-     {"*l4", "+x4", "+l"},
-     0,
-     0,
-     0,
-     0,
-     0,
-     "*l4 : invalid argument.\n+x4 : invalid argument.\n+l : invalid argument.\n"},
     {"removalisnegative", {"-r5"}, 0, -5, 0, 0, 0, "Adding -5 columns to the right.\n"},
     {"widerthan500", {"+r600", "+b480"}, 0, 600, 0, 480, 0, ""},
     {"alledges", {"-l2", "+r3", "+t1", "-b5"}, -2, 3, 1, -5, 0, ""},
@@ -396,4 +422,63 @@ TEST_F(Celtrim, FramesComeBackInOrderThroughTheRing) {
                 }
         EXPECT_EQ(out.stream, canonical(n.px));
     }
+}
+
+// With --move-hotspot the hotspot moves with the pixels added or removed
+// at the left and top and is clipped to the new frame; without it, it
+// stays (the right and bottom never move it).
+TEST_F(Celtrim, MoveHotspotMovesItWithThePixels) {
+    struct C {
+        std::vector<std::string> args;
+        int hot[4];  // from (4, 6, 8, 10) on 16 x 32
+    } const cases[] = {
+        {{"+l3", "+t2"}, {4, 6, 8, 10}},
+        {{"+l3", "+t2", "--move-hotspot"}, {7, 8, 8, 10}},
+        {{"--move-hotspot", "-l2", "-t1"}, {2, 5, 8, 10}},
+        {{"--move-hotspot", "-l6", "-t10"}, {0, 0, 6, 6}},    // clipped at the left and top
+        {{"--move-hotspot", "+l8", "-r12"}, {12, 6, 0, 10}},  // at the right: 12 wide
+        {{"--move-hotspot", "-b25"}, {4, 6, 8, 1}},           // at the bottom: 7 high
+        {{"--move-hotspot", "+r5", "+b5"}, {4, 6, 8, 10}},
+    };
+    source.hx = 4;
+    source.hy = 6;
+    source.hw = 8;
+    source.hh = 10;
+    k2test::write_file(td / "in.chr", k2test::k2v2(source));
+    for (const C& c : cases) {
+        std::string what;
+        for (const std::string& a : c.args) what += a + " ";
+        k2test::RunResult r = run(c.args);
+        ASSERT_EQ(r.status, 0) << what << r.out;
+        k2parts out = readk2(k2test::read_bytes(td / "out.chr"));
+        ASSERT_TRUE(out.ok) << what;
+        EXPECT_EQ(std::vector<int>({out.chr.hx, out.chr.hy, out.chr.hw, out.chr.hh}),
+                  std::vector<int>(c.hot, c.hot + 4))
+            << what;
+    }
+}
+
+// A result the editor cannot open is written, with a warning on standard
+// error naming the editor's limits.
+TEST_F(Celtrim, WarnsOfFramesTheEditorCannotOpen) {
+    source = patternchr(24, 8, 2);
+    k2test::write_file(td / "in.chr", k2test::k2v2(source));
+    struct C {
+        const char* arg;
+        bool warns;
+    } const cases[] = {{"+l476", false}, {"+l477", true}, {"+b493", true}, {"+b492", false}};
+    for (const C& c : cases) {
+        k2test::RunResult r = run({c.arg});
+        EXPECT_EQ(r.status, 0) << c.arg;
+        EXPECT_TRUE(endswith(r.out, "Done.\n")) << c.arg;
+        if (c.warns) {
+            EXPECT_NE(r.err.find("celtrim: warning: the editor cannot open the result"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("at most 500 x 500 pixels, at most 1024 of them"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("the engine may take it"), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.err, "") << c.arg;
+        }
+    }
+    k2test::RunResult r = run({"+l477"});
+    EXPECT_NE(r.err.find("2 frames of 501 x 8 pixels"), std::string::npos) << r.err;
 }

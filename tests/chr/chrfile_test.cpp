@@ -120,3 +120,79 @@ TEST_F(ChrFile, WrittenCharacterReadsBackWhole) {
     EXPECT_EQ(read_bytes(path("k1.chr")), k1);
     EXPECT_EQ(chrwritefile(path("no/such/dir.chr").c_str(), chrviewof(c)), 1);
 }
+
+// A detected read refuses files of other formats and text, naming what
+// they look like, and empty files; bytes that only come close stay K1.
+// Forced K1 reads every one of them.
+TEST_F(ChrFile, OtherFormatsAndTextAreNoCharacter) {
+    auto b = [](const std::string& s, size_t pad = 0) {
+        bytes v(s.begin(), s.end());
+        v.resize(v.size() + pad, 0);
+        return v;
+    };
+    bytes png = b(std::string("\x89PNG\r\n\x1a\n", 8), 1369);  // a 1377-byte sheet
+    bytes bigpng = b(std::string("\x89PNG\r\n\x1a\n", 8), 20000);
+    struct C {
+        bytes in;
+        const char* reason;  // null: read as K1
+    } cases[] = {
+        {png, "not a CHR file (a PNG image)."},
+        {bigpng, "not a CHR file (a PNG image)."},
+        {b("GIF89a", 10), "not a CHR file (a GIF image)."},
+        {b("GIF87a"), "not a CHR file (a GIF image)."},
+        {b("\xff\xd8\xff\xe0", 10), "not a CHR file (a JPEG image)."},
+        {b("BM\x36\x04", 60), "not a CHR file (a BMP image)."},
+        {b("\x0a\x05\x01\x08", 124), "not a CHR file (a PCX image)."},
+        {b(std::string("RIFF\x10\0\0\0WEBPVP8 ", 16)), "not a CHR file (a WebP image)."},
+        {b("PK\x03\x04", 26), "not a CHR file (a ZIP archive)."},
+        {b("\x1f\x8b\x08", 7), "not a CHR file (a gzip file)."},
+        {b("%PDF-1.4\n"), "not a CHR file (a PDF document)."},
+        {b("\x7f"
+           "ELF\x02\x01",
+           58),
+         "not a CHR file (an ELF program)."},
+        {b("\xef\xbb\xbfhello", 3), "not a CHR file (it looks like text)."},
+        {b("#!/bin/sh\n", 1), "not a CHR file (a script)."},
+        {b("Buy milk.\r\n\tEggs\n"), "not a CHR file (it looks like text)."},
+        {b("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\n"), "not a CHR file (it looks like text)."},
+        {b(std::string(15360, 'x')), "not a CHR file (it looks like text)."},
+        {b(""), "it is empty."},
+        // close, but not those: K1 pixels
+        {b("x", 3), nullptr},            // a zero byte
+        {b("abc\x01"), nullptr},         // a control character
+        {b("abc\x80"), nullptr},         // not UTF-8
+        {b("ab\xc0\xaf"), nullptr},      // an overlong sequence
+        {b("ab\xc2\x85"), nullptr},      // a C1 control
+        {b("ab\xed\xa0\x80"), nullptr},  // a surrogate
+        {b("ab\xe2\x82"), nullptr},      // cut short
+        {b("GIF90a", 4), nullptr},       // no such signature
+        {b("BM\x01\x02\x03\x04\x05\x06\x07\x08"), nullptr},
+        {b("\x0a\x03\x01\x08", 20), nullptr},  // PCX of another version
+        {b("\x89PNG"), nullptr},               // a signature cut short (and not text)
+    };
+    for (const C& c : cases) {
+        std::string name(c.in.begin(), c.in.begin() + long(std::min<size_t>(c.in.size(), 8)));
+        chrchar r;
+        chrresult e = chrreadbytes(c.in.data(), c.in.size(), r);
+        char why[128] = "";
+        chrfaultreason(e, why, sizeof why);
+        if (c.reason) {
+            EXPECT_STREQ(why, c.reason) << name;
+            EXPECT_EQ(chrfaultstatus(e.fault), 1) << name;
+            EXPECT_EQ(r.frames, 0) << name << ": nothing read";
+        } else {
+            EXPECT_EQ(e.fault, chrfault::none) << name << ": " << why;
+            EXPECT_EQ(r.frames, 30) << name;
+        }
+        write_file(path("x.chr"), c.in);
+        chrchar f;
+        EXPECT_EQ(chrreadfile(path("x.chr").c_str(), f).fault, e.fault) << name;
+        chrchar k1;
+        ASSERT_EQ(chrreadfile(path("x.chr").c_str(), k1, true).fault, chrfault::none) << name;
+        EXPECT_EQ(k1.frames, 30) << name;
+        size_t n = std::min<size_t>(c.in.size(), 15360);
+        if (n) {
+            EXPECT_EQ(std::memcmp(k1.pix.get(), c.in.data(), n), 0) << name;
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // Reading CHR files: K1, K2 versions 1 and 2, refusals and bad files.
 #include <filesystem>
 
+#include "chr/chrfile.h"
 #include "chrfix.h"
 
 class LoadChr : public ChrTest {
@@ -127,8 +128,14 @@ TEST_F(LoadChr, K1RecognitionAndForcing) {
     EXPECT_EQ(pixels(), k1);
 }
 
+// Short K1 files load; an empty one only when K1 is forced.
 TEST_F(LoadChr, ShortK1FilesLoad) {
-    for (size_t n : {0u, 1u, 100u}) {
+    EXPECT_EQ(load(bytes()), 1);
+    EXPECT_EQ(chrlastread.fault, chrfault::empty);
+    chrtype = 1;
+    EXPECT_EQ(load(bytes()), 0);
+    chrtype = 0;
+    for (size_t n : {1u, 100u}) {
         bytes b(n, 9);
         if (n) b[0] = 0;
         ASSERT_EQ(load(b), 0) << n;

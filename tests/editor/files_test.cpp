@@ -209,6 +209,38 @@ TEST(Files, NoK1BeyondItsLength) {
     }
 }
 
+// F4 refuses an empty file, text and other formats' files with the box,
+// changing nothing; K1 chosen in the selector reads them.
+TEST(Files, EmptyTextAndOtherFormatsAreRefusedUnlessK1IsChosen) {
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    struct tcase {
+        const char* name;
+        std::string bytes;
+        bool forced;
+    } const cases[] = {
+        {"EMPTY.CHR", "", false}, {"NOTES.CHR", "Buy milk.\n", false}, {"PIC.CHR", png, false},
+        {"EMPTY.CHR", "", true},  {"NOTES.CHR", "Buy milk.\n", true},
+    };
+    for (const tcase& t : cases) {
+        SCOPED_TRACE(std::string(t.name) + (t.forced ? " forced" : ""));
+        run r;
+        ASSERT_TRUE(k2test::write_file(r.dir / t.name, t.bytes));
+        r.put("OLD.CHR", filled(5));
+        std::string pick = "key f4\n" + kNameField + backspaces(11) + "type " + t.name + "\nkey enter\n";
+        r.go(pick + (t.forced ? kFormat + kOkay : "key enter\n" + kBoxShot) + "key f5\n" + kQuit, {"OLD.CHR"});
+        quitok(r);
+        if (t.forced) {
+            chrfile o = r.saved(t.name);
+            ASSERT_EQ(o.frames, 30);
+            EXPECT_EQ(o.at(0, 0, 0), t.bytes.empty() ? 0 : 'B');
+        } else {
+            expectbox(r);
+            EXPECT_EQ(k2test::read_file(r.dir / t.name), t.bytes);
+            EXPECT_EQ(r.saved("OLD.CHR").at(1, 15, 31), 5);
+        }
+    }
+}
+
 // A K1 save of what K1 cannot hold (31 frames) gets the box and writes
 // nothing; 30 frames are written as they are.
 TEST(Files, K1SaveOnlyOfWhatK1Holds) {

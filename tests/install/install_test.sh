@@ -229,8 +229,26 @@ else
         { cat "$work/diff" >&2; fail "dpkg --purge left files behind"; }
 fi
 
+# --- install, package, uninstall ------------------------------------------
+# A package made from this same tree between an install and its uninstall,
+# for /usr as make package makes it, changes nothing of what uninstall
+# removes: exactly the install's files.
+dest3=$work/dest3
+if install_into "$dest3"; then
+    cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/pkg2" -D CPACK_PACKAGING_INSTALL_PREFIX=/usr \
+        > "$work/cpack.log" 2>&1 ||
+        { cat "$work/cpack.log" >&2; fail "cpack after install"; }
+    uninstall_from "$dest3"
+    [ -z "$(ls -A "$dest3")" ] || fail "uninstall after a package left: $(cd "$dest3" && find . -mindepth 1 | head)"
+    grep -q "Removing $dest3$prefix/bin/k2chr" "$work/uninstall.log" || fail "uninstall after a package: $(cat "$work/uninstall.log")"
+    grep -q "Removing [^ ]*/_CPack_Packages/\|Removing /usr/" "$work/uninstall.log" &&
+        fail "uninstall after a package removed other files: $(cat "$work/uninstall.log")"
+fi
+
 # Neither the uninstalled trees nor the package's staging are remembered.
 grep -qF "$work" "$build/install_dirs.txt" 2>/dev/null && fail "install_dirs.txt still names the test's trees"
+grep -qF "$work" "$build/install_files.txt" 2>/dev/null && fail "install_files.txt still names the test's trees"
+grep -q "_CPack_Packages" "$build/install_files.txt" 2>/dev/null && fail "install_files.txt names the package's staging"
 
 if [ "$failures" -gt 0 ]; then
     echo "install test: $failures failure(s)" >&2

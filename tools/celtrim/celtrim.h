@@ -13,6 +13,7 @@ enum {
     CT_OK = 0,
     CT_USAGE = 1,
     CT_NOSOURCE = 2,
+    CT_BADARG = 2,  // a bad argument: nothing is read or written
     CT_NODEST = 3,
     CT_BADSIZE = 4,
     CT_NOMEM = 5,
@@ -117,10 +118,21 @@ size_t ctencodebound(size_t total);
 // pixels[0], which must exist. `out` holds ctencodebound(total) bytes.
 size_t ctencode(const uint8_t* pixels, size_t total, uint8_t* out);
 
-// Amounts of columns and rows to add (negative: remove) at each edge.
+// Amounts of columns and rows to add (negative: remove) at each edge, and
+// whether the hotspot moves with the pixels.
 struct ctamounts {
     int64_t ladd = 0, radd = 0, tadd = 0, badd = 0;
+    bool movehotspot = false;
 };
+
+// The hotspot (x, y, width, height) moved by the columns and rows added at
+// the left and top, and clipped to frames of nwidth x nheight.
+void ctmovehotspot(int16_t hot[4], const ctamounts& a, uint32_t nwidth, uint32_t nheight);
+
+// Whether the editor can open a file of this header (CT_HEADERLEN bytes):
+// frames of at most 500 x 500, at most 1024 of them, hotspot values of
+// -999 to 9999. If not, says why in buf.
+bool cteditorcanopen(const uint8_t* header, char* buf, size_t n);
 
 // Decimal reading: leading white space, one optional sign, digits up to the
 // first non-digit, 0 without digits, clamped to the signed 32-bit limits.

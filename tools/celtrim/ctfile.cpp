@@ -2,11 +2,13 @@
 
 #include "celtrim.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,63 +56,136 @@ int ctreadfile(const char* name, uint8_t** data, size_t* len) {
 
 // The temporary file of an interrupted run is removed by the signal.
 static char pendingtemp[PATH_MAX + 32];
+static volatile sig_atomic_t pending = 0;
+static const int watched[] = {SIGINT, SIGTERM, SIGHUP};
 
 static void removeonsignal(int sig) {
-    if (pendingtemp[0]) unlink(pendingtemp);
-    signal(sig, SIG_DFL);
-    raise(sig);
+    if (pending) unlink(pendingtemp);
+    raise(sig);  // the handler was reset: the signal ends the program
 }
 
-static void watchtemp(const std::string& temp) {
-    snprintf(pendingtemp, sizeof pendingtemp, "%s", temp.size() < PATH_MAX ? temp.c_str() : "");
-    static const int sigs[] = {SIGINT, SIGTERM, SIGHUP};
-    for (int s : sigs) signal(s, removeonsignal);
-}
-
-static void unwatchtemp() { pendingtemp[0] = 0; }
-
-// The file a name finally stands for, so that writing through a symbolic
-// link replaces the file it points to, not the link.
-static std::string resolve(const char* name) {
-    struct stat st;
-    if (lstat(name, &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = realpath(name, nullptr);
-        if (real) {
-            std::string r(real);
-            free(real);
-            return r;
-        }
+void ctwatchsignals() {
+    for (int sig : watched) {
+        struct sigaction old;
+        if (sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) continue;
+        struct sigaction sa = {};
+        sa.sa_handler = removeonsignal;
+        sigemptyset(&sa.sa_mask);
+        for (int other : watched) sigaddset(&sa.sa_mask, other);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(sig, &sa, nullptr);
     }
-    return name;
+}
+
+// mkstemp with the signals held until the name is watched.
+static int maketemp(std::string& temp) {
+    sigset_t set, old;
+    sigemptyset(&set);
+    for (int sig : watched) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, &old);
+    int fd = mkstemp(temp.data());
+    if (fd >= 0 && temp.size() < sizeof pendingtemp) {
+        memcpy(pendingtemp, temp.c_str(), temp.size() + 1);
+        pending = 1;
+    }
+    int e = errno;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    errno = e;
+    return fd;
+}
+
+static void unwatchtemp() { pending = 0; }
+
+// The file a name finally stands for: symbolic links are followed, so
+// that writing through one replaces (or, when it leads nowhere yet,
+// creates) the file it points to, not the link.
+static bool resolve(const char* name, std::string* out) {
+    std::string cur = name;
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat st;
+        if (lstat(cur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *out = cur;
+            return true;
+        }
+        char link[PATH_MAX];
+        ssize_t k = readlink(cur.c_str(), link, sizeof link);
+        if (k <= 0 || size_t(k) >= sizeof link) return false;
+        size_t slash = cur.rfind('/');
+        if (link[0] == '/' || slash == std::string::npos)
+            cur.assign(link, size_t(k));
+        else
+            cur.erase(slash + 1).append(link, size_t(k));
+    }
+    return false;
+}
+
+// Temporary files are ".NAME.~PID.XXXXXX" beside the target, NAME cut to
+// whole characters so that the whole fits a file name of 255 bytes.
+static std::string tempprefix(const std::string& target) {
+    size_t slash = target.rfind('/');
+    size_t b = slash == std::string::npos ? 0 : slash + 1;
+    size_t len = target.size() - b, keep = len < 235 ? len : 235;
+    while (keep > 0 && keep < len && (uint8_t(target[b + keep]) & 0xc0) == 0x80) keep--;
+    std::string prefix = target.substr(0, b);
+    prefix += '.';
+    prefix.append(target, b, keep);
+    prefix += ".~";
+    return prefix;
+}
+
+// Removes the temporary files of the target left by processes that are
+// gone.
+static void removestale(const std::string& prefix) {
+    size_t slash = prefix.rfind('/');
+    std::string dir = slash == std::string::npos ? "./" : prefix.substr(0, slash + 1);
+    std::string start = prefix.substr(slash == std::string::npos ? 0 : slash + 1);
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* ent = readdir(d)) {
+        const char* nm = ent->d_name;
+        if (strncmp(nm, start.c_str(), start.size()) != 0) continue;
+        const char* p = nm + start.size();
+        char* end;
+        long pid = strtol(p, &end, 10);
+        if (*p < '1' || *p > '9' || *end != '.' || strlen(end + 1) != 6 || pid == long(getpid())) continue;
+        bool shape = true;
+        for (const char* c = end + 1; *c; c++) shape = shape && isalnum(uint8_t(*c));
+        std::string path = dir + nm;
+        struct stat st;
+        if (!shape || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+        if (kill(pid_t(pid), 0) != 0 && errno == ESRCH) unlink(path.c_str());
+    }
+    closedir(d);
 }
 
 bool ctoutopen(const char* name, ctoutfile* out) {
     *out = ctoutfile();
     if (!*name) return false;
-    out->target = resolve(name);
     struct stat st;
     mode_t mode;
-    if (stat(out->target.c_str(), &st) == 0) {
+    if (stat(name, &st) == 0) {
         // A file the user may not write is refused, as opening it would be.
-        if (S_ISDIR(st.st_mode) || access(out->target.c_str(), W_OK) != 0) return false;
-        if (!S_ISREG(st.st_mode)) {
-            out->fd = open(out->target.c_str(), O_WRONLY | O_TRUNC);
+        if (S_ISDIR(st.st_mode) || access(name, W_OK) != 0) return false;
+        if (!S_ISREG(st.st_mode)) {  // a pipe or a device, written as it is
+            out->target = name;
+            out->fd = open(name, O_WRONLY | O_NOCTTY);
             return out->fd >= 0;
         }
         mode = st.st_mode & 07777;
     } else {
+        if (errno != ENOENT) return false;
         mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
     }
+    if (!resolve(name, &out->target)) return false;
 
-    size_t slash = out->target.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : out->target.substr(0, slash + 1);
-    std::string temp = dir + (dir.back() == '/' ? "" : "/") + ".celtrim-XXXXXX";
-    out->fd = mkstemp(temp.data());
+    std::string prefix = tempprefix(out->target);
+    removestale(prefix);
+    std::string temp = prefix + std::to_string(long(getpid())) + ".XXXXXX";
+    out->fd = maketemp(temp);
     if (out->fd < 0) return false;
     out->temp = temp;
-    watchtemp(temp);
     if (fchmod(out->fd, mode) != 0) out->failed = true;
     return true;
 }

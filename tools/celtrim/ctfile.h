@@ -21,7 +21,13 @@ struct ctoutfile {
     uint64_t written = 0;
 };
 
-// Creates the destination; false when it cannot be created.
+// SIGINT, SIGTERM and SIGHUP, where they would end the program, first
+// remove the temporary file being written.
+void ctwatchsignals();
+
+// Creates the destination; false when it cannot be created. Temporary
+// files of the same destination left by processes that are gone are
+// removed first.
 bool ctoutopen(const char* name, ctoutfile* out);
 // Writes all bytes; after a failure every later call fails too.
 bool ctoutwrite(ctoutfile* out, const void* data, size_t len);

@@ -95,6 +95,12 @@ int ctprocess(const uint8_t* data, size_t len, const ctamounts& a, size_t maxpix
     ctput16(h + 1, uint16_t(nwidth));
     ctput16(h + 3, uint16_t(nheight));
     memcpy(h + 5, src.header + 5, 10);  // hotspot and frame count
+    if (a.movehotspot) {
+        int16_t hot[4];
+        for (size_t k = 0; k < 4; k++) hot[k] = int16_t(ctget16(h + 5 + 2 * k));
+        ctmovehotspot(hot, a, nwidth, nheight);
+        for (size_t k = 0; k < 4; k++) ctput16(h + 5 + 2 * k, uint16_t(hot[k]));
+    }
     ctput32(h + CT_HEADERLEN, uint32_t(streamlen));
     if (sink) {
         free(stream);

@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstdlib>
+#include <cstring>
 
 static const char banner[] =
     "K2 CHR Resizing Program - (c) 2000 K2 team\n"
@@ -16,13 +17,62 @@ static const char usage[] =
     " (adds 8 lines to the top, takes 5 away\n"
     " from the left)\n";
 
+static const char options[] =
+    "Options:\n"
+    " --move-hotspot  the hotspot moves with the pixels (clipped to the frame)\n"
+    " --help          this text\n";
+
+// The command line: the first two names that are no option are the
+// files, the rest amounts; options begin with "--" ("--" alone ends them).
+struct ctcmdline {
+    const char* names[2] = {};
+    int count = 0;
+    ctamounts a;
+    bool help = false;
+    int bad = 0;  // invalid arguments, each reported
+};
+
+static ctcmdline parse(int argc, char** argv, FILE* out) {
+    ctcmdline c;
+    bool opts = true;
+    for (int i = 1; i < argc; i++) {
+        const char* arg = argv[i];
+        if (opts && arg[0] == '-' && arg[1] == '-') {
+            if (!strcmp(arg, "--")) {
+                opts = false;
+            } else if (!strcmp(arg, "--help")) {
+                c.help = true;
+            } else if (!strcmp(arg, "--move-hotspot")) {
+                c.a.movehotspot = true;
+            } else {
+                fprintf(out, "%s : invalid argument.\n", arg);
+                c.bad++;
+            }
+        } else if (c.count < 2) {
+            c.names[c.count++] = arg;
+        } else if (!ctparsearg(arg, &c.a)) {
+            fprintf(out, "%s : invalid argument.\n", arg);
+            c.bad++;
+        }
+    }
+    return c;
+}
+
 static int run(int argc, char** argv, FILE* out) {
     fputs(banner, out);
-    if (argc < 3) {
+    // Arguments are checked before anything is read or written.
+    ctcmdline cmd = parse(argc, argv, out);
+    if (cmd.help) {
         fputs(usage, out);
-        return CT_USAGE;
+        fputs(options, out);
+        return CT_OK;
     }
-    const char *srcname = argv[1], *dstname = argv[2];
+    if (cmd.count < 2 || cmd.bad) {
+        fputs(usage, out);
+        return cmd.bad ? CT_BADARG : CT_USAGE;
+    }
+    const char *srcname = cmd.names[0], *dstname = cmd.names[1];
+    const ctamounts& a = cmd.a;
 
     uint8_t* data = nullptr;
     size_t len = 0;
@@ -45,9 +95,6 @@ static int run(int argc, char** argv, FILE* out) {
     }
     fprintf(out, "Destination: %s\n", dstname);
 
-    ctamounts a;
-    for (int i = 3; i < argc; i++)
-        if (!ctparsearg(argv[i], &a)) fprintf(out, "%s : invalid argument.\n", argv[i]);
     fprintf(out, "Adding %" PRId64 " columns to the left.\n", a.ladd);
     fprintf(out, "Adding %" PRId64 " columns to the right.\n", a.radd);
     fprintf(out, "Adding %" PRId64 " rows to the top.\n", a.tadd);
@@ -79,6 +126,8 @@ static int run(int argc, char** argv, FILE* out) {
     }
     free(data);
 
+    char why[320];
+    if (status == CT_OK && !cteditorcanopen(res.head, why, sizeof why)) fprintf(stderr, "celtrim: warning: %s\n", why);
     switch (status) {
     case CT_OK: fputs("Done.\n", out); break;
     case CT_INVALID: fprintf(out, "%s is not a valid K2 CHR file.\n", srcname); break;

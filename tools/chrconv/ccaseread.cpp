@@ -66,6 +66,8 @@ struct asecel {
     int z = 0;
     unsigned opacity = 255;
     std::vector<uint8_t> px;
+    uint8_t* home = nullptr;  // else its pixels are those of the picture it alone makes
+    const uint8_t* pixels() const { return home ? home : px.data(); }
     // Where its pixels are in the file, decoded once the file is read: the
     // data, the whole image's size, and where the part on the sprite begins.
     const uint8_t* data = nullptr;
@@ -263,10 +265,11 @@ void asereader::readimage(asein& in, size_t end, asecel& cel, bool zipped, int f
 
 void asereader::decode(asecel& cel) const {
     const size_t bpp = size_t(depth / 8), row = size_t(cel.fullw) * bpp, vrow = size_t(cel.w) * bpp;
-    cel.px.assign(vrow * size_t(cel.h), 0);
+    if (!cel.home) cel.px.assign(vrow * size_t(cel.h), 0);
+    uint8_t* dst = cel.home ? cel.home : cel.px.data();
     auto keep = [&](int y, const uint8_t* src) {
         if (y >= cel.y0 && y < cel.y0 + cel.h && vrow > 0)
-            std::memcpy(cel.px.data() + size_t(y - cel.y0) * vrow, src + size_t(cel.x0) * bpp, vrow);
+            std::memcpy(dst + size_t(y - cel.y0) * vrow, src + size_t(cel.x0) * bpp, vrow);
     };
     if (!cel.zipped) {
         for (int y = 0; y < cel.fullh; ++y) keep(y, cel.data + size_t(y) * row);
@@ -281,8 +284,8 @@ void asereader::decode(asecel& cel) const {
     bool whole = false;
     if (vrow == row && cel.h == cel.fullh) {
         // All of it on the sprite: straight into place.
-        z.next_out = cel.px.data();
-        z.avail_out = uInt(cel.px.size());
+        z.next_out = dst;
+        z.avail_out = uInt(vrow * size_t(cel.h));
         while (z.avail_out > 0 && st == Z_OK) st = inflate(&z, Z_NO_FLUSH);
         whole = z.avail_out == 0 && (st == Z_OK || st == Z_STREAM_END);
     } else {
@@ -480,7 +483,7 @@ void asereader::draw(const asecel& cel, const aselayer& l, uint8_t* out, std::ve
     for (int y = 0; y < cel.h; ++y) {
         const size_t at = size_t(cel.y + y) * size_t(width) + size_t(cel.x);
         if (depth == 8) {
-            const uint8_t* s = cel.px.data() + size_t(y) * size_t(cel.w);
+            const uint8_t* s = cel.pixels() + size_t(y) * size_t(cel.w);
             uint8_t* d = out + at;
             if (back || transparent != 0) {
                 for (int x = 0; x < cel.w; ++x) {
@@ -497,11 +500,11 @@ void asereader::draw(const asecel& cel, const aselayer& l, uint8_t* out, std::ve
         for (int x = 0; x < cel.w; ++x) {
             uint8_t src[4];
             if (depth == 16) {
-                const uint8_t* s = cel.px.data() + (size_t(y) * size_t(cel.w) + size_t(x)) * 2;
+                const uint8_t* s = cel.pixels() + (size_t(y) * size_t(cel.w) + size_t(x)) * 2;
                 src[0] = src[1] = src[2] = s[0];
                 src[3] = s[1];
             } else {
-                std::memcpy(src, cel.px.data() + (size_t(y) * size_t(cel.w) + size_t(x)) * 4, 4);
+                std::memcpy(src, cel.pixels() + (size_t(y) * size_t(cel.w) + size_t(x)) * 4, 4);
             }
             uint8_t* d = out + (at + size_t(x)) * 4;
             const unsigned a = src[3], da = d[3];
@@ -563,6 +566,7 @@ void asereader::paint(size_t i) {
         col.assign(px * 4, 0);
         out = col.data();
     }
+    if (picdraw[i].size() == 1 && cels[size_t(picdraw[i][0].id)].home == pic) return;  // decoded in place
     std::vector<uint8_t> op0;  // where a drawn 0 is, once there is one
     for (const framecel& c : picdraw[i]) draw(cels[size_t(c.id)], layers[size_t(c.layer)], out, &op0);
     if (depth == 8) {
@@ -578,12 +582,21 @@ void asereader::finish(chrchar& c) {
     const size_t px = size_t(width) * size_t(height);
     const size_t npics = picdraw.size();
     if (npics == 0) refuse("no frames");
+    pix.reset(static_cast<uint8_t*>(std::calloc(npics * px + px + 1, 1)));
+    if (!pix) throw std::bad_alloc();
+    // A picture that is one indexed cel covering the sprite, drawn as it is
+    // (0 transparent, not a background layer), is where that cel is
+    // decoded; pictures that use the cel later draw it from there.
+    for (size_t i = 0; i < npics && depth == 8 && transparent == 0; ++i) {
+        if (picdraw[i].size() != 1) continue;
+        asecel& cel = cels[size_t(picdraw[i][0].id)];
+        if (!cel.home && cel.w == width && cel.h == height && !(layers[size_t(picdraw[i][0].layer)].flags & 8))
+            cel.home = pix.get() + i * px;
+    }
     // The cels' pixels, then the pictures, on several threads.
     parallel(cels.size(), [&](size_t i) {
         if (cels[i].data) decode(cels[i]);
     });
-    pix.reset(static_cast<uint8_t*>(std::calloc(npics * px + px + 1, 1)));
-    if (!pix) throw std::bad_alloc();
     opaque0.assign(npics, {});
     parallel(npics, [&](size_t i) { paint(i); });
     c = chrchar{};

@@ -1,19 +1,24 @@
 // chrconv png and chrconv chr of a character of 82 frames of 500 x 500
 // (about 20 MB of pixels, drawn like a sprite), each against libpng alone
-// writing (reading) the same sheet pixels with the same compression
-// settings, in the same run. Goal: within 1.3x. Also the whole process of
-// each against cp of the CHR file, and the size of the PNG.
+// writing (at zlib level 6, rows not filtered, as libpng does for indexed
+// images) or reading the same sheet pixels, in the same run. Goals: png
+// at most 0.5x with a file at most 1.02x libpng's, chr at most 0.5x; each
+// read path (CHRCONV_INFLATE) and png on one core too. Also the peak
+// memory of the chr process (goal: the character's pixels, the PNG file
+// and 32 MB), and png --out-dir of 32 characters on every core against
+// one.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
+#include <sched.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <png.h>
 #include <string>
+#include <thread>
 #include <vector>
 #include "ccjson.h"
 #include "ccpal.h"
@@ -30,12 +35,15 @@ namespace {
 std::string workdir;
 std::vector<uint8_t> sheet;  // the sheet's pixels, as chrconv png lays them out
 int sheetw = 0, sheeth = 0;
+size_t charpixels = 0;
 uint8_t rgb[768];
+constexpr int kBatch = 32, kBatchFrames = 16;
 
-// The sprite-like character with a hotspot and scripts.
-chrchar spritechar() {
+// The sprite-like character with a hotspot and scripts (its first frames
+// only, when frames is given).
+chrchar spritechar(int frames = kSpriteFrames) {
     chrchar c;
-    c.frames = kSpriteFrames;
+    c.frames = frames;
     c.width = kSpriteW;
     c.height = kSpriteH;
     c.hotx = 100;
@@ -50,23 +58,7 @@ chrchar spritechar() {
     return c;
 }
 
-void setup() {
-    chrchar c = spritechar();
-    if (chrwritefile((workdir + "/in.chr").c_str(), chrviewof(c)) != 0) std::exit(1);
-    cclayout l = cclayoutof(c, 0, 1);
-    sheetw = l.sheetw();
-    sheeth = l.sheeth();
-    sheet.assign(size_t(sheetw) * sheeth, 0);
-    for (int f = 0; f < c.frames; ++f)
-        for (int y = 0; y < c.height; ++y)
-            std::memcpy(&sheet[size_t((f / l.columns) * c.height + y) * sheetw + size_t(f % l.columns) * c.width],
-                        c.pix.get() + size_t(f) * c.frmsize() + size_t(y) * c.width, size_t(c.width));
-    ccloadpalette("", rgb);
-    std::printf("source: %d frames of %d x %d, CHR file of %lld bytes; sheet %d x %d\n", c.frames, c.width, c.height,
-                (long long)std::filesystem::file_size(workdir + "/in.chr"), sheetw, sheeth);
-}
-
-// libpng alone: the sheet's rows to a file, as chrconv writes them.
+// libpng alone: the sheet's rows to a file.
 bool libpngwrite(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -78,7 +70,8 @@ bool libpngwrite(const std::string& path) {
         return false;
     }
     png_init_io(png, f);
-    ccpngsettings(png);
+    png_set_compression_level(png, 6);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, png_uint_32(sheetw), png_uint_32(sheeth), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_color pal[256];
@@ -117,6 +110,36 @@ bool libpngread(const std::string& path, std::vector<uint8_t>& px) {
     return true;
 }
 
+void setup() {
+    chrchar c = spritechar();
+    charpixels = c.total();
+    if (chrwritefile((workdir + "/in.chr").c_str(), chrviewof(c)) != 0) std::exit(1);
+    cclayout l = cclayoutof(c, 0, 1);
+    sheetw = l.sheetw();
+    sheeth = l.sheeth();
+    sheet.assign(size_t(sheetw) * sheeth, 0);
+    for (int f = 0; f < c.frames; ++f)
+        for (int y = 0; y < c.height; ++y)
+            std::memcpy(&sheet[size_t((f / l.columns) * c.height + y) * sheetw + size_t(f % l.columns) * c.width],
+                        c.pix.get() + size_t(f) * c.frmsize() + size_t(y) * c.width, size_t(c.width));
+    ccloadpalette("", rgb);
+    // The sheets read: chrconv's own, and the same pixels as libpng writes them.
+    try {
+        cmdpng(workdir + "/in.chr", workdir + "/sheet.png", pngopts{});
+    } catch (const ccfail& f) {
+        std::fprintf(stderr, "%s\n", f.msg.c_str());
+        std::exit(1);
+    }
+    if (!libpngwrite(workdir + "/libpng.png")) std::exit(1);
+    std::filesystem::copy_file(workdir + "/sheet.json", workdir + "/libpng.json");
+    chrchar small = spritechar(kBatchFrames);
+    for (int i = 0; i < kBatch; ++i)
+        if (chrwritefile((workdir + "/b" + std::to_string(i) + ".chr").c_str(), chrviewof(small)) != 0) std::exit(1);
+    std::printf("source: %d frames of %d x %d, CHR file of %lld bytes; sheet %d x %d; %u cores\n", c.frames, c.width,
+                c.height, (long long)std::filesystem::file_size(workdir + "/in.chr"), sheetw, sheeth,
+                std::thread::hardware_concurrency());
+}
+
 // The outputs are new files: a rename over an old one would also time
 // the file system freeing the old file's blocks.
 void removeoutputs(benchmark::State& state, std::initializer_list<std::string> names) {
@@ -125,51 +148,63 @@ void removeoutputs(benchmark::State& state, std::initializer_list<std::string> n
     state.ResumeTiming();
 }
 
+// This thread (and the threads it starts) on the first core only, or on
+// every core again.
+void onecore(bool one) {
+    static cpu_set_t all;
+    static bool saved = false;
+    if (!saved) saved = sched_getaffinity(0, sizeof all, &all) == 0;
+    cpu_set_t first;
+    CPU_ZERO(&first);
+    for (int i = 0; i < CPU_SETSIZE; ++i)
+        if (CPU_ISSET(i, &all)) {
+            CPU_SET(i, &first);
+            break;
+        }
+    sched_setaffinity(0, sizeof(cpu_set_t), one ? &first : &all);
+}
+
 void BM_LibpngWrite(benchmark::State& state) {
     for (auto _ : state) {
-        removeoutputs(state, {"libpng.png"});
-        if (!libpngwrite(workdir + "/libpng.png")) state.SkipWithError("libpng write failed");
+        removeoutputs(state, {"libpngw.png"});
+        if (!libpngwrite(workdir + "/libpngw.png")) state.SkipWithError("libpng write failed");
     }
 }
 void BM_ChrconvPng(benchmark::State& state) {
-    pngopts o;
+    onecore(state.range(0) == 1);
     for (auto _ : state) {
-        removeoutputs(state, {"sheet.png", "sheet.json"});
+        removeoutputs(state, {"out.png", "out.json"});
         try {
-            cmdpng(workdir + "/in.chr", workdir + "/sheet.png", o);
+            cmdpng(workdir + "/in.chr", workdir + "/out.png", pngopts{});
         } catch (const ccfail& f) {
             state.SkipWithError(f.msg.c_str());
         }
     }
+    onecore(false);
+    state.SetLabel(state.range(0) == 1 ? "one core" : "every core");
 }
 void BM_LibpngRead(benchmark::State& state) {
     std::vector<uint8_t> px;
     for (auto _ : state)
         if (!libpngread(workdir + "/sheet.png", px)) state.SkipWithError("libpng read failed");
 }
-void BM_ChrconvChr(benchmark::State& state) {
-    chropts o;
+// chr of chrconv's own sheet (or of libpng's, arg 1) by the path named.
+void BM_ChrconvChr(benchmark::State& state, const char* path) {
+    const std::string in = workdir + (state.range(0) ? "/libpng.png" : "/sheet.png");
+    if (*path)
+        setenv("CHRCONV_INFLATE", path, 1);
+    else
+        unsetenv("CHRCONV_INFLATE");
     for (auto _ : state) {
         removeoutputs(state, {"back.chr"});
         try {
-            cmdchr(workdir + "/sheet.png", workdir + "/back.chr", o);
+            cmdchr(in, workdir + "/back.chr", chropts{});
         } catch (const ccfail& f) {
             state.SkipWithError(f.msg.c_str());
         }
     }
-}
-void BM_CopyFile(benchmark::State& state) {
-    for (auto _ : state) {
-        removeoutputs(state, {"copy.chr"});
-        if (runprocess({"/bin/cp", workdir + "/in.chr", workdir + "/copy.chr"}) != 0) state.SkipWithError("cp failed");
-    }
-}
-void BM_ProcessPng(benchmark::State& state) {
-    for (auto _ : state) {
-        removeoutputs(state, {"proc.png", "proc.json"});
-        if (runprocess({CHRCONV_BIN, "png", workdir + "/in.chr", workdir + "/proc.png"}) != 0)
-            state.SkipWithError("chrconv png failed");
-    }
+    unsetenv("CHRCONV_INFLATE");
+    state.SetLabel(std::string(state.range(0) ? "libpng's sheet, " : "own sheet, ") + ccpngpath);
 }
 void BM_ProcessChr(benchmark::State& state) {
     for (auto _ : state) {
@@ -178,15 +213,50 @@ void BM_ProcessChr(benchmark::State& state) {
             state.SkipWithError("chrconv chr failed");
     }
 }
+// png --out-dir of 32 characters of 16 frames, on every core or on one.
+void BM_BatchPng(benchmark::State& state) {
+    std::vector<std::string> args{CHRCONV_BIN, "png", "--out-dir", workdir + "/batch"};
+    for (int i = 0; i < kBatch; ++i) args.push_back(workdir + "/b" + std::to_string(i) + ".chr");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(workdir + "/batch");
+        onecore(state.range(0) == 1);
+        state.ResumeTiming();
+        int st = runprocess(args);
+        state.PauseTiming();
+        onecore(false);
+        state.ResumeTiming();
+        if (st != 0) state.SkipWithError("chrconv png --out-dir failed");
+    }
+    state.SetLabel(state.range(0) == 1 ? "one core" : "every core");
+}
 
 #define CASE(fn) BENCHMARK(fn)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)
 CASE(BM_LibpngWrite);
-CASE(BM_ChrconvPng);
+CASE(BM_ChrconvPng)->Arg(0)->Arg(1);
 CASE(BM_LibpngRead);
-CASE(BM_ChrconvChr);
-CASE(BM_CopyFile);
-CASE(BM_ProcessPng);
+BENCHMARK_CAPTURE(BM_ChrconvChr, best, "")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_ChrconvChr, libdeflate, "libdeflate")
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_ChrconvChr, libpng, "libpng")->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 CASE(BM_ProcessChr);
+BENCHMARK(BM_BatchPng)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The peak resident size of chrconv chr of the sheet, in kB, measured by
+// /usr/bin/time from a small process of its own; -1 when it cannot be.
+long peakkb() {
+    const std::string out = workdir + "/peak.txt";
+    if (runprocess({"/usr/bin/time", "-f", "%M", "-o", out, CHRCONV_BIN, "chr", workdir + "/sheet.png",
+                    workdir + "/peak.chr"}) != 0)
+        return -1;
+    std::ifstream f(out);
+    long kb = -1;
+    f >> kb;
+    return kb;
+}
 
 }  // namespace
 
@@ -198,23 +268,47 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Ratios rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    // Each case by the start of its name.
+    // Each case by the start of its name (and its label).
     auto ns = [&](const std::string& name) {
         for (const auto& [n, t] : rep.ns)
-            if (n.compare(0, name.size() + 1, name + "/") == 0) return t;
+            if (n.compare(0, name.size(), name) == 0) return t;
         return 0.0;
     };
-    auto ratio = [&](const char* a, const char* b) { return ns(b) > 0 ? ns(a) / ns(b) : 0.0; };
+    auto ratio = [&](const std::string& a, const std::string& b) { return ns(b) > 0 ? ns(a) / ns(b) : 0.0; };
+    auto label = [&](const std::string& name) {
+        for (const auto& [n, t] : rep.ns)
+            if (n.compare(0, name.size(), name) == 0) {
+                size_t p = n.find(" (");
+                return p == std::string::npos ? std::string() : n.substr(p + 2, n.size() - p - 3);
+            }
+        return std::string();
+    };
     std::error_code ec;
-    long long pngsize = (long long)std::filesystem::file_size(workdir + "/sheet.png", ec);
-    long long libpngsize = (long long)std::filesystem::file_size(workdir + "/libpng.png", ec);
-    std::printf("\nchrconv png / libpng writing the sheet:  %6.2fx (goal: within 1.3x)\n",
-                ratio("BM_ChrconvPng", "BM_LibpngWrite"));
-    std::printf("chrconv chr / libpng reading the sheet:  %6.2fx (goal: within 1.3x)\n",
-                ratio("BM_ChrconvChr", "BM_LibpngRead"));
-    std::printf("process chrconv png / cp of the CHR:     %6.2fx\n", ratio("BM_ProcessPng", "BM_CopyFile"));
-    std::printf("process chrconv chr / cp of the CHR:     %6.2fx\n", ratio("BM_ProcessChr", "BM_CopyFile"));
-    std::printf("PNG: %lld bytes (libpng alone: %lld bytes)\n", pngsize, libpngsize);
+    const double size = double(std::filesystem::file_size(workdir + "/sheet.png", ec));
+    const double libpngsize = double(std::filesystem::file_size(workdir + "/libpng.png", ec));
+    std::printf("\nbaselines: libpng writing the sheet (level 6) %.1f ms, reading it %.1f ms\n",
+                ns("BM_LibpngWrite/") / 1e6, ns("BM_LibpngRead/") / 1e6);
+    std::printf("png, libdeflate level %d in bands, every core:  %5.2fx (goal: at most 0.5x)\n", kPngLevel,
+                ratio("BM_ChrconvPng/0/", "BM_LibpngWrite/"));
+    std::printf("png, libdeflate level %d in bands, one core:    %5.2fx (goal: at most 0.5x)\n", kPngLevel,
+                ratio("BM_ChrconvPng/1/", "BM_LibpngWrite/"));
+    std::printf("png file: %.0f bytes, %.3fx libpng's %.0f (goal: at most 1.02x)\n", size,
+                libpngsize > 0 ? size / libpngsize : 0.0, libpngsize);
+    const char* chrs[][2] = {{"BM_ChrconvChr/best/0/", "own sheet"},
+                             {"BM_ChrconvChr/best/1/", "libpng's sheet"},
+                             {"BM_ChrconvChr/libdeflate/0/", "own sheet"},
+                             {"BM_ChrconvChr/libpng/0/", "own sheet"}};
+    for (auto& c : chrs)
+        std::printf("chr, %-36s %5.2fx (goal: at most 0.5x)\n", (label(c[0]) + ":").c_str(),
+                    ratio(c[0], "BM_LibpngRead/"));
+    if (ns("BM_BatchPng/1/") > 0)
+        std::printf("png --out-dir of %d files: %.0f ms on every core, %.0f ms on one: %.1fx faster (%u cores)\n",
+                    kBatch, ns("BM_BatchPng/0/") / 1e6, ns("BM_BatchPng/1/") / 1e6,
+                    ratio("BM_BatchPng/1/", "BM_BatchPng/0/"), std::thread::hardware_concurrency());
+    const long kb = peakkb();
+    const double budget = double(charpixels) / 1024 + size / 1024 + 32 * 1024;
+    std::printf("peak memory of chr: %ld kB (goal: at most %.0f kB, the character's pixels, the PNG file and 32 MB)\n",
+                kb, budget);
     std::filesystem::remove_all(workdir, ec);
     return 0;
 }

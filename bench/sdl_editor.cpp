@@ -90,11 +90,6 @@ Window findwindow(Display* d, int w, int h) {
     return found;
 }
 
-// Window pixel at the centre of picture pixel (x, y): 320 x 200 at scale
-// 2, shown at 4:3 as 640 x 480.
-int wx(int x) { return 2 * x + 1; }
-int wy(int y) { return (2 * y + 1) * 480 / 400; }
-
 struct Editor {
     pid_t pid = -1;
     Window win = 0;
@@ -106,9 +101,9 @@ struct Editor {
 Editor start(Display* x, const char* file, const std::string& out) {
     Editor e;
     auto t0 = Clock::now();
-    e.pid = spawn({K2CHR_BIN, "--scale", "2", "-boff", file}, out.c_str());
+    e.pid = spawn({K2CHR_BIN, "--scale", kScale, "-boff", file}, out.c_str());
     while (ms(t0, Clock::now()) < 10000) {
-        if (!e.win) e.win = findwindow(x, 640, 480);
+        if (!e.win) e.win = findwindow(x, kWinW, kWinH);
         if (e.win && pixel(x, e.win, wx(83), wy(60)) > 0) {
             e.first_ms = ms(t0, Clock::now());
             break;
@@ -144,12 +139,30 @@ double to_pixel(Display* x, Window w, const std::vector<std::string>& args, int 
     return t;
 }
 
-void idle_line(const char* what, const Idle& i, const char* goal) {
-    if (i.percent < 0)
+// An idle figure with its goals and the baseline's.
+void idle_line(const char* what, const Idle& i, double cpu_goal, double wake_goal, const Idle& base) {
+    if (i.percent < 0) {
         std::printf("sdl_editor: idle, %s: not measured\n", what);
-    else
-        std::printf("sdl_editor: idle, %s: %.2f %% of one core (goal < %s), %.0f wake-ups a second\n", what, i.percent,
-                    goal, i.wakeups);
+        return;
+    }
+    std::printf(
+        "sdl_editor: idle, %s: %.3f %% of one core (goal < %.1f %%), %.1f wake-ups a second (goal <= %.0f); "
+        "baseline, a program waiting as the editor's loop does without saying when it is due: %.3f %%, %.1f "
+        "wake-ups a second\n",
+        what, i.percent, cpu_goal, i.wakeups, wake_goal, base.percent, base.wakeups);
+}
+
+// What k2waiter costs over `seconds` in the same window.
+Idle waiter_idle(Display* x, unsigned seconds) {
+    Idle r;
+    pid_t p = spawn({K2WAITER_BIN, "--scale", kScale});
+    auto t0 = Clock::now();
+    while (!findwindow(x, kWinW, kWinH) && ms(t0, Clock::now()) < 5000) usleep(1000);
+    usleep(500000);
+    if (waitpid(p, nullptr, WNOHANG) == 0) r = idle_over(p, seconds);
+    kill(p, SIGKILL);
+    waitpid(p, nullptr, 0);
+    return r;
 }
 
 }  // namespace
@@ -176,8 +189,20 @@ int main() {
     if (chdir(dir) != 0) return 1;
     run({"xdotool", "mousemove", "1279", "1023"});
 
+    constexpr unsigned kIdleSeconds = 20;
+    const Idle base = waiter_idle(x, kIdleSeconds);
+
+    // Launch; baseline: the program printing its help.
+    std::vector<double> helps;
+    for (int i = 0; i < 5; i++) {
+        auto t0 = Clock::now();
+        run({K2CHR_BIN, "--help"});
+        helps.push_back(ms(t0, Clock::now()));
+    }
     Editor e = start(x, "ani.chr", d + "/out");
-    std::printf("sdl_editor: launch to first editor frame: %.1f ms (goal < 100)\n", e.first_ms);
+    std::printf(
+        "sdl_editor: launch to first editor frame: %.1f ms (goal < 100); baseline, the program's --help: %.1f ms\n",
+        e.first_ms, median(helps));
     if (e.first_ms < 0) {
         stop(e);
         return 1;
@@ -201,24 +226,28 @@ int main() {
         sum += dt;
         worst = std::max(worst, std::abs(dt - 100));
     }
-    if (changes.size() > 1)
+    double rate = 0;
+    if (changes.size() > 1) {
+        rate = double(changes.size() - 1) * 1000 / (changes.back() - changes.front());
         std::printf(
-            "sdl_editor: preview frames (waits of 10 units): %zu changes, mean %.2f ms, worst %.2f ms off "
-            "(goal <= 10)\n",
-            changes.size() - 1, sum / double(changes.size() - 1), worst);
-    else
-        std::printf("sdl_editor: preview frames: no changes seen\n");
+            "sdl_editor: preview steps (waits of 10 units): %zu steps, %.1f a second, mean %.2f ms apart, worst "
+            "%.2f ms off its time (goal <= 10); baseline, the wait itself: 100 ms\n",
+            changes.size() - 1, rate, sum / double(changes.size() - 1), worst);
+    } else {
+        std::printf("sdl_editor: preview steps: no changes seen\n");
+    }
 
-    idle_line("the preview playing waits of 10", idle_over(e.pid, 10), "1 %");
+    idle_line("the preview playing W10 steps", idle_over(e.pid, kIdleSeconds), 0.4, rate + 2, base);
 
     // Clicks paint the cells of row 2 of the view (four picture pixels a
     // cell at 106 + 4x, 4y) in the left colour: the click at a cell's
     // bottom right, the pixel watched inside it up and to the left, clear
     // of the grid lines and of the pointer drawn down and right of the
     // click. Keys: s swaps black and white in the palette, and the
-    // picture's empty right part is black. Baseline: xdotool moving the
-    // pointer alone.
-    std::vector<double> clicks, keys, moves;
+    // picture's empty right part is black. Baselines: xdotool moving the
+    // pointer alone, and pressing Shift alone (which changes no pixel), each
+    // until the xdotool process has ended.
+    std::vector<double> clicks, keys, moves, shifts;
     const std::string win = std::to_string(e.win);
     for (int i = 0; i < 11; i++) {
         int cx = 106 + 4 * (2 + i), cy = 8;
@@ -229,19 +258,24 @@ int main() {
         clicks.push_back(to_pixel(x, e.win, {"xdotool", "click", "1"}, cx + 1, cy + 1));
         usleep(20000);
         keys.push_back(to_pixel(x, e.win, {"xdotool", "key", "s"}, 250, 100));
+        usleep(20000);
+        t0 = Clock::now();
+        run({"xdotool", "key", "shift"});
+        shifts.push_back(ms(t0, Clock::now()));
     }
     double mv = median(moves);
     std::printf(
-        "sdl_editor: xdotool click to its pixel: %.1f ms median (goal < 20); key to its pixel: %.1f ms "
-        "median (goal < 20); baseline, an xdotool move alone: %.1f ms\n",
-        median(clicks), median(keys), mv);
+        "sdl_editor: xdotool click to its pixel: %.1f ms median (goal < 20); key to its pixel (the whole "
+        "picture changes): %.1f ms median (goal < 20); baselines, an xdotool move alone: %.1f ms, an xdotool "
+        "key alone: %.1f ms\n",
+        median(clicks), median(keys), mv, median(shifts));
     stop(e);
 
     Editor s = start(x, "still.chr", d + "/out2");
     if (s.first_ms < 0)
         std::printf("sdl_editor: the editor on a still character showed no picture\n");
     else
-        idle_line("the preview stopped", idle_over(s.pid, 10), "0.5 %");
+        idle_line("nothing animating", idle_over(s.pid, kIdleSeconds), 0.1, 2, base);
     stop(s);
 
     std::string rm = "rm -rf '" + d + "'";

@@ -78,10 +78,6 @@ long demo_rgb(int i) {
     return long(s(i & 63) << 16 | s((i >> 2) & 63) << 8 | s(63 - (i & 63)));
 }
 
-// Window pixel at the centre of picture pixel (x, y), 320x200 at scale 2.
-int wx(int x) { return x * 2 + 1; }
-int wy(int y) { return (2 * y + 1) * 480 / 400; }
-
 // SIGTERM asks the program's quit question; the editor then waits for an
 // answer, so it is killed when it has not ended within two seconds.
 void end(pid_t pid) {
@@ -103,7 +99,7 @@ struct Started {
 Started launch(Display* d, const char* prog) {
     Started s;
     auto t0 = Clock::now();
-    s.pid = spawn({prog, "--scale", "2"});
+    s.pid = spawn({prog, "--scale", kScale});
     if (s.pid < 0) return s;
     const long box = demo_rgb(3);
     while (ms(t0, Clock::now()) < 5000) {
@@ -127,7 +123,7 @@ void stop(Started& s) {
 // input.
 Idle idle_of(Display* d, const char* prog, unsigned seconds) {
     Idle r;
-    pid_t pid = spawn({prog, "--scale", "2"});
+    pid_t pid = spawn({prog, "--scale", kScale});
     if (pid < 0) return r;
     auto t0 = Clock::now();
     Window w = 0;
@@ -164,10 +160,8 @@ void idle_line(const char* name, const Idle& i, const char* goal) {
     if (i.percent < 0)
         std::printf("idle, %s: not measured (it showed no window or ended)\n", name);
     else
-        std::printf(
-            "idle over 10 s, %s: %.2f %% of one core (%s; a busy poll is 100 %%), %.0f wake-ups a "
-            "second\n",
-            name, i.percent, goal, i.wakeups);
+        std::printf("idle over 10 s, %s: %.3f %% of one core, %.1f wake-ups a second (%s)\n", name, i.percent,
+                    i.wakeups, goal);
 }
 
 int main() {
@@ -198,11 +192,12 @@ int main() {
         "%.1f ms; ratio %.1f\n",
         ff, help, help > 0 ? ff / help : 0.0);
 
-    // Idle: nothing happens for 10 s, in a program that only waits as the
-    // editor's idle loop does, in the editor with no character (its preview
-    // stopped), and in the demo, which redraws its clock 100 times a second.
-    idle_line("a program that only waits", idle_of(d, K2WAITER_BIN, 10), "goal < 0.5 %");
-    idle_line("k2chr", idle_of(d, K2CHR_BIN, 10), "goal < 0.5 %");
+    // Idle: nothing happens for 10 s. The editor with no character (its
+    // preview stopped) says when it is next due; the baseline, a program
+    // that waits as the editor's loop does without saying it, and the demo,
+    // which redraws its clock 100 times a second, are served as before.
+    idle_line("k2chr", idle_of(d, K2CHR_BIN, 10), "goal < 0.1 % and <= 2 wake-ups a second");
+    idle_line("baseline, a program that only waits", idle_of(d, K2WAITER_BIN, 10), "no goal");
     idle_line("the demo", idle_of(d, prog, 10), "no goal");
 
     Started s = launch(d, prog);

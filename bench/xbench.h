@@ -27,6 +27,13 @@ inline double ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// The programs run at 320 x 200 in a window of 1280 x 960 (scale 4, the
+// picture at 4:3). Window pixel at the centre of picture pixel (x, y):
+constexpr const char* kScale = "4";
+constexpr int kWinW = 1280, kWinH = 960;
+inline int wx(int x) { return (2 * x + 1) * kWinW / 640; }
+inline int wy(int y) { return (2 * y + 1) * kWinH / 400; }
+
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? -1 : v[v.size() / 2];

@@ -10,4 +10,6 @@ int ctimer() {
     return int(elapsed / uint64_t(timerinterval));
 }
 
+void ctimerhint(int t) { pc::idle_until(cheezytimerstart + uint64_t(t < 0 ? 0 : t) * uint64_t(timerinterval)); }
+
 uint8_t shiftstats() { return pc::int16_shiftflags(); }

@@ -8,4 +8,7 @@ extern int32_t timerinterval;
 
 void initctimer();
 int ctimer();
+// Tells the machine that nothing is due before ctimer() reaches t unless
+// input comes.
+void ctimerhint(int t);
 uint8_t shiftstats();

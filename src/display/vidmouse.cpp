@@ -128,6 +128,8 @@ void cehold() {
         if (mousex != mox || mousey != moy) {
             msebolt(mox, moy);
             mseblit(mousex, mousey);
+        } else if (mousek != 0) {
+            pc::idle_until(pc::kNoDeadline);  // only input ends this wait
         }
     }
     msebolt(mousex, mousey);
@@ -138,7 +140,10 @@ void ceoff() {
     mox = mousex;
     moy = mousey;
     mseblit(mox, moy);
-    do msepoll();
-    while (mousek == b && mousex == mox && mousey == moy);
+    for (;;) {
+        msepoll();
+        if (mousek != b || mousex != mox || mousey != moy) break;
+        pc::idle_until(pc::kNoDeadline);
+    }
     msebolt(mox, moy);
 }

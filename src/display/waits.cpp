@@ -3,6 +3,7 @@
 #include "display/conkey.h"
 #include "display/video.h"
 #include "display/vidmouse.h"
+#include "pc/pc.h"
 
 void ptrwait(void (*onmove)(), void (*idle)(), void (*onshow)()) {
     msepoll();
@@ -17,7 +18,10 @@ void ptrwait(void (*onmove)(), void (*idle)(), void (*onshow)()) {
             if (onmove) onmove();
             mseblit(mousex, mousey);
         }
-        if (idle) idle();
+        if (idle)
+            idle();
+        else
+            pc::idle_until(pc::kNoDeadline);  // only input ends this wait
     }
     msebolt(mousex, mousey);
 }

@@ -1,5 +1,7 @@
 // The editor loop: waits for a key or a button while it keeps the pointer,
 // the read-out, the preview, the screen saver and the backup going.
+#include <algorithm>
+
 #include "app/ctimer.h"
 #include "app/k2settings.h"
 #include "chr/chr.h"
@@ -37,6 +39,13 @@ void idleturn(int& anictime) {
     }
     if (anion != 0 && !anicountdown(anictime)) anistep();
     if (backupon == 1 && ctimer() - backuptime > kBackupDelay) edbackup();
+    // The first moment anything is due by time alone: the preview's next
+    // step, the screen saver, the backup.
+    if (anion != 0 && anitime == 0) return;
+    int next = screensavertimer + kSaverDelay + 1;
+    if (backupon == 1) next = std::min(next, backuptime + kBackupDelay + 1);
+    if (anion != 0) next = std::min(next, anictime + anitime);
+    ctimerhint(next);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ const char kUsage[] =
     "  --headless SCRIPT  run with no display, input from SCRIPT, on a virtual clock\n"
     "  --scale N          window scale factor (default: the largest that fits)\n"
     "  --fullscreen       start in full screen (Alt+Enter toggles)\n"
+    "  --aspect square    show 320x200 with square pixels (default 4:3, as a monitor did)\n"
     "  --help             show this text\n"
     "  --version          show the version\n";
 
@@ -27,7 +28,7 @@ std::unique_ptr<pc::Host>& current_host() {
 
 }  // namespace
 
-int host_main(int argc, char** argv, EntryFn entry, WindowFactory window) {
+int host_main(int argc, char** argv, EntryFn entry, WindowFactory window, const ConsoleWatch* console) {
     HostCommand cmd = parse_host_options(argc, argv);
     if (!cmd.error.empty()) {
         std::fprintf(stderr, "k2chr: %s\n%s", cmd.error.c_str(), kUsage);
@@ -48,6 +49,7 @@ int host_main(int argc, char** argv, EntryFn entry, WindowFactory window) {
     } else if (window) {
         h = window(cmd.opts);
         if (!h) return 1;
+        if (console) console->watch();
     } else {
         std::fprintf(stderr, "k2chr: this build has no window host; use --headless SCRIPT\n");
         return 1;
@@ -55,6 +57,7 @@ int host_main(int argc, char** argv, EntryFn entry, WindowFactory window) {
     pc::set_host(h.get());
     int status = entry(static_cast<int>(cmd.rest.size()) - 1, cmd.rest.data());
     std::fflush(stdout);
+    if (console && cmd.opts.headless_script.empty()) console->ended(status);
     pc::set_host(nullptr);
     h.reset();
     return status;

@@ -8,6 +8,12 @@
 
 using EntryFn = int (*)(int argc, char** argv);
 using WindowFactory = std::unique_ptr<pc::Host> (*)(const HostOptions& opts);
+// What the window host does with the program's console: watch starts
+// keeping what it prints, ended hears the status of the run.
+struct ConsoleWatch {
+    void (*watch)();
+    void (*ended)(int status);
+};
 
 struct HostCommand {
     HostOptions opts;
@@ -22,5 +28,8 @@ struct HostCommand {
 HostCommand parse_host_options(int argc, char** argv);
 
 // Runs entry on the chosen host and returns its status. window is the
-// window-host factory, or null in a build without one.
-int host_main(int argc, char** argv, EntryFn entry, WindowFactory window = nullptr);
+// window-host factory, or null in a build without one; console, when given,
+// watches the console of a run in the window, and hears its status before
+// the window closes.
+int host_main(int argc, char** argv, EntryFn entry, WindowFactory window = nullptr,
+              const ConsoleWatch* console = nullptr);

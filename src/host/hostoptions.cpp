@@ -13,6 +13,12 @@ bool parse_scale(const char* s, int& out) {
     return true;
 }
 
+bool parse_aspect(const char* s, bool& square) {
+    if (std::strcmp(s, "square") != 0 && std::strcmp(s, "4:3") != 0) return false;
+    square = s[0] == 's';
+    return true;
+}
+
 }  // namespace
 
 HostCommand parse_host_options(int argc, char** argv) {
@@ -33,13 +39,19 @@ HostCommand parse_host_options(int argc, char** argv) {
             cmd.version = true;
         } else if (std::strcmp(a, "--fullscreen") == 0) {
             cmd.opts.fullscreen = true;
-        } else if (std::strcmp(a, "--headless") == 0 || std::strcmp(a, "--scale") == 0) {
+        } else if (std::strcmp(a, "--headless") == 0 || std::strcmp(a, "--scale") == 0 ||
+                   std::strcmp(a, "--aspect") == 0) {
             if (i + 1 >= argc) {
                 cmd.error = std::string(a) + " needs a value";
                 break;
             }
             const char* v = argv[++i];
-            if (a[2] == 'h') {
+            if (a[2] == 'a') {
+                if (!parse_aspect(v, cmd.opts.square)) {
+                    cmd.error = std::string("--aspect needs square or 4:3, not '") + v + "'";
+                    break;
+                }
+            } else if (a[2] == 'h') {
                 if (!*v) {
                     cmd.error = "--headless needs a script file";
                     break;

@@ -19,8 +19,12 @@ public:
         pc::push_mouse(cx, dy, buttons);
         pc::push_mouse(cx, dy, buttons);
     }
-    bool mouse_taken() override { return pc::mouse_queue_size() == 0; }
-    std::size_t pending() override { return pc::key_queue_size() + pc::mouse_queue_size(); }
+    // Between the two reads of one poll the state of that poll is not yet
+    // taken whole: a new one now would be split across two polls.
+    bool mouse_taken() override { return pc::mouse_queue_size() == 0 && !pc::mouse_mid_poll(); }
+    std::size_t pending() override {
+        return pc::key_queue_size() + pc::mouse_queue_size() + (pc::mouse_mid_poll() ? 1 : 0);
+    }
     void shiftflags(uint8_t flags) override { pc::set_shiftflags(flags); }
     void mouse_present(bool present) override { pc::set_mouse_present(present); }
     void nearptr_allowed(bool allowed) override { pc::set_nearptr_allowed(allowed); }

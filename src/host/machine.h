@@ -21,9 +21,11 @@ public:
     virtual void key(int code) = 0;  // one console code
     // One mouse state in driver units, buttons bit 0 left, bit 1 right.
     virtual void mouse(int cx, int dy, unsigned buttons) = 0;
-    // Whether the program has taken the last mouse state handed over.
+    // Whether the program has taken the last mouse state handed over, with
+    // both reads of its poll.
     virtual bool mouse_taken() = 0;
-    // Input given but not yet taken: queued key codes and mouse reads.
+    // Input given but not yet taken: queued key codes and mouse reads (one
+    // more between the two reads of a poll).
     virtual std::size_t pending() = 0;
     virtual void shiftflags(uint8_t flags) = 0;
     virtual void mouse_present(bool present) = 0;

@@ -3,4 +3,4 @@
 #include "host/host_main.h"
 #include "host/window.h"
 
-int main(int argc, char** argv) { return host_main(argc, argv, k2main, window_host_factory()); }
+int main(int argc, char** argv) { return host_main(argc, argv, k2main, window_host_factory(), window_console_watch()); }

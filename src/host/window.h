@@ -10,3 +10,12 @@ inline WindowFactory window_host_factory() {
     return nullptr;
 #endif
 }
+
+inline const ConsoleWatch* window_console_watch() {
+#ifdef K2_HAVE_SDL
+    static const ConsoleWatch watch{sdl_watch_console, sdl_end_notice};
+    return &watch;
+#else
+    return nullptr;
+#endif
+}

@@ -20,6 +20,9 @@ public:
     virtual void wait_key() = 0;
     // The program reads the clock: ticks of 1193180 Hz since start.
     virtual uint64_t ticks() = 0;
+    // The program has nothing to do before `until` (timer ticks, or
+    // kNoDeadline) unless input comes. A host that ignores it still works.
+    virtual void idle(uint64_t until) { (void)until; }
 };
 
 void set_host(Host* h);
@@ -66,6 +69,9 @@ uint8_t dac_pixel_mask();
 uint32_t host_colour(uint8_t index);  // 0x00RRGGBB as scanned out
 bool nearptr_granted();
 std::size_t mouse_queue_size();
+// The program has read the driver an odd number of times since its reset:
+// it is between the two reads of one poll.
+bool mouse_mid_poll();
 std::size_t key_queue_size();
 // Records every port access and window access while set (null stops).
 void set_access_log(std::vector<Access>* log);

@@ -16,6 +16,9 @@ void poll_host() {
 }  // namespace detail
 
 void set_host(Host* h) { g_host = h; }
+void idle_until(uint64_t ticks) {
+    if (g_host) g_host->idle(ticks);
+}
 Host* host() { return g_host; }
 
 void set_nearptr_allowed(bool allowed) { g_nearptr_allowed = allowed; }

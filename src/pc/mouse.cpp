@@ -1,5 +1,9 @@
 // The mouse driver, int 0x33: reset (0), read (3), ranges (7, 8). The host
-// pushes driver states; each read takes the oldest one still queued.
+// pushes driver states; each read takes the oldest one still queued. The
+// program reads the driver twice a poll (buttons, then the position), so
+// a host gives a new state only between pairs of reads (mouse_mid_poll):
+// it then reaches both reads of one poll, never the second read of one
+// poll and the first of the next.
 #include <algorithm>
 #include <deque>
 #include "pc/machine.h"
@@ -19,6 +23,7 @@ struct Mouse {
     bool present = true;
     State now;
     std::deque<State> queue;
+    unsigned reads = 0;  // reads since the reset
     int xmin = 0, xmax = 639, ymin = 0, ymax = 199;
 } g;
 
@@ -62,6 +67,7 @@ void push_mouse(int cx, int dx, unsigned buttons) {
 
 void set_mouse_present(bool present) { g.present = present; }
 std::size_t mouse_queue_size() { return g.queue.size(); }
+bool mouse_mid_poll() { return g.reads % 2 != 0; }
 
 void int33(MouseRegs& r) {
     if (!g.present) return;  // no driver: registers come back as they went in
@@ -69,11 +75,13 @@ void int33(MouseRegs& r) {
     case 0:
         g.xmin = 0, g.xmax = 639, g.ymin = 0, g.ymax = 199;
         g.now.x = 320, g.now.y = 100, g.now.buttons = 0;
+        g.reads = 0;
         r.ax = 0xFFFF;
         r.bx = 2;
         break;
     case 3:
         poll_host();
+        ++g.reads;
         if (!g.queue.empty()) {
             g.now = g.queue.front();
             g.queue.pop_front();

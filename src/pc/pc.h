@@ -40,6 +40,13 @@ int con_getch();  // waits; 0 then scan code for extended keys
 constexpr uint64_t kTickHz = 1193180;
 uint64_t timer_ticks();  // since program start, 64 bits
 
+// ---- idle ---------------------------------------------------------------
+// The program has nothing to do before the timer reaches `ticks` unless
+// input comes (kNoDeadline: nothing until input). The host may give the
+// processor away until then; the call returns early when input comes.
+constexpr uint64_t kNoDeadline = ~uint64_t(0);
+void idle_until(uint64_t ticks);
+
 // ---- DOS directory search ----------------------------------------------
 struct FindRec {
     char name[13] = {};  // 8.3 name as stored, NUL-terminated

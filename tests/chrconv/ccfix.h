@@ -186,7 +186,13 @@ inline void writepng(const std::string& path, int w, int h, const bytes& rgba, i
 
 // Writes an indexed PNG of the given bit depth (1, 2, 4 or 8), interlaced
 // or not, with a palette of 1 << depth entries and a tRNS chunk.
-inline void writeindexed(const std::string& path, int w, int h, const bytes& idx, int depth, bool interlace) {
+inline void writeindexed(const std::string& path, int w, int h, const bytes& idx, int depth, bool interlace);
+
+// Writes a PNG through libpng: the header from the arguments, then
+// body(png, info) sets the rest, writes the info and the rows.
+template <class Body>
+inline void writepngwith(const std::string& path, int w, int h, int depth, int type, Body body,
+                         bool interlace = false) {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_TRUE(f);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -197,22 +203,31 @@ inline void writeindexed(const std::string& path, int w, int h, const bytes& idx
         FAIL() << "libpng";
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, PNG_COLOR_TYPE_PALETTE,
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, type,
                  interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    std::vector<png_color> pal(size_t(1) << depth);
-    for (size_t i = 0; i < pal.size(); ++i) pal[i] = png_color{uint8_t(i * 3), uint8_t(i * 5), uint8_t(i * 7)};
-    png_set_PLTE(png, info, pal.data(), int(pal.size()));
-    png_byte alpha[2] = {0, 0};
-    png_set_tRNS(png, info, alpha, 2, nullptr);
-    png_write_info(png, info);
-    if (depth < 8) png_set_packing(png);
-    std::vector<png_bytep> rows(static_cast<size_t>(h));
-    bytes copy = idx;
-    for (int y = 0; y < h; ++y) rows[size_t(y)] = copy.data() + size_t(y) * w;
-    png_write_image(png, rows.data());
+    body(png, info);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
+}
+
+inline void writeindexed(const std::string& path, int w, int h, const bytes& idx, int depth, bool interlace) {
+    writepngwith(
+        path, w, h, depth, PNG_COLOR_TYPE_PALETTE,
+        [&](png_structp png, png_infop info) {
+            std::vector<png_color> pal(size_t(1) << depth);
+            for (size_t i = 0; i < pal.size(); ++i) pal[i] = png_color{uint8_t(i * 3), uint8_t(i * 5), uint8_t(i * 7)};
+            png_set_PLTE(png, info, pal.data(), int(pal.size()));
+            png_byte alpha[2] = {0, 0};
+            png_set_tRNS(png, info, alpha, 2, nullptr);
+            png_write_info(png, info);
+            if (depth < 8) png_set_packing(png);
+            std::vector<png_bytep> rows(static_cast<size_t>(h));
+            bytes copy = idx;
+            for (int y = 0; y < h; ++y) rows[size_t(y)] = copy.data() + size_t(y) * w;
+            png_write_image(png, rows.data());
+        },
+        interlace);
 }
 
 // The frames and delays of a GIF.

@@ -29,7 +29,7 @@ TEST(Cli, UsageErrorsSayWhatThenTheUsage) {
         "[--palette FILE] [--opaque] [--exact-delays]";
     const std::string chr =
         "usage: chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N] [--margin M] [--spacing S]] "
-        "[--base OLD.CHR] [--palette FILE] [--nearest]";
+        "[--base OLD.CHR] [--palette FILE] [--nearest] [--keep-indices]";
     const usecase cases[] = {
         {{}, "chrconv: no command", general},
         {{"jpg", "a.chr", "a.jpg"}, "chrconv: unknown command jpg", general},

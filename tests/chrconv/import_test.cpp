@@ -235,7 +235,7 @@ TEST(Import, PaletteOfTheDirectoryOrOfAFile) {
 }
 
 // Indexed sheets of any bit depth, interlaced or not, give their indices
-// as they are (their palette and tRNS play no part).
+// as they are with --keep-indices (their palette and tRNS then play no part).
 TEST(Import, IndexedDepthsAndInterlace) {
     k2test::TempDir d;
     const int w = 12, h = 10;
@@ -245,7 +245,7 @@ TEST(Import, IndexedDepthsAndInterlace) {
             bytes idx(size_t(w) * h);
             for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint8_t((i * 7 + i / 5) % (1u << depth));
             writeindexed(d / "i.png", w, h, idx, depth, interlace);
-            auto r = chrconv(d.path(), {"chr", "i.png", "i.chr", "--frame", "3x5"});
+            auto r = chrconv(d.path(), {"chr", "i.png", "i.chr", "--frame", "3x5", "--keep-indices"});
             ASSERT_EQ(r.status, 0) << r.err;
             chrchar c = readback(d / "i.chr");
             ASSERT_EQ(c.frames, 8);

@@ -25,9 +25,13 @@ std::vector<std::string> rest(const HostCommand& c) {
 }  // namespace
 
 TEST(HostOptions, TakenOffTheRestPassesInOrder) {
-    Argv a({"k2chr", "-vvesa", "--headless", "run.k2s", "hero.chr", "--scale", "3", "-BOFF", "--fullscreen", "-bfx"});
+    Argv a({"k2chr", "-vvesa", "--headless", "run.k2s", "hero.chr", "--scale", "3", "-BOFF", "--fullscreen", "-bfx",
+            "--aspect", "square"});
     HostCommand c = a.parse();
     EXPECT_EQ(c.error, "");
+    EXPECT_TRUE(c.opts.square);
+    EXPECT_FALSE(Argv({"k2chr", "--aspect", "square", "--aspect", "4:3"}).parse().opts.square);
+    EXPECT_FALSE(Argv({"k2chr"}).parse().opts.square);
     EXPECT_EQ(c.opts.headless_script, "run.k2s");
     EXPECT_EQ(c.opts.scale, 3);
     EXPECT_TRUE(c.opts.fullscreen);
@@ -60,6 +64,8 @@ TEST(HostOptions, Errors) {
         {{"k2chr", "--scale", "0"}, "--scale needs a whole number from 1 to 64, not '0'"},
         {{"k2chr", "--scale", "2x"}, "--scale needs a whole number from 1 to 64, not '2x'"},
         {{"k2chr", "--scale", "65"}, "--scale needs a whole number from 1 to 64, not '65'"},
+        {{"k2chr", "--aspect"}, "--aspect needs a value"},
+        {{"k2chr", "--aspect", "Square"}, "--aspect needs square or 4:3, not 'Square'"},
     };
     for (const Case& k : cases) {
         Argv a(k.args);

@@ -28,6 +28,14 @@ struct cctag {
     int repeat = 0;  // 0: not said, played once
 };
 
+// What a sheet's JSON says of the animation, besides its rectangles.
+struct ccjsonanim {
+    std::vector<cctag> tags;  // meta.frameTags, over the frame entries
+    std::vector<int> ms;      // each frame entry's duration (100 without one)
+    bool hashot = false;      // meta.slices has one named hotspot
+    int hot[4] = {};          // its first key's bounds, in sheet pixels
+};
+
 // A character's whole timeline: its frames 0 to n-1 (lasting ms each),
 // then the run of each script that has one, with its tag.
 void cctimeline(const chrchar& c, int ms, std::vector<ccshow>& frames, std::vector<cctag>& tags);

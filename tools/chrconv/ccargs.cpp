@@ -20,7 +20,7 @@ const command commands[] = {
      "[--exact-delays]"},
     {"chr",
      "chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N] [--margin M] [--spacing S]] "
-     "[--base OLD.CHR] [--palette FILE] [--nearest]"},
+     "[--base OLD.CHR] [--palette FILE] [--nearest] [--keep-indices]"},
     {"ase", "chrconv ase IN.CHR OUT.aseprite [--palette FILE]"},
     {"palette", "chrconv palette IN OUT (.pal, .gpl, .act, .hex, .png, .pcx)"},
     {"info", "chrconv info IN.CHR|IN.aseprite [--json]"},
@@ -150,6 +150,8 @@ int chrconvmain(int argc, char** argv) {
         ->type_name("OLD.CHR");
     chr->add_option("--palette", co.palette, "the palette colours are matched to (as for png)")->type_name("FILE");
     chr->add_flag("--nearest", co.nearest, "take the nearest palette colour for colours not in it");
+    chr->add_flag("--keep-indices", co.keepindices,
+                  "take an indexed sheet's indices as they are, whatever its own palette says");
     chr->add_option("--out-dir", outdir, "convert each input to DIR/NAME.CHR")->type_name("DIR");
 
     auto* ase = app.add_subcommand(

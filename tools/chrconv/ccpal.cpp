@@ -49,3 +49,45 @@ int ccmatcher::nearest(uint32_t c) const {
     int d0 = std::abs(r - pal[0]) + std::abs(g - pal[1]) + std::abs(b - pal[2]);
     return d0 < bestd ? 0 : best;
 }
+
+bool ccpalagrees(const ccimagepal& pal, const uint8_t* rgb, int i) {
+    if (i < 0 || i >= pal.count) return false;
+    const uint8_t* e = pal.rgba + size_t(4) * size_t(i);
+    const uint8_t* t = rgb + size_t(3) * size_t(i);
+    if (i == 0 && e[3] == 0) return true;
+    return e[3] == 255 && e[0] == t[0] && e[1] == t[1] && e[2] == t[2];
+}
+
+ccindexed ccmapindexed(const ccimagepal& pal, const uint8_t* rgb, bool nearest, bool keep, const ccindexrows* rows,
+                       size_t n, ccbadindex& bad) {
+    if (keep) return ccindexed::kept;
+    bool used[256] = {};
+    for (size_t b = 0; b < n; ++b)
+        for (int y = 0; y < rows[b].h; ++y) {
+            const uint8_t* p = rows[b].px + size_t(y) * rows[b].stride;
+            for (int x = 0; x < rows[b].w; ++x) used[p[x]] = true;
+        }
+    bool agree = true;
+    for (int i = 0; i < 256 && agree; ++i) agree = !used[i] || ccpalagrees(pal, rgb, i);
+    if (agree) return ccindexed::kept;
+
+    // Each entry's index by its colour; -1 where there is none.
+    int lut[256];
+    ccpixmap map(rgb, nearest);
+    for (int i = 0; i < 256; ++i)
+        lut[i] = !used[i] ? 0 : i < pal.count ? map.index(pal.rgba + size_t(4) * size_t(i)) : -1;
+    for (size_t b = 0; b < n; ++b)
+        for (int y = 0; y < rows[b].h; ++y) {
+            uint8_t* p = rows[b].px + size_t(y) * rows[b].stride;
+            for (int x = 0; x < rows[b].w; ++x) {
+                const int to = lut[p[x]];
+                if (to < 0) {
+                    bad = ccbadindex{b, x, y, p[x], p[x] >= pal.count, {}};
+                    if (!bad.nocolour) std::memcpy(bad.rgb, pal.rgba + size_t(4) * p[x], 3);
+                    return ccindexed::refused;
+                }
+                p[x] = uint8_t(to);
+            }
+        }
+    return ccindexed::matched;
+}

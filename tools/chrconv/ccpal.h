@@ -54,3 +54,44 @@ private:
     uint32_t last = 0xFFFFFFFFu;
     int lastidx = 0;
 };
+
+// The palette an indexed image carries: count entries of RGBA, alpha 255
+// where the image gives none.
+struct ccimagepal {
+    int count = 0;
+    uint8_t rgba[256 * 4] = {};
+};
+
+// Whether index i of an image with palette pal means what index i of the
+// target palette rgb means: the same colour, opaque; or index 0 fully
+// transparent.
+bool ccpalagrees(const ccimagepal& pal, const uint8_t* rgb, int i);
+
+// Rows of indexed pixels: h rows of w pixels, stride bytes apart.
+struct ccindexrows {
+    uint8_t* px;
+    int w, h;
+    size_t stride;
+};
+
+enum class ccindexed { kept, matched, refused };
+
+// A pixel ccmapindexed refused: which of the rows, where in them, and its
+// index (its colour, when the image's palette holds it).
+struct ccbadindex {
+    size_t rows = 0;
+    int x = 0, y = 0, index = 0;
+    bool nocolour = false;  // the image's palette has no entry for it
+    uint8_t rgb[3] = {};
+};
+
+// The one rule for indexed images read with their own palette, applied in
+// place to the n blocks of rows: when every index used agrees with the
+// target palette (ccpalagrees), the indices are kept; otherwise each pixel
+// takes the index its colour has, exactly as an RGBA pixel would
+// (ccpixmap: alpha below 128 is 0; with nearest, the nearest colour).
+// keep keeps the indices whatever the palette. Refused (bad set, the
+// pixels then partly mapped): a colour the target palette lacks, or an
+// index beyond the image's palette.
+ccindexed ccmapindexed(const ccimagepal& pal, const uint8_t* rgb, bool nearest, bool keep, const ccindexrows* rows,
+                       size_t n, ccbadindex& bad);

@@ -1,5 +1,4 @@
 #include "ccpalfile.h"
-#include <png.h>
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
@@ -55,60 +54,16 @@ void add(ccpalette& p, uint32_t rgb, const std::string& file) {
 }
 uint32_t rgbof(const uint8_t* c) { return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]; }
 
-struct pngerr {
-    char msg[200];
-};
-void pngfail(png_structp png, png_const_charp m) {
-    std::snprintf(static_cast<pngerr*>(png_get_error_ptr(png))->msg, sizeof(pngerr::msg), "%s", m);
-    png_longjmp(png, 1);
-}
-void pngquiet(png_structp, png_const_charp) {}
-struct memread {
-    const std::vector<uint8_t>* b;
-    size_t at;
-};
-void pngbytes(png_structp png, png_bytep out, size_t n) {
-    auto* m = static_cast<memread*>(png_get_io_ptr(png));
-    if (m->b->size() - m->at < n) png_error(png, "file ends early");
-    std::memcpy(out, m->b->data() + m->at, n);
-    m->at += n;
-}
-
-// An indexed PNG's palette: 0 when it is not indexed, -1 when libpng fails.
-int plteof(const std::vector<uint8_t>& b, ccpalette& p, pngerr& err) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, pngfail, pngquiet);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        if (png) png_destroy_read_struct(&png, nullptr, nullptr);
-        std::snprintf(err.msg, sizeof err.msg, "out of memory");
-        return -1;
-    }
-    memread m{&b, 0};
-    int st = 0;
-    if (setjmp(png_jmpbuf(png))) {
-        st = -1;
-    } else {
-        png_set_read_fn(png, &m, pngbytes);
-        png_read_info(png, info);
-        png_colorp pl = nullptr;
-        int n = 0;
-        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &pl, &n)) {
-            p.n = n;
-            for (int i = 0; i < n; ++i) {
-                p.rgb[3 * size_t(i)] = pl[i].red;
-                p.rgb[3 * size_t(i) + 1] = pl[i].green;
-                p.rgb[3 * size_t(i) + 2] = pl[i].blue;
-            }
-            st = 1;
-        }
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    return st;
-}
-
 // An RGB PNG: a swatch (16 x 16 cells of one colour each) by its cells,
 // else its colours in order of first appearance, row by row.
-void pngcolours(const ccimage& img, ccpalette& p, const std::string& file) {
+// An RGB PNG's pixels, read whole.
+struct rgbimage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> px;  // RGBA
+    ccpalette* indexed;       // where an indexed PNG's palette goes
+};
+
+void pngcolours(const rgbimage& img, ccpalette& p, const std::string& file) {
     const uint8_t* px = img.px.data();
     auto at = [&](int x, int y) { return px + (size_t(y) * size_t(img.width) + size_t(x)) * 4; };
     if (img.width % 16 == 0 && img.height % 16 == 0 && img.width == img.height) {
@@ -140,15 +95,35 @@ void pngcolours(const ccimage& img, ccpalette& p, const std::string& file) {
 bool readpng(const std::vector<uint8_t>& b, ccpalette& p, const std::string& file) {
     static const uint8_t sig[8] = {137, 80, 78, 71, 13, 10, 26, 10};
     if (b.size() < 8 || std::memcmp(b.data(), sig, 8) != 0) return false;
-    pngerr err{};
-    const int st = plteof(b, p, err);
-    if (st < 0) ccthrow(ccinput, file, std::string("not a readable PNG: ") + err.msg);
-    if (st > 0) return true;
-    ccimage img;
+    rgbimage img;
+    img.indexed = &p;
+    ccpngrows w{[](void* ctx, const ccpnginfo& info, int* want) {
+                    auto* m = static_cast<rgbimage*>(ctx);
+                    if (info.indexed) {  // its palette, and no rows
+                        m->indexed->n = info.pal.count;
+                        for (int i = 0; i < info.pal.count; ++i)
+                            std::memcpy(m->indexed->rgb + 3 * size_t(i), info.pal.rgba + 4 * size_t(i), 3);
+                        *want = 0;
+                        return false;
+                    }
+                    m->width = info.width;
+                    m->height = info.height;
+                    m->px.resize(size_t(info.width) * size_t(info.height) * 4);
+                    *want = info.height;
+                    return true;
+                },
+                [](void*, size_t, size_t) -> uint8_t* { return nullptr; },
+                [](void* ctx, int y, const uint8_t* px) {
+                    auto* m = static_cast<rgbimage*>(ctx);
+                    const size_t row = size_t(m->width) * 4;
+                    std::memcpy(m->px.data() + size_t(y) * row, px, row);
+                    return true;
+                },
+                &img};
     std::string why;
-    const int r = ccreadpng(nullptr, b.data(), b.size(), img, size_t(1) << 26, why);
-    if (r > 0) ccthrow(r, file, why);
-    pngcolours(img, p, file);
+    const int st = ccreadpng(nullptr, b.data(), b.size(), size_t(1) << 26, w, why);
+    if (st > 0) ccthrow(st, file, why);
+    if (st == 0) pngcolours(img, p, file);  // else stopped at an indexed PNG's header
     return true;
 }
 
@@ -284,7 +259,7 @@ std::vector<uint8_t> pcxof(const uint8_t* pal6) {
     return b;
 }
 
-void swatchrow(void* ctx, int y, uint8_t* row) {
+void swatchrow(const void* ctx, int y, uint8_t* row) {
     (void)ctx;
     for (int x = 0; x < 256; ++x) row[x] = uint8_t(y / 16 * 16 + x / 16);
 }

@@ -1,7 +1,22 @@
+// Reading PNG sheets row by row: libpng for the header and for every kind
+// of PNG; an 8-bit indexed sheet that is not interlaced is inflated whole
+// by libdeflate into the place its reader gives, and unfiltered here.
 #include "ccpng.h"
+#include <libdeflate.h>
+#include <png.h>
+#include <zlib.h>
+#include <sys/stat.h>
+#include <atomic>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+#include "cccores.h"
 #include "chrconv.h"
+
+thread_local const char* ccpngpath = "";
 
 namespace {
 
@@ -17,68 +32,6 @@ void onerror(png_structp png, png_const_charp m) {
 
 void onwarning(png_structp, png_const_charp) {}
 
-void onwrite(png_structp png, png_bytep data, size_t n) {
-    auto* s = static_cast<safefile*>(png_get_io_ptr(png));
-    safewrite(*s, data, n);
-}
-
-void onflush(png_structp) {}
-
-// The rows of a write, after png and info are set up; no C++ object with a
-// destructor lives here, as libpng leaves by longjmp.
-bool writerows(png_structp png, png_infop info, int h, uint8_t* row, ccrowfn rows, void* ctx) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) {
-        rows(ctx, y, row);
-        png_write_row(png, row);
-    }
-    png_write_end(png, info);
-    return true;
-}
-
-}  // namespace
-
-void ccpngsettings(png_structp png) {
-    png_set_compression_level(png, 6);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_buffer_size(png, 1 << 20);
-}
-
-bool ccwritepng(safefile& s, int w, int h, const uint8_t* rgb, bool trns, ccrowfn rows, void* ctx, std::string& why) {
-    pngerr err{};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, onerror, onwarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<uint8_t> row;
-    bool ok = false;
-    if (info) {
-        row.assign(size_t(w), 0);
-        if (setjmp(png_jmpbuf(png)) == 0) {
-            png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
-            png_set_write_fn(png, &s, onwrite, onflush);
-            ccpngsettings(png);
-            png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                         PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-            png_color pal[256];
-            for (int i = 0; i < 256; ++i) pal[i] = png_color{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
-            png_set_PLTE(png, info, pal, 256);
-            png_byte alpha0 = 0;
-            if (trns) png_set_tRNS(png, info, &alpha0, 1, nullptr);
-            ok = writerows(png, info, h, row.data(), rows, ctx);
-        }
-    } else {
-        std::snprintf(err.msg, sizeof err.msg, "out of memory");
-    }
-    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (!ok) {
-        why = err.msg;
-        s.ok = false;
-    }
-    return ok;
-}
-
-namespace {
-
 struct memsrc {
     const uint8_t* p;
     size_t n, pos;
@@ -91,21 +44,57 @@ void onread(png_structp png, png_bytep data, size_t n) {
     m->pos += n;
 }
 
-// Header, transformations and the size check; 0, 2 or 4. Pixels are read
-// by readpixels once the buffer is allocated.
-int readhead(png_structp png, png_infop info, ccimage& img, size_t limit, pngerr& err) {
+// A libpng read of the file in memory.
+struct libpngread {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    pngerr err{};
+    memsrc src;
+    libpngread(const uint8_t* p, size_t n) : src{p, n, 0} {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, onerror, onwarning);
+        info = png ? png_create_info_struct(png) : nullptr;
+        if (info) png_set_read_fn(png, &src, onread);
+    }
+    ~libpngread() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+    libpngread(const libpngread&) = delete;
+    libpngread& operator=(const libpngread&) = delete;
+};
+
+// The header and the transformations to indices or RGBA; 0, 2 or 4.
+// *whole tells an 8-bit indexed sheet that is not interlaced.
+int readhead(libpngread& r, size_t limit, ccpnginfo& out, bool* whole) {
+    png_structp png = r.png;
+    png_infop info = r.info;
     if (setjmp(png_jmpbuf(png))) return 2;
     png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
     if (uint64_t(w) * h > limit) {
-        std::snprintf(err.msg, sizeof err.msg, "%u x %u pixels is larger than any sheet read", unsigned(w),
+        std::snprintf(r.err.msg, sizeof r.err.msg, "%u x %u pixels is larger than any sheet read", unsigned(w),
                       unsigned(h));
         return 4;
     }
-    img.indexed = type == PNG_COLOR_TYPE_PALETTE;
-    if (img.indexed) {
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    out.indexed = type == PNG_COLOR_TYPE_PALETTE;
+    if (out.indexed) {
+        png_colorp pal = nullptr;
+        int count = 0;
+        png_get_PLTE(png, info, &pal, &count);
+        out.pal.count = count < 0 ? 0 : count > 256 ? 256 : count;
+        for (int i = 0; i < out.pal.count; ++i) {
+            uint8_t* e = out.pal.rgba + size_t(4) * size_t(i);
+            e[0] = pal[i].red;
+            e[1] = pal[i].green;
+            e[2] = pal[i].blue;
+            e[3] = 255;
+        }
+        png_bytep alpha = nullptr;
+        int nalpha = 0;
+        if (png_get_tRNS(png, info, &alpha, &nalpha, nullptr) & PNG_INFO_tRNS)
+            for (int i = 0; i < nalpha && i < out.pal.count; ++i) out.pal.rgba[4 * i + 3] = alpha[i];
         if (depth < 8) png_set_packing(png);
     } else {
         if (depth == 16) png_set_scale_16(png);
@@ -120,67 +109,265 @@ int readhead(png_structp png, png_infop info, ccimage& img, size_t limit, pngerr
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    size_t want = img.indexed ? 1 : 4;
-    if (png_get_rowbytes(png, info) != size_t(w) * want) {
-        std::snprintf(err.msg, sizeof err.msg, "unexpected row layout");
+    if (png_get_rowbytes(png, info) != size_t(w) * (out.indexed ? 1 : 4)) {
+        std::snprintf(r.err.msg, sizeof r.err.msg, "unexpected row layout");
         return 2;
     }
-    img.width = int(w);
-    img.height = int(h);
+    out.width = int(w);
+    out.height = int(h);
+    *whole = out.indexed && depth == 8 && !interlaced;
     return 0;
 }
 
-// The rows; those of an image that is not interlaced are told as they
-// come, a few at a time. Returns 0, 2 (libpng failed) or -1 (stopped).
-int readpixels(png_structp png, png_infop info, png_bytepp rows, int h, const ccpngwatch* watch) {
+// The rows 0 to want - 1 through libpng into buf (one row, or want rows
+// of an interlaced image; scratch takes the others). 0, 2 or -1.
+int readrows(libpngread& r, int h, int want, size_t rowbytes, uint8_t* buf, uint8_t* scratch, const ccpngrows& w) {
+    png_structp png = r.png;
     if (setjmp(png_jmpbuf(png))) return 2;
-    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || !watch) {
-        png_read_image(png, rows);
-        return watch && !watch->rows(watch->ctx, h) ? -1 : 0;
+    if (png_get_interlace_type(png, r.info) == PNG_INTERLACE_NONE) {
+        for (int y = 0; y < want; ++y) {
+            png_read_row(png, buf, nullptr);
+            if (!w.row(w.ctx, y, buf)) return -1;
+        }
+        return 0;
     }
-    for (int y = 0; y < h; ++y) {
-        png_read_row(png, rows[y], nullptr);
-        if ((y % 16 == 15 || y == h - 1) && !watch->rows(watch->ctx, y + 1)) return -1;
+    for (int pass = 0; pass < 7; ++pass)
+        for (int y = 0; y < h; ++y) png_read_row(png, y < want ? buf + size_t(y) * rowbytes : scratch, nullptr);
+    for (int y = 0; y < want; ++y)
+        if (!w.row(w.ctx, y, buf + size_t(y) * rowbytes)) return -1;
+    return 0;
+}
+
+int streamrows(libpngread& r, const ccpnginfo& info, int want, const ccpngrows& w) {
+    ccpngpath = "libpng";
+    const size_t rowbytes = size_t(info.width) * (info.indexed ? 1 : 4);
+    const bool interlaced = png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE;
+    std::unique_ptr<uint8_t[]> buf, scratch;
+    try {
+        buf.reset(new uint8_t[interlaced ? rowbytes * size_t(want) : rowbytes]());
+        scratch.reset(new uint8_t[rowbytes]);
+    } catch (const std::bad_alloc&) {
+        std::snprintf(r.err.msg, sizeof r.err.msg, "not enough memory for %d rows of %d pixels", want, info.width);
+        return cccontent;
+    }
+    return readrows(r, info.height, want, rowbytes, buf.get(), scratch.get(), w);
+}
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The IDAT chunks from at (their first length), each checked against its
+// CRC, gathered in place into one stream; its length, or 0 when they are
+// not well formed. ends takes where each chunk's data ends in it.
+size_t gatheridat(uint8_t* file, size_t size, size_t at, std::vector<size_t>& ends) {
+    size_t z = at, q = at;
+    while (q + 12 <= size && std::memcmp(file + q + 4, "IDAT", 4) == 0) {
+        const size_t len = be32(file + q);
+        if (len > size - q - 12) return 0;
+        if (libdeflate_crc32(0, file + q + 4, len + 4) != be32(file + q + 8 + len)) return 0;
+        std::memmove(file + z, file + q + 8, len);
+        z += len;
+        q += 12 + len;
+        ends.push_back(z - at);
+    }
+    return z - at;
+}
+
+// A zlib stream whose IDAT chunks each hold a part that inflates on its
+// own, of the rows ccwritepng puts in a band, every part but the last
+// ending on an empty stored block: inflated at once on the idle cores.
+// False when the stream is not made so (raw then holds nothing of use);
+// the sizes and the Adler-32 are checked.
+bool inflateparts(const uint8_t* z, size_t zlen, const std::vector<size_t>& ends, uint8_t* raw, int w, int h) {
+    const size_t n = ends.size(), stride = size_t(w) + 1, rows = size_t(ccpngbandrows(w));
+    const size_t band = rows * stride, rawsize = stride * size_t(h);
+    if (n < 2 || n != (size_t(h) + rows - 1) / rows || zlen < 6 || (z[0] & 0x0f) != 8 || (z[1] & 0x20) ||
+        ((z[0] << 8) | z[1]) % 31 != 0)
+        return false;
+    static const uint8_t sync[4] = {0, 0, 0xff, 0xff};
+    auto from = [&](size_t k) { return k ? ends[k - 1] : size_t(2); };
+    auto to = [&](size_t k) { return k + 1 < n ? ends[k] : zlen - 4; };
+    for (size_t k = 0; k + 1 < n; ++k)
+        if (to(k) < from(k) + 4 || std::memcmp(z + to(k) - 4, sync, 4) != 0) return false;
+    if (to(n - 1) < from(n - 1)) return false;
+    std::vector<uint32_t> adler(n, 1);
+    std::atomic<bool> ok{true};
+    // Part k, the others with a final empty stored block after them.
+    ccshare(n, [&](size_t k) {
+        thread_local std::vector<uint8_t> in;
+        thread_local struct dec {
+            libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+            ~dec() {
+                if (d) libdeflate_free_decompressor(d);
+            }
+        } t;
+        static const uint8_t final[5] = {1, 0, 0, 0xff, 0xff};
+        if (!ok) return;
+        try {
+            in.assign(z + from(k), z + to(k));
+            if (k + 1 < n) in.insert(in.end(), final, final + 5);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+            return;
+        }
+        uint8_t* at = raw + band * k;
+        const size_t want = k + 1 < n ? band : rawsize - band * k;
+        size_t used = 0;
+        if (!t.d ||
+            libdeflate_deflate_decompress_ex(t.d, in.data(), in.size(), at, want, &used, nullptr) !=
+                LIBDEFLATE_SUCCESS ||
+            used != in.size())
+            ok = false;
+        else
+            adler[k] = libdeflate_adler32(1, at, want);
+    });
+    if (!ok) return false;
+    uint32_t sum = adler[0];
+    for (size_t k = 1; k < n; ++k)
+        sum = uint32_t(adler32_combine(sum, adler[k], z_off_t(k + 1 < n ? band : rawsize - band * k)));
+    return sum == be32(z + zlen - 4);
+}
+
+uint8_t paeth(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Undoes the filter of one row of one byte a pixel; false for a filter
+// that is none of the five.
+bool unfilter(int type, const uint8_t* in, const uint8_t* prev, uint8_t* out, size_t n) {
+    switch (type) {
+    case 0: std::memcpy(out, in, n); return true;
+    case 1:
+        for (size_t x = 0; x < n; ++x) out[x] = uint8_t(in[x] + (x ? out[x - 1] : 0));
+        return true;
+    case 2:
+        for (size_t x = 0; x < n; ++x) out[x] = uint8_t(in[x] + prev[x]);
+        return true;
+    case 3:
+        for (size_t x = 0; x < n; ++x) out[x] = uint8_t(in[x] + ((x ? out[x - 1] : 0) + prev[x]) / 2);
+        return true;
+    case 4:
+        for (size_t x = 0; x < n; ++x)
+            out[x] = uint8_t(in[x] + paeth(x ? out[x - 1] : 0, prev[x], x ? prev[x - 1] : 0));
+        return true;
+    default: return false;
+    }
+}
+
+// The rows of raw (height rows of 1 + width bytes, inflated), each handed
+// on as it is unfiltered. Rows not filtered are handed on where they lie.
+int wholerows(uint8_t* raw, const ccpnginfo& info, int want, const ccpngrows& w) {
+    const size_t n = size_t(info.width), stride = n + 1;
+    std::vector<uint8_t> cur(n), prev(n, 0);
+    for (int y = 0; y < want; ++y) {
+        const uint8_t* in = raw + size_t(y) * stride;
+        const uint8_t* px = in + 1;
+        if (in[0] != 0) {
+            unfilter(in[0], in + 1, prev.data(), cur.data(), n);
+            px = cur.data();
+        }
+        // The next row may need this one, which the reader may overwrite.
+        if (px != cur.data() && y + 1 < info.height && raw[size_t(y + 1) * stride] != 0)
+            std::memcpy(prev.data(), px, n);
+        if (!w.row(w.ctx, y, px)) return -1;
+        if (px == cur.data()) std::swap(cur, prev);
     }
     return 0;
+}
+
+// An 8-bit indexed sheet read whole (in parts at once, where the stream
+// is made so and parts allows): 0 or -1; 1 when there is no room for it
+// (nothing touched), 3 when its chunks, gathered, must be read by libpng
+// from the start (nothing handed on yet).
+int readwhole(uint8_t* file, size_t size, size_t at, const ccpnginfo& info, int want, const ccpngrows& w, bool parts) {
+    const size_t stride = size_t(info.width) + 1, rawsize = stride * size_t(info.height);
+    uint8_t* raw = w.room(w.ctx, rawsize, stride);
+    if (!raw) return 1;
+    std::vector<size_t> ends;
+    const size_t zlen = gatheridat(file, size, at, ends);
+    if (zlen == 0) return 3;
+    ccpngpath = "libdeflate in parts";
+    if (!parts || !inflateparts(file + at, zlen, ends, raw, info.width, info.height)) {
+        ccpngpath = "libdeflate";
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        if (!d) return 3;
+        size_t inused = 0, outused = 0;
+        libdeflate_result res = libdeflate_zlib_decompress_ex(d, file + at, zlen, raw, rawsize, &inused, &outused);
+        libdeflate_free_decompressor(d);
+        if (res != LIBDEFLATE_SUCCESS || inused != zlen || outused != rawsize) return 3;
+    }
+    for (size_t y = 0; y < size_t(info.height); ++y)
+        if (raw[y * stride] > 4) return 3;
+    return wholerows(raw, info, want, w);
+}
+
+// The whole file, from f or p.
+bool loadfile(std::FILE* f, const uint8_t* p, size_t n, std::vector<uint8_t>& file) {
+    if (!f) {
+        file.assign(p, p + n);
+        return true;
+    }
+    struct stat st;
+    size_t size = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) ? size_t(st.st_size) : 0;
+    if (std::fseek(f, 0, SEEK_SET) != 0) return false;
+    file.resize(size);
+    size_t got = size ? std::fread(file.data(), 1, size, f) : 0;
+    file.resize(got);
+    // What a file that grew, or one that is not plain, holds beyond.
+    uint8_t buf[65536];
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) file.insert(file.end(), buf, buf + got);
+    return !std::ferror(f);
 }
 
 }  // namespace
 
-int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, ccimage& img, size_t limit, std::string& why,
-              const ccpngwatch* watch) {
-    img = ccimage{};
-    pngerr err{};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, onerror, onwarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        if (png) png_destroy_read_struct(&png, nullptr, nullptr);
+int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, size_t limit, const ccpngrows& w, std::string& why) {
+    std::vector<uint8_t> file;
+    try {
+        if (!loadfile(f, p, n, file)) {
+            why = "cannot be read";
+            return ccinput;
+        }
+    } catch (const std::bad_alloc&) {
+        why = "not enough memory to read it";
+        return cccontent;
+    }
+    ccpnginfo info;
+    int want = 0;
+    auto r = std::make_unique<libpngread>(file.data(), file.size());
+    if (!r->info) {
         why = "out of memory";
         return ccinput;
     }
-    memsrc m{p, n, 0};
-    if (f)
-        png_init_io(png, f);
-    else
-        png_set_read_fn(png, &m, onread);
-    int st = readhead(png, info, img, limit, err);
+    bool whole = false;
+    int st = readhead(*r, limit, info, &whole);
+    // A benchmark or a test may name the path (CHRCONV_INFLATE=libpng,
+    // libdeflate): the others are taken only where they apply.
+    const char* path = std::getenv("CHRCONV_INFLATE");
+    const std::string force = path ? path : "";
+    whole = whole && force != "libpng";
+    if (st == 0 && !w.head(w.ctx, info, &want)) st = -1;
     if (st == 0) {
-        try {
-            img.px.resize(size_t(img.width) * size_t(img.height) * (img.indexed ? 1 : 4));
-            std::vector<png_bytep> rows(size_t(img.height));
-            const size_t stride = size_t(img.width) * (img.indexed ? 1 : 4);
-            for (size_t y = 0; y < rows.size(); ++y) rows[y] = img.px.data() + y * stride;
-            if (watch && !watch->head(watch->ctx, img))
-                st = -1;
-            else
-                st = readpixels(png, info, rows.data(), img.height, watch);
-        } catch (const std::bad_alloc&) {
-            std::snprintf(err.msg, sizeof err.msg, "not enough memory for %d x %d pixels", img.width, img.height);
-            st = cccontent;
+        want = want < 0 ? 0 : want > info.height ? info.height : want;
+        if (whole && want > 0) {
+            // libpng has read the first IDAT's length and type.
+            st = readwhole(file.data(), file.size(), r->src.pos - 8, info, want, w, force != "libdeflate");
+            if (st == 1) st = streamrows(*r, info, want, w);
+            if (st == 3) {
+                // Read by libpng from the start, as the chunks were.
+                if (!loadfile(f, p, n, file)) {
+                    why = "cannot be read";
+                    return ccinput;
+                }
+                r = std::make_unique<libpngread>(file.data(), file.size());
+                ccpnginfo again;
+                st = r->info ? readhead(*r, limit, again, &whole) : 2;
+                if (st == 0) st = streamrows(*r, info, want, w);
+            }
+        } else {
+            st = streamrows(*r, info, want, w);
         }
     }
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (st > 0) why = st == ccinput ? std::string("not a readable PNG: ") + err.msg : std::string(err.msg);
-
+    if (st > 0) why = st == ccinput ? std::string("not a readable PNG: ") + r->err.msg : std::string(r->err.msg);
     return st;
 }

@@ -1,13 +1,27 @@
 #include "ccsheet.h"
+#include <sys/mman.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include "ccgrid.h"
 #include "ccpal.h"
 
 namespace {
 
+// Zeroed pixels for the character; large ones in huge pages where the
+// system gives them on request, as faulting in small pages costs more
+// than filling them.
+uint8_t* pixels(size_t n) {
+    auto* p = static_cast<uint8_t*>(std::calloc(n, 1));
+    constexpr size_t huge = size_t(2) << 20;
+    const size_t skip = (huge - reinterpret_cast<uintptr_t>(p) % huge) % huge;
+    if (p && n > skip + huge) madvise(p + skip, (n - skip) / huge * huge, MADV_HUGEPAGE);
+    return p;
+}
+
 // The frames of a grid of cells, row by row.
-std::vector<ccframe> gridframes(const ccimage& img, const chropts& o, const std::string& png) {
+std::vector<ccframe> gridframes(const ccpnginfo& img, const chropts& o, const std::string& png) {
     const int cols = ccgridcount(img.width, o.cellw, o.margin, o.spacing);
     const int rows = ccgridcount(img.height, o.cellh, o.margin, o.spacing);
     if (cols < 0 || rows < 0) {
@@ -37,7 +51,7 @@ std::vector<ccframe> gridframes(const ccimage& img, const chropts& o, const std:
 
 // The JSON's frames at their true size (meta.scale undone), each checked
 // against the image.
-std::vector<ccframe> jsonframes(const ccimage& img, const ccsheetdesc& d, const std::string& json) {
+std::vector<ccframe> jsonframes(const ccpnginfo& img, const ccsheetdesc& d, const std::string& json) {
     std::vector<ccframe> f = d.frames;
     const int s = d.scale;
     for (size_t i = 0; i < f.size(); ++i) {
@@ -77,42 +91,11 @@ void checkshape(const std::vector<ccframe>& f, const std::string& name, size_t l
         ccthrow(cccontent, name, "larger than any character read");
 }
 
-// Frame k of f into dst (the frame's pixels, zeros where a trimmed frame
-// leaves them).
-void fillframe(const ccsheetsrc& src, ccpixmap& map, const ccframe& r, int s, int width, uint8_t* dst) {
-    const ccimage& img = *src.img;
-    const size_t iw = size_t(img.width);
-    const int rw = r.w / s, rh = r.h / s;
-    for (int y = 0; y < rh; ++y) {
-        uint8_t* out = dst + size_t(r.oy + y) * size_t(width) + size_t(r.ox);
-        const size_t sy = size_t(r.y) + size_t(y) * size_t(s);
-        if (img.indexed) {
-            const uint8_t* in = img.px.data() + sy * iw + size_t(r.x);
-            if (s == 1)
-                std::memcpy(out, in, size_t(rw));
-            else
-                for (int x = 0; x < rw; ++x) out[x] = in[size_t(x) * size_t(s)];
-            continue;
-        }
-        for (int x = 0; x < rw; ++x) {
-            const size_t sx = size_t(r.x) + size_t(x) * size_t(s);
-            const uint8_t* p = img.px.data() + (sy * iw + sx) * 4;
-            int i = map.index(p);
-            if (i < 0)
-                ccthrow(cccontent, src.png,
-                        ccfmt("pixel (%zu, %zu) has colour #%02x%02x%02x, which is not in the palette "
-                              "(--nearest takes the nearest)",
-                              sx, sy, p[0], p[1], p[2]));
-            out[x] = uint8_t(i);
-        }
-    }
-}
-
 }  // namespace
 
-void ccsheetbuilder::begin() {
-    const ccimage& img = *src.img;
-    frames = src.desc ? jsonframes(img, *src.desc, src.json) : gridframes(img, o, src.png);
+void ccsheetbuilder::begin(const ccpnginfo& head) {
+    info = head;
+    frames = src.desc ? jsonframes(info, *src.desc, src.json) : gridframes(info, o, src.png);
     const std::string& name = src.desc ? src.json : src.png;
     checkshape(frames, name, o.limit);
     scale = src.desc ? src.desc->scale : 1;
@@ -121,8 +104,6 @@ void ccsheetbuilder::begin() {
     r.frames = int(frames.size());
     r.width = frames[0].fw;
     r.height = frames[0].fh;
-    r.pix.reset(static_cast<uint8_t*>(std::calloc(r.total() + r.frmsize() + 1, 1)));
-    if (!r.pix) ccthrow(cccontent, name, "not enough memory for the character");
     if (src.base) {
         r.hotx = src.base->hotx;
         r.hoty = src.base->hoty;
@@ -141,17 +122,156 @@ void ccsheetbuilder::begin() {
     for (int v : hot)
         if (v < -999 || v > 9999)
             ccthrow(cccontent, name, ccfmt("hotspot value %d: outside the -999 to 9999 the editor loads", v));
+
+    for (const ccframe& f : frames) lastrow = std::max(lastrow, f.y + f.h);
+    bytop.resize(frames.size());
+    for (size_t k = 0; k < frames.size(); ++k) bytop[k] = k;
+    std::stable_sort(bytop.begin(), bytop.end(), [&](size_t a, size_t b) { return frames[a].y < frames[b].y; });
+    // Indices are kept at once where the whole palette agrees; otherwise
+    // the frames are matched once all their pixels are in.
+    bool agree = true;
+    for (int i = 0; i < 256 && agree; ++i) agree = ccpalagrees(info.pal, src.rgb, i);
+    deferred = info.indexed && !o.keepindices && !agree;
 }
 
-size_t ccsheetbuilder::fill(int rows) {
-    for (; next < frames.size() && frames[next].y + frames[next].h <= rows; ++next)
-        fillframe(src, map, frames[next], scale, c.width, c.pix.get() + next * c.frmsize());
-    return next * c.frmsize();
+uint8_t* ccsheetbuilder::room(size_t size, size_t stride) {
+    // Row y writes only frames that start at or above it, below the end of
+    // each; the raw rows lie lead bytes in, so that row y itself starts
+    // after all of that.
+    const size_t fs = c.frmsize();
+    size_t reach = 0, lead = 0;
+    for (size_t k : bytop) {
+        reach = std::max(reach, (k + 1) * fs);
+        const size_t next = size_t(frames[k].y) * stride;
+        if (reach > next) lead = std::max(lead, reach - next);
+    }
+    const size_t have = c.total() + fs + 1, need = std::max(have, lead + size);
+    if (need - have > kSheetRoom) return nullptr;
+    uint8_t* p = pixels(need);
+    if (!p) return nullptr;
+    c.pix.reset(p);
+    inplace = true;
+    return p + lead;
 }
 
-void ccsheetchar(const ccsheetsrc& src, const chropts& o, chrchar& c) {
+void ccsheetbuilder::allocate() {
+    if (c.pix) return;
+    c.pix.reset(pixels(c.total() + c.frmsize() + 1));
+    if (!c.pix) ccthrow(cccontent, src.desc ? src.json : src.png, "not enough memory for the character");
+}
+
+void ccsheetbuilder::putrow(size_t k, int y, const uint8_t* px) {
+    const ccframe& r = frames[k];
+    const int s = scale, rw = r.w / s;
+    if ((y - r.y) % s) return;
+    const size_t fs = c.frmsize();
+    uint8_t* frame = c.pix.get() + k * fs;
+    // The room's raw rows lie under a trimmed frame until it is cleared.
+    if (inplace && y == r.y && (rw != c.width || r.h / s != c.height)) std::memset(frame, 0, fs);
+    uint8_t* out = frame + size_t(r.oy + (y - r.y) / s) * size_t(c.width) + size_t(r.ox);
+    if (info.indexed) {
+        const uint8_t* in = px + size_t(r.x);
+        if (s == 1)
+            std::memcpy(out, in, size_t(rw));
+        else
+            for (int x = 0; x < rw; ++x) out[x] = in[size_t(x) * size_t(s)];
+        return;
+    }
+    for (int x = 0; x < rw; ++x) {
+        const size_t sx = size_t(r.x) + size_t(x) * size_t(s);
+        const uint8_t* p = px + sx * 4;
+        int i = map.index(p);
+        if (i < 0)
+            ccthrow(cccontent, src.png,
+                    ccfmt("pixel (%zu, %d) has colour #%02x%02x%02x, which is not in the palette "
+                          "(--nearest takes the nearest)",
+                          sx, y, p[0], p[1], p[2]));
+        out[x] = uint8_t(i);
+    }
+}
+
+void ccsheetbuilder::row(int y, const uint8_t* px) {
+    allocate();
+    while (nexttop < bytop.size() && frames[bytop[nexttop]].y <= y) active.push_back(bytop[nexttop++]);
+    size_t keep = 0;
+    for (size_t k : active) {
+        if (y >= frames[k].y + frames[k].h) continue;
+        putrow(k, y, px);
+        active[keep++] = k;
+    }
+    active.resize(keep);
+    rowsin = y + 1;
+    while (done < frames.size() && frames[done].y + frames[done].h <= rowsin) ++done;
+}
+
+void ccsheetbuilder::end() {
+    allocate();
+    // What the room's raw rows left behind the frames.
+    if (inplace) std::memset(c.pix.get() + c.total(), 0, c.frmsize() + 1);
+    if (deferred) {
+        std::vector<ccindexrows> rows;
+        for (size_t k = 0; k < frames.size(); ++k) {
+            const ccframe& r = frames[k];
+            rows.push_back({c.pix.get() + k * c.frmsize() + size_t(r.oy) * size_t(c.width) + size_t(r.ox), r.w / scale,
+                            r.h / scale, size_t(c.width)});
+        }
+        ccbadindex bad;
+        if (ccmapindexed(info.pal, src.rgb, o.nearest, false, rows.data(), rows.size(), bad) == ccindexed::refused) {
+            const ccframe& r = frames[bad.rows];
+            const int sx = r.x + bad.x * scale, sy = r.y + bad.y * scale;
+            if (bad.nocolour)
+                ccthrow(cccontent, src.png,
+                        ccfmt("pixel (%d, %d) has index %d, which the PNG's palette does not hold "
+                              "(--keep-indices takes the indices as they are)",
+                              sx, sy, bad.index));
+            ccthrow(cccontent, src.png,
+                    ccfmt("pixel (%d, %d) has colour #%02x%02x%02x, which is not in the palette "
+                          "(--nearest takes the nearest, --keep-indices the indices as they are)",
+                          sx, sy, bad.rgb[0], bad.rgb[1], bad.rgb[2]));
+        }
+    }
+    ended = true;
+}
+
+namespace {
+
+struct direct {
+    ccsheetbuilder& b;
+    std::exception_ptr failure;
+};
+
+bool directhead(void* ctx, const ccpnginfo& info, int* want) {
+    auto* d = static_cast<direct*>(ctx);
+    try {
+        d->b.begin(info);
+        *want = d->b.rowsneeded();
+        return true;
+    } catch (...) {
+        d->failure = std::current_exception();
+        return false;
+    }
+}
+uint8_t* directroom(void* ctx, size_t size, size_t stride) { return static_cast<direct*>(ctx)->b.room(size, stride); }
+bool directrow(void* ctx, int y, const uint8_t* px) {
+    auto* d = static_cast<direct*>(ctx);
+    try {
+        d->b.row(y, px);
+        return true;
+    } catch (...) {
+        d->failure = std::current_exception();
+        return false;
+    }
+}
+
+}  // namespace
+
+void ccsheetchar(std::FILE* f, const uint8_t* p, size_t n, const ccsheetsrc& src, const chropts& o, chrchar& c) {
     ccsheetbuilder b(src, o);
-    b.begin();
-    b.fill(src.img->height);
+    direct d{b, nullptr};
+    std::string why;
+    int st = ccreadpng(f, p, n, o.limit, ccpngrows{directhead, directroom, directrow, &d}, why);
+    if (d.failure) std::rethrow_exception(d.failure);
+    if (st > 0) ccthrow(st, src.png, why);
+    b.end();
     c = std::move(b.character());
 }

@@ -3,13 +3,17 @@
 #include <cerrno>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 #include "ccase.h"
+#include "cccores.h"
 #include "ccpal.h"
 #include "ccsheet.h"
 #include "chr/chrcodec.h"
@@ -59,26 +63,44 @@ struct pngfile {
 
 namespace {
 
-// The sheet is read on this thread; on a second one, as rows come in, the
-// frames are filled, encoded and written, so that the CHR file is nearly
-// done when the last row is read.
+// The sheet is read on this thread, each row put straight into the frames
+// that take it; on a second one, as frames are finished, they are encoded
+// and written, so that the CHR file is nearly done when the last row is
+// read.
 class pipeline {
 public:
     pipeline(ccsheetbuilder& b, const std::string& out) : b(b), out(out) {}
-    ~pipeline() { finish(false); }
-
-    ccpngwatch watch() { return ccpngwatch{onhead, onrows, this}; }
-    // After the read: ends the writer (given up unless ok) and rethrows
-    // what stopped it.
-    void finish(bool ok) {
+    ~pipeline() {
         {
             std::lock_guard<std::mutex> l(m);
+            lost = !ended;
+        }
+        cv.notify_all();
+        if (writer.joinable()) writer.join();
+    }
+
+    ccpngrows rows() { return ccpngrows{onhead, onroom, onrow, this}; }
+    // After the read: the last frames, then ends the writer (given up
+    // unless ok) and rethrows what stopped it.
+    void finish(bool ok) {
+        if (ok) {
+            try {
+                b.end();
+            } catch (...) {
+                failure = std::current_exception();
+                ok = false;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> l(m);
+            if (ok) filled = b.filled();
             (ok ? ended : lost) = true;
         }
         cv.notify_all();
         if (writer.joinable()) writer.join();
+        if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
         if (!ok) return;
-        if (failure) std::rethrow_exception(failure);
+        if (nomemory) throw std::bad_alloc();
         if (written != 0)
             ccthrow(ccoutput, out, "cannot be written" + (writeerr ? ": " + ccerrno(writeerr) : std::string()));
     }
@@ -86,11 +108,14 @@ public:
     std::exception_ptr failure;
 
 private:
-    static bool onhead(void* ctx, const ccimage&) {
+    static bool onhead(void* ctx, const ccpnginfo& info, int* want) {
         auto* p = static_cast<pipeline*>(ctx);
         try {
-            p->b.begin();
-            p->needs.store(p->b.needs(), std::memory_order_release);
+            p->b.begin(info);
+            *want = p->b.rowsneeded();
+            // The pixels come through the pieces (and may yet move).
+            p->view = chrviewof(p->b.character());
+            p->view.pix = nullptr;
             p->writer = std::thread([p] { p->write(); });
         } catch (...) {
             p->failure = std::current_exception();
@@ -98,91 +123,134 @@ private:
         }
         return true;
     }
-    // The writer is woken only when the rows its next frame needs are in.
-    static bool onrows(void* ctx, int n) {
+    static uint8_t* onroom(void* ctx, size_t size, size_t stride) {
+        return static_cast<pipeline*>(ctx)->b.room(size, stride);
+    }
+    // The writer is woken only when more frames are final.
+    static bool onrow(void* ctx, int y, const uint8_t* px) {
         auto* p = static_cast<pipeline*>(ctx);
-        if (n < p->needs.load(std::memory_order_acquire)) return !p->stopped.load(std::memory_order_acquire);
-        {
-            std::lock_guard<std::mutex> l(p->m);
-            p->rows = n;
+        try {
+            p->b.row(y, px);
+        } catch (...) {
+            p->failure = std::current_exception();
+            return false;
         }
-        p->cv.notify_all();
-        return !p->stopped.load(std::memory_order_acquire);
+        const size_t now = p->b.filled();
+        if (now > p->told) {
+            p->told = now;
+            {
+                std::lock_guard<std::mutex> l(p->m);
+                p->filled = p->b.filled();
+            }
+            p->cv.notify_all();
+        }
+        return true;
     }
     void write() {
         errno = 0;
-        written = chrwritestream(out.c_str(), chrviewof(b.character()), nextpiece, this);
+        written = chrwritestream(out.c_str(), view, nextpiece, this);
         writeerr = errno;
     }
     static bool nextpiece(void* ctx, const uint8_t** data, size_t* n) {
-        return static_cast<pipeline*>(ctx)->piece(data, n);
-    }
-
-    // The next piece of the stream: the pixels filled since the last, up
-    // to where a pixel last differed from the one before it.
-    bool piece(const uint8_t** data, size_t* n) {
-        const chrchar& c = b.character();
-        const uint8_t* px = c.pix.get();
-        const size_t total = c.total();
-        for (;;) {
-            int have;
-            bool end;
-            {
-                std::unique_lock<std::mutex> l(m);
-                cv.wait(l, [&] { return rows > seen || ended || lost; });
-                if (lost) return false;
-                have = rows;
-                end = ended;
-            }
-            seen = have;
-            size_t filled;
-            try {
-                filled = b.fill(have);
-            } catch (...) {
-                failure = std::current_exception();
-                stopped.store(true, std::memory_order_release);
-                return false;
-            }
-            needs.store(b.needs(), std::memory_order_release);
-            for (size_t i = filled; i > scanned && i > 1; --i)
-                if (px[i - 1] != px[i - 2]) {
-                    cut = i - 1;
-                    break;
-                }
-            scanned = filled;
-            size_t upto = end && filled == total ? total : cut;
-            if (upto > done) {
-                size_t want = chrstreammax(upto - done);
-                if (want > bufsize) {
-                    buf.reset(new uint8_t[want]);
-                    bufsize = want;
-                }
-                *n = chrencode(px + done, upto - done, buf.get());
-                *data = buf.get();
-                done = upto;
-                return true;
-            }
-            if (end && filled == total) {
-                *n = 0;
-                return true;
-            }
-            if (end) return false;  // frames below the last row: cannot be
+        auto* p = static_cast<pipeline*>(ctx);
+        try {
+            return p->piece(data, n);
+        } catch (const std::bad_alloc&) {
+            p->nomemory = true;
+            return false;
         }
     }
 
+    // The next piece of the stream. The pixels final since the last pieces
+    // are cut, where a pixel differs from the one before it, into up to
+    // kBatch parts of about kPiece, encoded at once on the idle cores.
+    bool piece(const uint8_t** data, size_t* n) {
+        if (!ready.empty()) return hand(data, n);
+        const size_t total = b.character().total();
+        size_t waitfor = done;
+        for (;;) {
+            size_t have;
+            bool end;
+            {
+                std::unique_lock<std::mutex> l(m);
+                cv.wait(l, [&] { return filled > waitfor || ended || lost; });
+                if (lost) return false;
+                have = filled;
+                end = ended;
+            }
+            if (end && done == total) {
+                *n = 0;
+                return true;
+            }
+            if (end && have != total) return false;  // cannot be: all is in at the end
+            // Where the pixels are once the rows come (the reader may have
+            // moved them before).
+            const uint8_t* px = b.character().pix.get();
+            // A cut at c needs px[c] final, or c at the end.
+            const size_t last = have == total ? total : have - 1;
+            auto cutat = [&](size_t c) { return c == total || px[c - 1] != px[c]; };
+            std::vector<size_t> cuts;
+            for (size_t from = done; cuts.size() < kBatch;) {
+                size_t cut = 0;
+                const size_t hi = std::min(from + kPiece, last);
+                for (size_t c = hi; !cut && c > from; --c)
+                    if (cutat(c)) cut = c;
+                for (size_t c = hi + 1; !cut && c <= last; ++c)
+                    if (cutat(c)) cut = c;
+                if (!cut) break;
+                cuts.push_back(cut);
+                from = cut;
+            }
+            if (cuts.empty()) {
+                waitfor = have;  // one run, going on past what is in
+                continue;
+            }
+            std::vector<encoded> parts(cuts.size());
+            std::atomic<bool> ok{true};
+            ccshare(cuts.size(), [&](size_t i) {
+                const size_t from = i ? cuts[i - 1] : done;
+                // Not filled first: only what is written is ever touched.
+                parts[i].data.reset(new (std::nothrow) uint8_t[chrstreammax(cuts[i] - from)]);
+                if (parts[i].data)
+                    parts[i].size = chrencode(px + from, cuts[i] - from, parts[i].data.get());
+                else
+                    ok = false;
+            });
+            if (!ok) throw std::bad_alloc();
+            for (auto& p : parts) ready.push_back(std::move(p));
+            done = cuts.back();
+            return hand(data, n);
+        }
+    }
+    bool hand(const uint8_t** data, size_t* n) {
+        current = std::move(ready.front());
+        ready.pop_front();
+        *data = current.data.get();
+        *n = current.size;
+        return true;
+    }
+
+    // Pieces of about 1 MB of pixels, at most 16 at once: what is encoded
+    // and not yet written stays small.
+    static constexpr size_t kPiece = size_t(1) << 20, kBatch = 16;
     ccsheetbuilder& b;
     std::string out;
     std::thread writer;
+    chrview view{};
     std::mutex m;
     std::condition_variable cv;
-    int rows = 0, seen = 0;
+    size_t filled = 0;  // pixels final, under m
+    size_t told = 0;    // the reader's last word on them
     bool ended = false, lost = false;
-    std::atomic<bool> stopped{false};
-    std::atomic<int> needs{0};
-    size_t scanned = 0, cut = 0, done = 0;
-    std::unique_ptr<uint8_t[]> buf;  // the piece, encoded
-    size_t bufsize = 0;
+    size_t done = 0;  // pixels encoded
+    struct encoded {
+        std::unique_ptr<uint8_t[]> data;
+        size_t size = 0;
+    };
+    std::deque<encoded> ready;  // pieces encoded, not yet written
+    encoded current;            // the piece being written
     int written = 1, writeerr = 0;
+    bool nomemory = false;  // the writer ran out of memory
 };
 
 }  // namespace
@@ -202,13 +270,14 @@ void cmdchr(const std::string& in, const std::string& out, const chropts& o) {
     uint8_t rgb[768] = {};
     ccloadpalette(o.palette, rgb);
 
-    ccimage img;
-    ccsheetsrc src{&img, o.cellw ? nullptr : &desc, rgb, o.base.empty() ? nullptr : &base, in, jsonpath};
+    ccsheetsrc src{o.cellw ? nullptr : &desc, rgb, o.base.empty() ? nullptr : &base, in, jsonpath};
     ccsheetbuilder b(src, o);
     pipeline p(b, out);
-    ccpngwatch w = p.watch();
     std::string why;
-    int st = ccreadpng(file.f, nullptr, 0, img, o.limit, why, &w);
-    if (st > 0) ccthrow(st, in, why);
-    p.finish(true);
+    int st = ccreadpng(file.f, nullptr, 0, o.limit, p.rows(), why);
+    if (st > 0) {
+        p.finish(false);
+        ccthrow(st, in, why);
+    }
+    p.finish(st == 0);
 }

@@ -15,7 +15,7 @@ struct sheetrows {
 
 // Row y of the sheet: for each column the frame's row, each pixel
 // repeated scale times; cells behind the last frame are index 0.
-void sheetrow(void* ctx, int y, uint8_t* row) {
+void sheetrow(const void* ctx, int y, uint8_t* row) {
     const sheetrows& r = *static_cast<const sheetrows*>(ctx);
     const chrchar& c = *r.c;
     const int s = r.l.scale, step = r.l.fh + r.l.spacing, inner = y - r.l.margin;

@@ -57,6 +57,7 @@ struct chropts {
     std::string base;             // --base OLD.CHR
     std::string palette;
     bool nearest = false;
+    bool keepindices = false;  // an indexed sheet's indices as they are
     // Largest image, and largest character, read (pixels): a guard for
     // damaged headers; above every character the editor loads.
     size_t limit = size_t(1) << 28;

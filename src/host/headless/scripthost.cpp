@@ -93,6 +93,22 @@ void ScriptHost::wait_key() {
     }
 }
 
+void ScriptHost::idle(uint64_t until) {
+    clock_reads_ = 0;
+    if (used_up() || until <= clock_ || machine_->pending() != 0) return;
+    const Step& st = script_.steps[pos_];
+    if (st.op != Op::Wait) return;
+    const uint64_t units = (until - clock_ + kUnit - 1) / kUnit;
+    const uint32_t n = uint32_t(std::min<uint64_t>(units, st.units - waited_));
+    clock_ += uint64_t(n) * kUnit;
+    since_quiet_ = 0;
+    waited_ += n;
+    if (waited_ >= st.units) {
+        waited_ = 0;
+        ++pos_;
+    }
+}
+
 uint64_t ScriptHost::clock_reading() {
     // A loop that waits on the clock alone never polls: let time pass for
     // it, inside a wait out of that wait.

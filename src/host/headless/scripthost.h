@@ -34,6 +34,9 @@ public:
     void poll() override;
     void wait_key() override;
     uint64_t ticks() override { return clock_reading(); }
+    // Inside a wait of the script, with the input before it taken, the
+    // clock jumps to `until` (at most to the wait's end).
+    void idle(uint64_t until) override;
 
     size_t position() const { return pos_; }
     bool used_up() const { return pos_ >= script_.steps.size(); }

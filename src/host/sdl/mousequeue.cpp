@@ -35,6 +35,7 @@ void MouseQueue::release_all() {
 
 void MouseQueue::add(const MouseState& s) {
     last_ = s;
+    ++made_;
     if (q_.size() >= kCap) {
         auto victim = q_.begin();
         for (auto it = q_.begin(); it != q_.end(); ++it)
@@ -45,6 +46,7 @@ void MouseQueue::add(const MouseState& s) {
         // Every entry holds a whole state, so dropping one loses only that
         // step; button changes go last.
         q_.erase(victim);
+        ++gone_;
     }
     q_.push_back(s);
 }
@@ -53,6 +55,7 @@ bool MouseQueue::take(MouseState& s) {
     if (q_.empty()) return false;
     s = q_.front();
     q_.pop_front();
+    ++gone_;
     return true;
 }
 

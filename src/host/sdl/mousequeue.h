@@ -3,6 +3,7 @@
 // program. Full, it drops the oldest motion before any button change.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 
 namespace sdlhost {
@@ -25,11 +26,15 @@ public:
     bool empty() const { return q_.empty(); }
     std::size_t size() const { return q_.size(); }
     const MouseState& last() const { return last_; }
+    // States made so far, and of them those taken or dropped.
+    uint64_t made() const { return made_; }
+    uint64_t gone() const { return gone_; }
 
 private:
     void add(const MouseState& s);
     std::deque<MouseState> q_;
     MouseState last_;  // the newest state made
+    uint64_t made_ = 0, gone_ = 0;
 };
 
 }  // namespace sdlhost

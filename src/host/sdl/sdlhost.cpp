@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace sdlhost {
 
@@ -81,6 +82,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& opts, host::Machine& m
 
 SdlHost::~SdlHost() {
     if (g_exiting) return;
+    xout_.release();
     if (tex_) SDL_DestroyTexture(tex_);
     if (ren_) SDL_DestroyRenderer(ren_);
     if (win_) SDL_DestroyWindow(win_);
@@ -98,6 +100,7 @@ bool SdlHost::create_window() {
     ren_ = SDL_CreateRenderer(win_, -1, 0);
     if (!ren_) return false;
     display_.attach(win_);
+    xout_.attach(win_);
     // The program draws its own pointer.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisplayMode dm;
@@ -109,7 +112,7 @@ bool SdlHost::create_window() {
 
 void SdlHost::window_size_for(int pic_w, int pic_h, int& w, int& h) const {
     int bw, bh;
-    base_size(pic_w, pic_h, bw, bh);
+    base_size(pic_w, pic_h, bw, bh, aspect());
     int s = opts_.scale;
     if (s <= 0) {
         // The largest scale that fits the desktop, leaving room for a frame.
@@ -142,12 +145,22 @@ bool SdlHost::wait_until(int64_t deadline) {
             continue;  // the frame is due
         }
         ++waits_;
-        bool stirred = display_.wait(int((until - now + 999999) / 1000000));
+        const int64_t ms = std::min<int64_t>((until - now + 999999) / 1000000, kMaxWaitMs);
+        bool stirred = display_.wait(int(ms));
         now = now_ns();
         if (stirred && display_.direct()) sdl_pump(now);
         last_pump_ns_ = now;
         if (stirred) return pump();
     }
+}
+
+void SdlHost::idle(uint64_t until) {
+    since_hint_ = 0;
+    clock_reads_ = 0;
+    polls_since_clock_ = 0;
+    idle_turns_ = 0;
+    if (!mice_.empty() || !held_keys_.empty() || m_.pending() != 0) return;  // input not taken yet
+    wait_until(until == pc::kNoDeadline ? std::numeric_limits<int64_t>::max() : ns_at_ticks(until));
 }
 
 uint64_t SdlHost::ticks() {
@@ -158,6 +171,10 @@ uint64_t SdlHost::ticks() {
     // waits too. Either way it reads the clock as it is when the wait ends.
     bool waiting = polls_since_clock_ > 0 && !busy_since_clock_ && ++idle_turns_ > kTurns;
     if (++clock_reads_ > kClockSpin) waiting = true;
+    if (since_hint_ < kHintReach) {
+        ++since_hint_;
+        waiting = false;
+    }
     if (busy_since_clock_) idle_turns_ = 0;
     polls_since_clock_ = 0;
     busy_since_clock_ = false;
@@ -175,12 +192,17 @@ void SdlHost::poll() {
     clock_reads_ = 0;
     bool input = pump();
     if (deliver_mouse()) input = true;
+    release_keys(false);
     maybe_present(false);
     // Mouse states still queued keep the program busy for the reads that
     // take them, but not a program that has stopped reading the mouse.
     stalled_ = input ? 0 : stalled_ + 1;
     bool busy = input || (!mice_.empty() && stalled_ <= 4);
     busy_since_clock_ = busy_since_clock_ || busy;
+    if (since_hint_ < kHintReach) {
+        ++since_hint_;
+        return;
+    }
     if (busy || ++polls_since_clock_ <= kPollsAlone) return;
     // Polls without the clock: the program waits for input. Until the
     // clock's next unit while it still reads the clock now and then.
@@ -193,6 +215,7 @@ void SdlHost::wait_key() {
     keys_pushed_ = false;
     for (;;) {
         pump();
+        release_keys(true);
         bool delivered = deliver_mouse();
         maybe_present(false);
         if (keys_pushed_) return;
@@ -208,8 +231,18 @@ bool SdlHost::deliver_mouse() {
 }
 
 void SdlHost::push(const std::vector<int>& codes) {
-    for (int c : codes) m_.key(c);
-    if (!codes.empty()) keys_pushed_ = true;
+    if (codes.empty()) return;
+    held_keys_.push_back({mice_.made(), codes});
+    release_keys(false);
+}
+
+// now: the program waits for a key and reads no mouse meanwhile.
+void SdlHost::release_keys(bool now) {
+    while (!held_keys_.empty() && (now || (mice_.gone() >= held_keys_.front().after && m_.mouse_taken()))) {
+        for (int c : held_keys_.front().codes) m_.key(c);
+        held_keys_.pop_front();
+        keys_pushed_ = true;
+    }
 }
 
 }  // namespace sdlhost

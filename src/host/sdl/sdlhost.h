@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "host/sdl/keymap.h"
 #include "host/sdl/mousequeue.h"
 #include "host/sdl/viewmap.h"
+#include "host/sdl/x11present.h"
 #include "pc/host.h"
 
 namespace sdlhost {
@@ -28,6 +30,8 @@ public:
     void poll() override;
     void wait_key() override;
     uint64_t ticks() override;
+    // Sleeps in the display's event wait until input or `until`.
+    void idle(uint64_t until) override;
 
     // Draws the picture into the renderer without presenting (tests read
     // it back from the renderer).
@@ -40,6 +44,7 @@ public:
     uint64_t waits() const { return waits_; }  // times the host gave the processor away
     bool fullscreen() const { return fullscreen_; }
     DriverPos map(int wx, int wy) const;
+    Aspect aspect() const { return opts_.square ? Aspect::square : Aspect::crt; }
 
 private:
     SdlHost(const HostOptions& opts, host::Machine& m);
@@ -55,12 +60,15 @@ private:
     int64_t next_unit_ns() const;
     void maybe_present(bool waiting);
     void present_now();
+    void show();   // what draw made reaches the screen
     bool fetch();  // scans the picture; true if it changed
     void draw();
+    void scale(const Rect& out);  // output rectangle of the view from the picture
     void follow_mode(int w, int h);
     void toggle_fullscreen();
     void window_size_for(int pic_w, int pic_h, int& w, int& h) const;
     void push(const std::vector<int>& codes);
+    void release_keys(bool now);
     int64_t now_ns() const;
 
     HostOptions opts_;
@@ -80,7 +88,9 @@ private:
     bool scaled_ok_ = false;
     View view_;
     int scaled_w_ = 0, scaled_h_ = 0;
-    int row0_ = 0, row1_ = -1;  // picture rows changed since last scaled
+    std::vector<Rect> changed_;  // picture rectangles changed since last drawn
+    bool whole_ = true;          // all of it: a new mode, or the first picture
+    X11Present xout_;
 
     KeyTranslator keys_;
     MouseQueue mice_;
@@ -88,6 +98,13 @@ private:
     uint8_t flags_ = 0;
     bool insert_ = false;
     bool keys_pushed_ = false;
+    // Key codes wait until the mouse states made before them are taken, so
+    // that a key (the quit of a window close, say) never overtakes them.
+    struct HeldKeys {
+        uint64_t after = 0;  // mice_.made() when the keys came
+        std::vector<int> codes;
+    };
+    std::deque<HeldKeys> held_keys_;
     unsigned stalled_ = 0;  // polls in a row that changed nothing
 
     uint64_t shown_serial_ = ~uint64_t(0);
@@ -117,12 +134,18 @@ private:
     // read the clock in the last kQuietNs.
     static constexpr unsigned kTurns = 8, kPollsAlone = 8, kClockSpin = 64;
     static constexpr int64_t kLongWaitNs = 100000000;
-    unsigned polls_since_clock_ = 0;  // polls since the program last read the clock
-    bool busy_since_clock_ = false;   // and one of them found something
-    unsigned idle_turns_ = 0;         // turns that found nothing since the last wait
-    unsigned clock_reads_ = 0;        // clock reads since the last poll
+    static constexpr int64_t kMaxWaitMs = 3600000;  // one look at the display an hour at least
+    unsigned polls_since_clock_ = 0;                // polls since the program last read the clock
+    bool busy_since_clock_ = false;                 // and one of them found something
+    unsigned idle_turns_ = 0;                       // turns that found nothing since the last wait
+    unsigned clock_reads_ = 0;                      // clock reads since the last poll
     int64_t last_clock_ns_ = -(int64_t(1) << 40);
     uint64_t waits_ = 0;
+    // A program that says when it is next due (idle) is taken at its word:
+    // for kHintReach polls and clock reads after such a hint, the guesses
+    // above make no waits of their own.
+    static constexpr unsigned kHintReach = 256;
+    unsigned since_hint_ = kHintReach;
 
     std::chrono::steady_clock::time_point start_;
 };

@@ -20,7 +20,7 @@ DriverPos SdlHost::map(int wx, int wy) const {
         ow = ww;
         oh = wh;
     }
-    return map_point(wx, wy, ww, wh, ow, oh, pic_w_, pic_h_);
+    return map_point(wx, wy, ww, wh, ow, oh, pic_w_, pic_h_, aspect());
 }
 
 bool SdlHost::pump() {

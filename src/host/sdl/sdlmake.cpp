@@ -13,6 +13,7 @@ public:
     void poll() override { host_->poll(); }
     void wait_key() override { host_->wait_key(); }
     uint64_t ticks() override { return host_->ticks(); }
+    void idle(uint64_t until) override { host_->idle(until); }
 
 private:
     std::unique_ptr<host::Machine> machine_ = host::pc_machine();

@@ -1,11 +1,39 @@
 // The picture in the window: scaled by the same mapping the mouse uses,
-// shown only when it changed and at most once a display frame.
+// shown only when it changed and at most once a display frame, and then
+// only the rectangles that changed (the whole picture after a new mode, a
+// resize or an expose).
 #include "host/sdl/sdlhost.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace sdlhost {
+
+namespace {
+
+// Rows of one changed band may be this far apart; more bands than kBands
+// become one.
+constexpr int kGap = 4;
+constexpr std::size_t kBands = 16;
+
+struct Span {
+    int first = 0, last = -1;
+};
+
+// The output pixels showing picture pixels `pic` through a mapping that
+// never goes back; first > last when none does.
+Span span(const std::vector<int>& m, Span pic) {
+    return {int(std::lower_bound(m.begin(), m.end(), pic.first) - m.begin()),
+            int(std::upper_bound(m.begin(), m.end(), pic.last) - m.begin()) - 1};
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
 
 void SdlHost::maybe_present(bool waiting) {
     if (m_.serial() == shown_serial_ && !dirty_) {
@@ -25,14 +53,19 @@ void SdlHost::maybe_present(bool waiting) {
     changed_ns_ = -1;
     if (!fetch() && !dirty_) return;
     draw();
-    SDL_RenderPresent(ren_);
-    last_present_ns_ = now_ns();
-    ++presents_;
+    show();
 }
 
 void SdlHost::present_now() {
     render();
-    SDL_RenderPresent(ren_);
+    show();
+}
+
+void SdlHost::show() {
+    if (xout_.ready())
+        xout_.flush();
+    else
+        SDL_RenderPresent(ren_);
     last_present_ns_ = now_ns();
     ++presents_;
 }
@@ -53,19 +86,31 @@ bool SdlHost::fetch() {
     frame_w_ = w;
     frame_h_ = h;
     if (!had || w != pw || h != ph) {
-        row0_ = 0;
-        row1_ = h - 1;
+        whole_ = true;
         return true;
     }
-    // The rows that changed, so that only they are scaled again.
-    const std::size_t n = std::size_t(w) * 4;
-    auto row = [&](const std::vector<uint32_t>& v, int y) { return v.data() + std::size_t(y) * std::size_t(w); };
-    int y0 = 0, y1 = h - 1;
-    while (y0 < h && std::memcmp(row(pic_, y0), row(prev_, y0), n) == 0) ++y0;
-    if (y0 == h) return false;
-    while (y1 > y0 && std::memcmp(row(pic_, y1), row(prev_, y1), n) == 0) --y1;
-    row0_ = std::min(row0_, y0);
-    row1_ = std::max(row1_, y1);
+    // The bands of rows that changed, each with the columns that changed.
+    const std::size_t n = std::size_t(w);
+    std::size_t before = changed_.size();
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* a = pic_.data() + std::size_t(y) * n;
+        const uint32_t* b = prev_.data() + std::size_t(y) * n;
+        if (std::memcmp(a, b, n * 4) == 0) continue;
+        int x0 = 0, x1 = w - 1;
+        while (a[x0] == b[x0]) ++x0;
+        while (a[x1] == b[x1]) --x1;
+        Rect r{x0, y, x1 - x0 + 1, 1};
+        if (changed_.size() > before && y - (changed_.back().y + changed_.back().h) < kGap)
+            changed_.back() = unite(changed_.back(), r);
+        else
+            changed_.push_back(r);
+    }
+    if (changed_.size() == before) return false;
+    if (changed_.size() > kBands) {
+        Rect all = changed_.front();
+        for (const Rect& r : changed_) all = unite(all, r);
+        changed_.assign(1, all);
+    }
     return true;
 }
 
@@ -85,22 +130,49 @@ void SdlHost::follow_mode(int w, int h) {
     if (!first || cw != ww || ch != wh) SDL_SetWindowSize(win_, ww, wh);
 }
 
+void SdlHost::scale(const Rect& out) {
+    const int w = frame_w_, dw = view_.dw;
+    for (int y = out.y; y < out.y + out.h; ++y) {
+        uint32_t* dst = scaled_.data() + std::size_t(y) * std::size_t(dw) + out.x;
+        if (y > out.y && row_[std::size_t(y)] == row_[std::size_t(y) - 1]) {
+            std::memcpy(dst, dst - dw, std::size_t(out.w) * 4);  // the same picture row again
+            continue;
+        }
+        const uint32_t* src = pic_.data() + std::size_t(row_[std::size_t(y)]) * std::size_t(w);
+        const int* col = col_.data() + out.x;
+        for (int x = 0; x < out.w; ++x) dst[x] = src[col[x]];
+    }
+}
+
 void SdlHost::draw() {
+    bool whole = dirty_ || whole_;
     dirty_ = false;
-    SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
-    SDL_RenderClear(ren_);
+    whole_ = false;
+    std::vector<Rect> changed;
+    changed.swap(changed_);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(ren_, &ow, &oh);
+    const bool x11 = xout_.ready();
+    if (!x11) {
+        SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
+        SDL_RenderClear(ren_);
+    }
     if (!graphics_) {
         scaled_ok_ = false;
+        if (x11) xout_.black({0, 0, ow, oh});
         return;
     }
     const int w = frame_w_, h = frame_h_;
     follow_mode(w, h);
+    if (dirty_) {  // the window follows the new mode
+        whole = true;
+        dirty_ = false;
+        SDL_GetRendererOutputSize(ren_, &ow, &oh);
+    }
 
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(ren_, &ow, &oh);
-    View v = fit_view(ow, oh, w, h);
+    View v = fit_view(ow, oh, w, h, aspect());
     if (v.dw <= 0 || v.dh <= 0) return;
-    if (!tex_ || tex_w_ != v.dw || tex_h_ != v.dh) {
+    if (!x11 && (!tex_ || tex_w_ != v.dw || tex_h_ != v.dh)) {
         if (tex_) SDL_DestroyTexture(tex_);
         tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, v.dw, v.dh);
         scaled_ok_ = false;
@@ -108,7 +180,8 @@ void SdlHost::draw() {
         tex_w_ = v.dw;
         tex_h_ = v.dh;
     }
-    if (!scaled_ok_ || v.dx != view_.dx || v.dy != view_.dy || scaled_w_ != w || scaled_h_ != h) {
+    if (!scaled_ok_ || v.dx != view_.dx || v.dy != view_.dy || v.dw != view_.dw || v.dh != view_.dh || scaled_w_ != w ||
+        scaled_h_ != h) {
         view_ = v;
         scaled_w_ = w;
         scaled_h_ = h;
@@ -117,29 +190,37 @@ void SdlHost::draw() {
         for (int x = 0; x < v.dw; ++x) col_[std::size_t(x)] = sample(v.dx + x, v.dx, v.dw, w);
         for (int y = 0; y < v.dh; ++y) row_[std::size_t(y)] = sample(v.dy + y, v.dy, v.dh, h);
         scaled_.assign(std::size_t(v.dw) * std::size_t(v.dh), 0);
-        row0_ = 0;
-        row1_ = h - 1;
+        whole = true;
     }
-    // Output rows showing the changed picture rows (row_ only grows).
-    int y0 = 0, y1 = v.dh - 1;
-    while (y0 < v.dh && row_[std::size_t(y0)] < row0_) ++y0;
-    while (y1 >= y0 && row_[std::size_t(y1)] > row1_) --y1;
-    for (int y = y0; y <= y1; ++y) {
-        uint32_t* dst = scaled_.data() + std::size_t(y) * std::size_t(v.dw);
-        if (y > y0 && row_[std::size_t(y)] == row_[std::size_t(y) - 1]) {
-            std::memcpy(dst, dst - v.dw, std::size_t(v.dw) * 4);  // the same picture row again
-            continue;
+    // The output rectangles of what changed, scaled again.
+    std::vector<Rect> out;
+    if (whole) {
+        out.push_back({0, 0, v.dw, v.dh});
+    } else {
+        for (const Rect& r : changed) {
+            const Span cols = span(col_, {r.x, r.x + r.w - 1}), rows = span(row_, {r.y, r.y + r.h - 1});
+            const Rect o{cols.first, rows.first, cols.last - cols.first + 1, rows.last - rows.first + 1};
+            if (o.w > 0 && o.h > 0) out.push_back(o);
         }
-        const uint32_t* src = pic_.data() + std::size_t(row_[std::size_t(y)]) * std::size_t(w);
-        for (int x = 0; x < v.dw; ++x) dst[x] = src[col_[std::size_t(x)]];
     }
-    if (y1 >= y0) {
-        SDL_Rect band{0, y0, v.dw, y1 - y0 + 1};
-        if (SDL_UpdateTexture(tex_, &band, scaled_.data() + std::size_t(y0) * std::size_t(v.dw), v.dw * 4) != 0) return;
-    }
+    for (const Rect& o : out) scale(o);
     scaled_ok_ = true;
-    row0_ = h;
-    row1_ = -1;
+    if (x11) {
+        xout_.image(scaled_.data(), {v.dx, v.dy, v.dw, v.dh});
+        if (whole) {  // the bars around the picture
+            xout_.black({0, 0, ow, v.dy});
+            xout_.black({0, v.dy + v.dh, ow, oh - v.dy - v.dh});
+            xout_.black({0, v.dy, v.dx, v.dh});
+            xout_.black({v.dx + v.dw, v.dy, ow - v.dx - v.dw, v.dh});
+        }
+        for (const Rect& o : out) xout_.put(o);
+        return;
+    }
+    for (const Rect& o : out) {
+        SDL_Rect r{o.x, o.y, o.w, o.h};
+        const uint32_t* first = scaled_.data() + std::size_t(o.y) * std::size_t(v.dw) + o.x;
+        if (SDL_UpdateTexture(tex_, &r, first, v.dw * 4) != 0) return;
+    }
     SDL_Rect dst{v.dx, v.dy, v.dw, v.dh};
     SDL_RenderCopy(ren_, tex_, nullptr, &dst);
 }

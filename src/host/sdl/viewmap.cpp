@@ -4,15 +4,15 @@
 
 namespace sdlhost {
 
-void base_size(int pic_w, int pic_h, int& base_w, int& base_h) {
+void base_size(int pic_w, int pic_h, int& base_w, int& base_h, Aspect aspect) {
     base_w = pic_w;
-    base_h = (pic_w == 320 && pic_h == 200) ? 240 : pic_h;
+    base_h = (aspect == Aspect::crt && pic_w == 320 && pic_h == 200) ? 240 : pic_h;
 }
 
-View fit_view(int out_w, int out_h, int pic_w, int pic_h) {
+View fit_view(int out_w, int out_h, int pic_w, int pic_h, Aspect aspect) {
     View v;
     int bw, bh;
-    base_size(pic_w, pic_h, bw, bh);
+    base_size(pic_w, pic_h, bw, bh, aspect);
     if (out_w <= 0 || out_h <= 0 || bw <= 0 || bh <= 0) return v;
     int s = std::min(out_w / bw, out_h / bh);
     if (s >= 1) {
@@ -43,8 +43,8 @@ int point_to_pixel(int point, int win_len, int out_len) {
     return static_cast<int>((static_cast<long long>(point) * 2 + 1) * out_len / (2LL * win_len));
 }
 
-DriverPos map_point(int wx, int wy, int win_w, int win_h, int out_w, int out_h, int pic_w, int pic_h) {
-    View v = fit_view(out_w, out_h, pic_w, pic_h);
+DriverPos map_point(int wx, int wy, int win_w, int win_h, int out_w, int out_h, int pic_w, int pic_h, Aspect aspect) {
+    View v = fit_view(out_w, out_h, pic_w, pic_h, aspect);
     int px = point_to_pixel(wx, win_w, out_w);
     int py = point_to_pixel(wy, win_h, out_h);
     DriverPos d;

@@ -184,6 +184,38 @@ TEST_F(SdlHostTest, PressAndReleaseInOneBatchIsSeenWithTheButtonDown) {
     EXPECT_EQ(rec.mice.back().buttons, 0u);
 }
 
+// A window closed right after a stroke: the quit question comes after
+// every mouse state of the stroke, never while they are still queued (the
+// program would ask it with a stale button and pointer). Keys typed during
+// a drag likewise.
+TEST_F(SdlHostTest, KeysNeverOvertakeTheMouseStatesBeforeThem) {
+    open();
+    button(wx(110), wy(10), SDL_BUTTON_LEFT, true);
+    motion(wx(120), wy(10), SDL_BUTTON_LMASK);
+    text("a");
+    motion(wx(130), wy(12), SDL_BUTTON_LMASK);
+    button(wx(130), wy(12), SDL_BUTTON_LEFT, false);
+    motion(wx(319), wy(0), 0);
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    push(q);
+    std::vector<std::size_t> keys_at;  // mouse states delivered when each key code came
+    for (int i = 0; i < 12; ++i) {
+        host->poll();
+        while (keys_at.size() < rec.keys.size()) keys_at.push_back(rec.mice.size());
+    }
+    ASSERT_EQ(rec.keys, (V{'a', 0, 68}));
+    ASSERT_EQ(rec.mice.size(), 5u);
+    EXPECT_EQ(keys_at, (std::vector<std::size_t>{2, 5, 5}));
+    // A program waiting for a key gets it at once, mouse states or not.
+    rec.keys.clear();
+    motion(wx(1), wy(1), 0);
+    motion(wx(2), wy(2), 0);
+    push(q);
+    host->wait_key();
+    EXPECT_EQ(rec.keys, (V{0, 68}));
+}
+
 TEST_F(SdlHostTest, RightButtonAndBoth) {
     open();
     button(wx(5), wy(5), SDL_BUTTON_RIGHT, true);

@@ -8,17 +8,18 @@ namespace {
 
 struct Case {
     int pic_w, pic_h, win_w, win_h;
+    bool square = false;  // --aspect square
 };
 
 std::ostream& operator<<(std::ostream& o, const Case& c) {
-    return o << c.pic_w << "x" << c.pic_h << " in " << c.win_w << "x" << c.win_h;
+    return o << c.pic_w << "x" << c.pic_h << " in " << c.win_w << "x" << c.win_h << (c.square ? " square" : "");
 }
 
 class MappingTest : public SdlHostTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(MappingTest, EveryRowAndColumnMapsToThePixelDrawnThere) {
     const Case c = GetParam();
-    open(1, c.pic_w, c.pic_h);
+    open(1, c.pic_w, c.pic_h, c.square);
     SDL_SetWindowSize(host->window(), c.win_w, c.win_h);
     SDL_PumpEvents();
     int ow = 0, oh = 0;
@@ -31,7 +32,7 @@ TEST_P(MappingTest, EveryRowAndColumnMapsToThePixelDrawnThere) {
         << SDL_GetError();
     auto at = [&](int x, int y) { return px[std::size_t(y) * std::size_t(ow) + std::size_t(x)] & 0xFFFFFF; };
 
-    const sdlhost::View v = sdlhost::fit_view(ow, oh, c.pic_w, c.pic_h);
+    const sdlhost::View v = sdlhost::fit_view(ow, oh, c.pic_w, c.pic_h, host->aspect());
     const int mid_x = v.dx + v.dw / 2, mid_y = v.dy + v.dh / 2;
     std::set<int> cols, rows;
     for (int wx = 0; wx < ow; ++wx) {
@@ -72,8 +73,10 @@ INSTANTIATE_TEST_SUITE_P(Windows, MappingTest,
                          ::testing::Values(Case{320, 200, 960, 720}, Case{320, 240, 960, 720}, Case{640, 480, 640, 480},
                                            Case{320, 200, 1280, 720}, Case{320, 240, 1280, 720},
                                            Case{640, 480, 1280, 720}, Case{320, 200, 700, 700},
-                                           Case{320, 240, 700, 700}, Case{640, 480, 700, 700},
-                                           Case{320, 200, 200, 150}));
+                                           Case{320, 240, 700, 700}, Case{640, 480, 700, 700}, Case{320, 200, 200, 150},
+                                           Case{320, 200, 1280, 960, true}, Case{320, 200, 1280, 720, true},
+                                           Case{320, 200, 700, 700, true}, Case{640, 480, 1280, 960, true},
+                                           Case{320, 200, 200, 150, true}));
 
 TEST(ViewTest, ShapesAndLetterboxes) {
     struct Row {
@@ -94,6 +97,36 @@ TEST(ViewTest, ShapesAndLetterboxes) {
         EXPECT_EQ(v.dw, r.v.dw) << r.ow << "x" << r.oh;
         EXPECT_EQ(v.dh, r.v.dh) << r.ow << "x" << r.oh;
     }
+}
+
+TEST(ViewTest, SquarePixelsGiveEvenRows) {
+    struct Row {
+        int ow, oh, pw, ph;
+        sdlhost::View v;
+    } rows[] = {
+        {1280, 960, 320, 200, {0, 80, 1280, 800}},  // every row 4 pixels tall
+        {1600, 1200, 320, 200, {0, 100, 1600, 1000}}, {700, 700, 320, 200, {30, 150, 640, 400}},
+        {640, 480, 640, 480, {0, 0, 640, 480}},  // the other modes are square anyway
+        {200, 150, 320, 200, {0, 12, 200, 125}},
+    };
+    for (const Row& r : rows) {
+        sdlhost::View v = sdlhost::fit_view(r.ow, r.oh, r.pw, r.ph, sdlhost::Aspect::square);
+        EXPECT_EQ(v.dx, r.v.dx) << r.ow << "x" << r.oh;
+        EXPECT_EQ(v.dy, r.v.dy) << r.ow << "x" << r.oh;
+        EXPECT_EQ(v.dw, r.v.dw) << r.ow << "x" << r.oh;
+        EXPECT_EQ(v.dh, r.v.dh) << r.ow << "x" << r.oh;
+    }
+}
+
+TEST_F(SdlHostTest, SquarePixelsMakeTheWindowOfTheirShape) {
+    open(4, 320, 200, true);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(host->window(), &w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 800);
+    EXPECT_EQ(host->map(0, 799).dy, 199);
+    EXPECT_EQ(host->map(0, 4).dy, 1);
+    EXPECT_EQ(host->map(1279, 0).cx, 639);
 }
 
 TEST(ViewTest, HighDpiPointsLandOnTheirPixels) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "host/sdl/sdlhost.h"
@@ -20,7 +21,9 @@ struct Recorder : host::Machine {
     int w = 320, h = 200;
     bool graphics = true;
     uint64_t serial_ = 1;
-    uint32_t ink = 0;  // added to pixel (0, 0): a change that shows
+    uint32_t ink = 0;                                     // added to pixel (0, 0): a change that shows
+    uint32_t tint = 0;                                    // added to every pixel
+    std::vector<std::pair<std::size_t, uint32_t>> marks;  // pixels drawn over: index, colour
 
     // The program draws something new / rewrites what was there.
     void change() { ++ink, ++serial_; }
@@ -40,7 +43,9 @@ struct Recorder : host::Machine {
         rgb.resize(std::size_t(w) * std::size_t(h));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) rgb[std::size_t(y) * std::size_t(w) + std::size_t(x)] = code(x, y);
+        for (uint32_t& p : rgb) p += tint;
         rgb[0] += ink;
+        for (const auto& [i, c] : marks) rgb[i] = c;
         return true;
     }
     uint64_t serial() override { return serial_; }
@@ -56,13 +61,14 @@ protected:
     Recorder rec;
     std::unique_ptr<sdlhost::SdlHost> host;
 
-    void open(int scale = 2, int pic_w = 320, int pic_h = 200) {
+    void open(int scale = 2, int pic_w = 320, int pic_h = 200, bool square = false) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         rec.w = pic_w;
         rec.h = pic_h;
         HostOptions o;
         o.scale = scale;
+        o.square = square;
         host = sdlhost::SdlHost::open(o, rec);
         ASSERT_TRUE(host) << SDL_GetError();
         host->render();  // takes the picture's size

@@ -29,7 +29,9 @@ TEST_P(WindowTest, Scenario) { scenario(GetParam(), K2DEMO_BIN); }
 
 TEST_P(EditorWindowTest, Scenario) { scenario(GetParam(), K2CHR_BIN); }
 
-INSTANTIATE_TEST_SUITE_P(Editor, EditorWindowTest, ::testing::Values("editor-draw", "editor-zoom", "editor-close"));
+INSTANTIATE_TEST_SUITE_P(Editor, EditorWindowTest,
+                         ::testing::Values("editor-draw", "editor-zoom", "editor-close", "editor-close-wm",
+                                           "editor-refused"));
 
 INSTANTIATE_TEST_SUITE_P(Demo, WindowTest, ::testing::Values("click2", "click3", "keys", "resize", "sigterm"));
 

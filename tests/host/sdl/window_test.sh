@@ -8,6 +8,10 @@
 #   editor-draw     (k2chr) a palette pick, then a click colours the view's cell
 #   editor-zoom     (k2chr) the x key zooms in: a cell grows to 8 pixels
 #   editor-close    (k2chr) closing the window asks "Quit without saving?"
+#   editor-close-wm (k2chr) under openbox: the title bar's close button,
+#                   clicked 20 times right after strokes, asks every time
+#   editor-refused  (k2chr) a refused file, its output no terminal: the reason
+#                   in a message box until answered; on a terminal no box
 # Exit 0 passed, 1 failed, 77 skipped (never skipped with CI=true).
 # PROGRAM is the machine demo: it echoes the n-th key code as pixel (n, 0)
 # in that colour, a press at (x, y) as pixel (x, y) in colour 16 + buttons,
@@ -134,6 +138,22 @@ editor_paint() {  # pick palette colour 37, click frame pixel (0, 0)
     wait_for "$(wx 107)" "$(wy 1)" "$colour37"
 }
 picture_is_hex() { wait_for "$(wx "$1")" "$(wy "$2")" "$3"; }
+# ended_with STATUS: the program ends within 5 s, with STATUS.
+ended_with() {
+    local status=0
+    for _ in $(seq 50); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$ppid" 2>/dev/null && fail "still running 5 s later"
+    wait "$ppid" || status=$?
+    ppid=
+    [ "$status" = "$1" ] || fail "exit status $status: $(cat "$work/err")"
+}
+# The quit question asked by SIGTERM (what closing the window sends), and yes.
+quit_yes() {
+    kill -TERM "$ppid"
+    picture_is_hex 95 105 "$face"
+    xdotool key --delay 20 y
+    ended_with 0
+}
 
 case $scenario in
 editor-draw)
@@ -157,15 +177,95 @@ editor-close)
     picture_is_hex 83 60 "$(picture_hex 83 60)"
     xdotool key --delay 20 n
     picture_is_hex 95 105 000000                  # back in the editor
-    kill -TERM "$ppid"
-    picture_is_hex 95 105 "$face"
-    xdotool key --delay 20 y
-    status=0
-    for _ in $(seq 50); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
-    wait "$ppid" || status=$?
-    ppid=
-    [ "$status" = 0 ] || fail "exit status $status: $(cat "$work/err")"
+    quit_yes
     grep -q "K2 CHR graphic editor finished." "$work/out" || fail "no closing line: $(cat "$work/out")"
+    ;;
+editor-close-wm)
+    command -v openbox >/dev/null || unavailable "openbox is not installed (scripts/install-deps)"
+    # Its start-up command runs once it manages windows.
+    openbox --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
+    wmpid=$!
+    trap 'kill "$wmpid" 2>/dev/null; cleanup' EXIT
+    for _ in $(seq 100); do [ -e "$work/wm-ready" ] && break; sleep 0.1; done
+    [ -e "$work/wm-ready" ] || unavailable "openbox did not start: $(tail -n 3 "$work/openbox.log")"
+    # The close button: found once by clicking along the right end of the
+    # title bar of a throwaway window (the demo ends on a close).
+    demo=$(dirname "$prog")/k2demo
+    [ -x "$demo" ] || fail "no demo at $demo"
+    close_x=
+    "$demo" --scale 2 >/dev/null 2>&1 &
+    dpid=$!
+    dwin=$(timeout 10 xdotool search --sync --pid "$dpid" 2>/dev/null | head -n 1)
+    [ -n "$dwin" ] || fail "the demo showed no window"
+    root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
+    frame() {  # frame X Y W and the client's top: the window manager's frame of $1
+        local f=
+        for _ in $(seq 50); do
+            f=$(xwininfo -tree -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+            [ -n "$f" ] && [ "$f" != "$root" ] && break
+            sleep 0.1
+        done
+        [ "$f" != "$root" ] || fail "the window manager did not frame the window"
+        read -r fx fy fw < <(xwininfo -id "$f" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} END {print x, y, w}')
+        cy=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $4}')
+    }
+    frame "$dwin"
+    sleep 0.3
+    close_y=$(( (fy + cy) / 2 ))
+    for dx in $(seq 4 3 40); do
+        xdotool mousemove $(( fx + fw - dx )) "$close_y" sleep 0.1 click 1 sleep 0.3
+        if ! kill -0 "$dpid" 2>/dev/null; then close_x=$(( fw - dx )); break; fi
+    done
+    kill "$dpid" 2>/dev/null
+    wait "$dpid" 2>/dev/null
+    [ -n "$close_x" ] || fail "no close button found on the title bar"
+    editor_start
+    editor_paint
+    for i in $(seq 20); do
+        frame "$win"
+        y=$(( 4 + (i % 8) * 4 ))
+        xdotool mousemove --window "$win" "$(wx 108)" "$(wy "$y")" mousedown 1
+        xdotool mousemove --window "$win" "$(wx 116)" "$(wy "$y")"
+        xdotool mousemove --window "$win" "$(wx 124)" "$(wy $(( y + 1 )))"
+        xdotool mouseup 1
+        sleep 0.05
+        xdotool mousemove $(( fx + close_x )) "$close_y"
+        sleep 0.05
+        xdotool click 1
+        picture_is_hex 95 105 "$face"             # "Quit without saving?"
+        kill -0 "$ppid" 2>/dev/null || fail "close $i: the editor ended without asking"
+        xdotool key --delay 20 n
+        picture_is_hex 95 105 000000
+        picture_is_hex 109 "$y" "$colour37"        # the stroke is still there
+    done
+    quit_yes
+    ;;
+editor-refused)
+    cd "$work" || fail "no work directory"
+    # 600 pixels wide: refused at the start, status 4.
+    printf '\001\130\002\040\000\000\000\020\000\020\000\020\000\003\000' >big.chr
+    start big.chr
+    box=
+    for _ in $(seq 50); do
+        for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+            [ "$((w))" = "$win" ] && continue
+            xwininfo -id "$w" | grep -q IsViewable && xprop -id "$w" WM_NAME | grep -q '"k2chr"' && box=$w
+        done
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no message box: $(cat "$work/out")"
+    sleep 0.3
+    kill -0 "$ppid" 2>/dev/null || fail "ended before the box was answered"
+    xdotool windowfocus --sync "$box" key Return
+    ended_with 4
+    grep -q "Unable to load big.chr: frames 600 pixels wide" "$work/out" || fail "console: $(cat "$work/out")"
+    # With a terminal the line is seen there: no box, the run ends at once.
+    command -v script >/dev/null || unavailable "script is not installed"
+    status=0
+    timeout 10 script -qec "$prog big.chr" /dev/null >"$work/tty" || status=$?
+    [ "$status" = 4 ] || fail "exit status $status on a terminal: $(cat "$work/tty")"
+    grep -q "Unable to load big.chr" "$work/tty" || fail "terminal: $(cat "$work/tty")"
     ;;
 click2 | click3)
     scale=${scenario#click}

@@ -1,0 +1,227 @@
+// The sheets chrconv writes are PNGs any reader opens, and every way of
+// reading a sheet gives the same character; a large sheet or a bomb
+// takes no more memory than its character.
+#include <fstream>
+#include "ccfix.h"
+
+using namespace cct;
+
+namespace {
+
+// libpng's own reading of an 8-bit indexed PNG, to its end (CRCs and the
+// stream's checksum included): the indices, or empty when it fails.
+bytes libpngindices(const std::string& path, int& w, int& h) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_infop end = png_create_info_struct(png);
+    bytes px;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, &end);
+        std::fclose(f);
+        return {};
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    w = int(png_get_image_width(png, info));
+    h = int(png_get_image_height(png, info));
+    px.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) rows.push_back(px.data() + size_t(y) * w);
+    png_read_image(png, rows.data());
+    png_read_end(png, end);
+    png_destroy_read_struct(&png, &info, &end);
+    std::fclose(f);
+    return px;
+}
+
+// Frames of a few bands of colour each, as a sprite has them.
+testchr bands(int frames, int w, int h) {
+    testchr t;
+    t.frames = frames;
+    t.w = w;
+    t.h = h;
+    t.hot[2] = w;
+    t.hot[3] = h;
+    t.pix.resize(size_t(frames) * w * h);
+    for (int f = 0; f < frames; ++f)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                t.pix[(size_t(f) * h + y) * w + x] = uint8_t(x < w / 4 ? 0 : 16 + (y / 7 + x / 11 + f) % 200);
+    return t;
+}
+
+// The peak resident size of a chrconv run in bytes, measured by
+// /usr/bin/time from a small process of its own.
+long long peak(const std::string& dir, std::vector<std::string> args, std::vector<std::string> env = {}) {
+    std::vector<std::string> all{"-f", "%M", "-o", dir + "/peak.txt", CHRCONV_BIN};
+    all.insert(all.end(), args.begin(), args.end());
+    k2test::RunOptions o;
+    o.cwd = dir;
+    o.env = std::move(env);
+    o.timeout_ms = 240000;
+    auto r = k2test::run("/usr/bin/time", all, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream f(dir + "/peak.txt");
+    long long kb = -1;
+    f >> kb;
+    return kb * 1024;
+}
+
+const char* const paths[] = {"", "libdeflate", "libpng"};
+
+// Under AddressSanitizer the peak is its shadow memory's more than the
+// program's: the runs are still checked, their peaks not.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakIsOwn = false;
+#else
+constexpr bool kPeakIsOwn = true;
+#endif
+void peakwithin(long long peak, long long budget) {
+    if (kPeakIsOwn) {
+        EXPECT_LE(peak, budget);
+    }
+}
+
+}  // namespace
+
+// png writes PNGs libpng reads to the end (one band or several, a band
+// boundary on the last row), and chr reads them back the same way on
+// every path.
+TEST(PngIo, SheetsOfOneOrManyBandsReadAlikeOnEveryPath) {
+    k2test::TempDir d;
+    struct kase {
+        const char* name;
+        testchr c;
+    } cases[] = {
+        {"one pixel", pattern(1, 1, 1, 3)},
+        {"three bands", pattern(40, 500, 500, 9)},
+        {"two whole bands (524 rows of 8001 bytes)", bands(64, 500, 262)},
+    };
+    for (const kase& k : cases) {
+        SCOPED_TRACE(k.name);
+        writev2(d / "a.chr", k.c);
+        ASSERT_EQ(chrconv(d.path(), {"png", "a.chr", "a.png"}).status, 0);
+        int w = 0, h = 0;
+        const bytes px = libpngindices(d / "a.png", w, h);
+        ASSERT_FALSE(px.empty());
+        const int columns = std::min(k.c.frames, 16);
+        ASSERT_EQ(w, columns * k.c.w);
+        for (int f = 0; f < k.c.frames; ++f)
+            for (int y = 0; y < k.c.h; ++y)
+                ASSERT_EQ(0, std::memcmp(&px[size_t(f / columns * k.c.h + y) * w + size_t(f % columns) * k.c.w],
+                                         &k.c.pix[(size_t(f) * k.c.h + y) * k.c.w], size_t(k.c.w)))
+                    << f << " " << y;
+        for (const char* path : paths) {
+            SCOPED_TRACE(path);
+            auto r = chrconv(d.path(), {"chr", "a.png", "b.chr"}, {std::string("CHRCONV_INFLATE=") + path});
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(readbytes(d / "b.chr"), quicksave(d / "a.chr"));
+        }
+    }
+}
+
+// Rows filtered by another writer (every filter), and a damaged chunk,
+// read as libpng reads them on every path.
+TEST(PngIo, FilteredRowsAndDamageAsLibpngReadsThem) {
+    k2test::TempDir d;
+    const int w = 37, h = 23;
+    bytes idx(size_t(w) * h);
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint8_t((i * 7 + i / 11 * 13) % 256);
+    writepngwith(d / "f.png", w, h, 8, PNG_COLOR_TYPE_PALETTE, [&](png_structp png, png_infop info) {
+        const bytes rgb = defaultrgb();
+        png_color pal[256];
+        for (int i = 0; i < 256; ++i) pal[i] = png_color{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
+        png_set_PLTE(png, info, pal, 256);
+        png_byte a0 = 0;
+        png_set_tRNS(png, info, &a0, 1, nullptr);
+        png_set_compression_buffer_size(png, 64);  // many IDAT chunks
+        png_write_info(png, info);
+        const int filters[5] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH};
+        for (int y = 0; y < h; ++y) {
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, filters[y % 5]);
+            png_write_row(png, idx.data() + size_t(y) * w);
+        }
+    });
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        const std::string env = std::string("CHRCONV_INFLATE=") + path;
+        auto r = chrconv(d.path(), {"chr", "f.png", "f.chr", "--frame", "37x23"}, {env});
+        ASSERT_EQ(r.status, 0) << r.err;
+        chrchar c;
+        ASSERT_EQ(chrreadfile((d / "f.chr").c_str(), c).fault, chrfault::none);
+        EXPECT_EQ(bytes(c.pix.get(), c.pix.get() + c.total()), idx);
+    }
+    // A byte of the stream changed: its chunk's CRC no longer holds.
+    bytes png = readbytes(d / "f.png");
+    png[png.size() / 2] ^= 0x40;
+    writebytes(d / "bad.png", png);
+    std::string first;
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        auto r = chrconv(d.path(), {"chr", "bad.png", "bad.chr", "--frame", "37x23"},
+                         {std::string("CHRCONV_INFLATE=") + path});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("bad.png: not a readable PNG: "), std::string::npos) << r.err;
+        if (first.empty()) first = r.err;
+        EXPECT_EQ(r.err, first);
+        EXPECT_FALSE(k2test::file_exists(d / "bad.chr"));
+    }
+}
+
+// A 32 KB PNG of 16384 x 16384 with a JSON of one frame, alone and six in
+// --out-dir, and the largest character on every path: the peak is at
+// most the character's pixels, the PNG file and 32 MB (for each input).
+TEST(PngIo, PeakMemoryIsTheCharacterAndTheFile) {
+    k2test::TempDir d;
+    const long long mb = 1 << 20;
+    // 1 bit a pixel, all index 0.
+    writepngwith(d / "bomb.png", 16384, 16384, 1, PNG_COLOR_TYPE_PALETTE, [&](png_structp png, png_infop info) {
+        png_color pal[2] = {{0, 0, 0}, {255, 255, 255}};
+        png_set_PLTE(png, info, pal, 2);
+        png_set_compression_level(png, 9);
+        png_write_info(png, info);
+        bytes row(2048, 0);
+        for (int y = 0; y < 16384; ++y) png_write_row(png, row.data());
+    });
+    const long long bombsize = (long long)std::filesystem::file_size(d / "bomb.png");
+    ASSERT_LT(bombsize, 64 * 1024);
+    const std::string json = R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 16, "h": 16}}]})";
+    k2test::write_file(d / "bomb.json", json);
+    std::vector<std::string> batch{"chr", "--out-dir", "out"};
+    for (int i = 0; i < 6; ++i) {
+        std::string n = "bomb" + std::to_string(i);
+        std::filesystem::copy_file(d / "bomb.png", d / (n + ".png"));
+        k2test::write_file(d / (n + ".json"), json);
+        batch.push_back(n + ".png");
+    }
+    peakwithin(peak(d.path(), {"chr", "bomb.png", "bomb.chr"}), 256 + bombsize + 32 * mb);
+    peakwithin(peak(d.path(), batch), 6 * (256 + bombsize + 32 * mb));
+    EXPECT_EQ(readbytes(d / "out/bomb5.CHR"), readbytes(d / "bomb.chr"));
+    // 8 bits a pixel: too large to be inflated whole, it is read row by row.
+    writepngwith(d / "bomb8.png", 16384, 16384, 8, PNG_COLOR_TYPE_PALETTE, [&](png_structp png, png_infop info) {
+        png_color pal[2] = {{0, 0, 0}, {255, 255, 255}};
+        png_set_PLTE(png, info, pal, 2);
+        png_set_compression_level(png, 9);
+        png_write_info(png, info);
+        bytes row(16384, 0);
+        for (int y = 0; y < 16384; ++y) png_write_row(png, row.data());
+    });
+    k2test::write_file(d / "bomb8.json", json);
+    peakwithin(peak(d.path(), {"chr", "bomb8.png", "bomb8.chr"}),
+               256 + (long long)std::filesystem::file_size(d / "bomb8.png") + 32 * mb);
+    EXPECT_EQ(readbytes(d / "bomb8.chr"), readbytes(d / "bomb.chr"));
+
+    // The largest character: 1024 frames of 500 x 500.
+    writev2(d / "big.chr", bands(1024, 500, 500));
+    ASSERT_EQ(chrconv(d.path(), {"png", "big.chr", "big.png"}).status, 0);
+    const long long pixels = 1024LL * 500 * 500;
+    const long long pngsize = (long long)std::filesystem::file_size(d / "big.png");
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        peakwithin(peak(d.path(), {"chr", "big.png", "back.chr"}, {std::string("CHRCONV_INFLATE=") + path}),
+                   pixels + pngsize + 32 * mb);
+        EXPECT_EQ(readbytes(d / "back.chr"), quicksave(d / "big.chr"));
+    }
+}

@@ -1,0 +1,39 @@
+#include "cccores.h"
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Threads at work in every ccshare, so that sheets made at once
+// (--out-dir) share the cores instead of each taking them all.
+std::atomic<int> busy{0};
+
+}  // namespace
+
+void ccshare(size_t n, const std::function<void(size_t)>& job) {
+    if (n == 0) return;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < n;) job(i);
+    };
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int mine = busy.fetch_add(1) + 1;
+    int helpers = int(std::min<size_t>(n - 1, size_t(std::max(0, cores - mine))));
+    busy += helpers;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            busy -= helpers - t;
+            helpers = t;
+            break;
+        }
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+    busy -= helpers + 1;
+}

@@ -38,11 +38,11 @@ struct result {
     std::string msg;
     chrchar c;
 };
-result readit(const file& f, bool nearest = false, const bytes& rgb = testrgb()) {
+result readit(const file& f, bool nearest = false, const bytes& rgb = testrgb(), bool keep = false) {
     bytes b = f.build();
     result r;
     try {
-        ccaseopts o{rgb.data(), nearest};
+        ccaseopts o{rgb.data(), nearest, size_t(1) << 28, keep};
         ccreadase(b.data(), b.size(), o, "t.aseprite", r.c);
     } catch (const ccfail& e) {
         r.status = e.status;
@@ -95,6 +95,18 @@ TEST(AseRead, TheFormatsWorkedExample) {
     r = readit(f, false, rgb);
     ASSERT_EQ(r.status, 0) << r.msg;
     EXPECT_EQ(frameof(r.c, 0), (bytes{0, 7, 7, 0, 7, 1, 1, 7, 7, 2, 2, 7, 0, 7, 7, 0}));
+    // --keep-indices keeps them whatever the palette says.
+    r = readit(f, false, rgb, true);
+    ASSERT_EQ(r.status, 0) << r.msg;
+    EXPECT_EQ(frameof(r.c, 0), (bytes{0, 1, 1, 0, 1, 2, 2, 1, 1, 3, 3, 1, 0, 1, 1, 0}));
+    // An index the sprite's palette does not hold.
+    file beyond = f;
+    beyond.frames[0].chunks[3] = cel(0, 0, 0, 4, 4, bytes(16, 9));
+    r = readit(beyond, false, rgb);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.msg,
+              "t.aseprite: frame 0: pixel (0, 0) has index 9, which the sprite's palette does not hold "
+              "(--keep-indices takes the indices as they are)");
 }
 
 // Visible layers in order, groups, hidden and reference layers, cels at

@@ -22,7 +22,7 @@ void cmdchrase(const std::string& in, const std::string& out, const chropts& o) 
         ccthrow(ccusage, in, "--json, --frame and --base are for PNG sheets, not .aseprite files");
     uint8_t rgb[768];
     ccloadpalette(o.palette, rgb);
-    ccaseopts ao{rgb, o.nearest, o.limit};
+    ccaseopts ao{rgb, o.nearest, o.limit, o.keepindices};
     chrchar c;
     ccreadasefile(in, ao, c);
     errno = 0;

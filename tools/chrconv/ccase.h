@@ -19,6 +19,7 @@ struct ccaseopts {
     const uint8_t* rgb;
     bool nearest = false;
     size_t limit = size_t(1) << 28;
+    bool keep = false;  // an indexed sprite's indices as they are
 };
 
 // What a sprite was, for info: its colour mode and timeline.

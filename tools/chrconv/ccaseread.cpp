@@ -139,6 +139,7 @@ private:
     unsigned hflags = 0, transparent = 0;
     uint8_t pal[1024] = {};  // RGBA
     bool newpal = false;     // a current palette chunk was read
+    int palcount = 256;      // its entries
     std::vector<aselayer> layers;
     std::vector<asecel> cels;
     std::map<std::pair<int, int>, int> celat;  // (layer, frame) -> cel
@@ -183,12 +184,12 @@ void asereader::header(asein& in) {
 }
 
 void asereader::palette(asein& in) {
-    in.u32();
-    const uint32_t first = in.u32(), last = in.u32();
+    const uint32_t total = in.u32(), first = in.u32(), last = in.u32();
     in.skip(8);
     if (first > last || last > 255) damaged(ccfmt("a palette chunk sets entries %u to %u", first, last));
     if (!newpal) std::memset(pal, 0, sizeof pal);
     newpal = true;
+    palcount = int(std::min<uint32_t>(256, std::max(total, last + 1)));
     for (uint32_t i = first; i <= last && in.ok; ++i) {
         unsigned flags = in.u16();
         for (int k = 0; k < 4; ++k) pal[4 * size_t(i) + size_t(k)] = uint8_t(in.u8());
@@ -199,6 +200,7 @@ void asereader::palette(asein& in) {
 void asereader::oldpalette(asein& in, bool six) {
     if (newpal) return;
     unsigned packets = in.u16(), at = 0;
+    palcount = 0;
     for (unsigned k = 0; k < packets && in.ok; ++k) {
         at += in.u8();
         unsigned count = in.u8();
@@ -211,6 +213,7 @@ void asereader::oldpalette(asein& in, bool six) {
             }
             if (at > 255) damaged("an old palette chunk sets more than 256 entries");
             std::memcpy(pal + 4 * size_t(at), v, 3);
+            palcount = std::max(palcount, int(at) + 1);
             pal[4 * size_t(at) + 3] = 255;
         }
     }
@@ -604,24 +607,10 @@ void asereader::finish(chrchar& c) {
     c.width = width;
     c.height = height;
     if (depth == 8) {
-        // The indices stay where the palette agrees at every index drawn.
-        bool used[256] = {};
-        const uint8_t* p = pix.get();
-        for (size_t k = 0; k < npics * px; ++k) used[p[k]] = true;
-        used[0] = false;
-        for (const std::vector<uint8_t>& z : opaque0) used[0] = used[0] || !z.empty();
-        if (!ccasekeepsindices(pal, used, o.rgb)) {
-            // Each pixel by its colour in the sprite's palette.
-            std::vector<uint8_t> col(px * 4);
-            for (size_t i = 0; i < npics; ++i) {
-                uint8_t* q = pix.get() + i * px;
-                std::fill(col.begin(), col.end(), 0);
-                for (size_t k = 0; k < px; ++k)
-                    if (q[k] != 0 || (!opaque0[i].empty() && opaque0[i][k]))
-                        std::memcpy(&col[4 * k], pal + 4 * size_t(q[k]), 4);
-                ccasematch(col.data(), px, o.rgb, o.nearest, q, name, ccfmt("frame %d", picframe[i]), width);
-            }
-        }
+        ccimagepal ip;
+        ip.count = palcount;
+        std::memcpy(ip.rgba, pal, sizeof pal);
+        ccaseindexed(pix.get(), npics, width, height, ip, opaque0, o.rgb, o.nearest, o.keep, picframe, name);
     }
     c.pix = std::move(pix);
 

@@ -20,10 +20,11 @@ TEST(Cli, UsageErrorsSayWhatThenTheUsage) {
         std::string line;  // the first line; the usage follows
         std::string usage;
     };
-    const std::string general = "usage: chrconv png|gif|chr|ase|palette|info ARGS... (chrconv --help; chrconv COMMAND --help)";
+    const std::string general =
+        "usage: chrconv png|gif|chr|ase|palette|info ARGS... (chrconv --help; chrconv COMMAND --help)";
     const std::string png =
         "usage: chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] [--margin M] "
-        "[--spacing S] [--palette FILE] [--opaque]";
+        "[--spacing S] [--palette FILE] [--opaque] [--script-frames]";
     const std::string gif =
         "usage: chrconv gif IN.CHR OUT.gif [--script left|right|up|down] [--scale N] "
         "[--palette FILE] [--opaque] [--exact-delays]";

@@ -14,7 +14,7 @@ struct command {
 const command commands[] = {
     {"png",
      "chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] [--margin M] [--spacing S] "
-     "[--palette FILE] [--opaque]"},
+     "[--palette FILE] [--opaque] [--script-frames]"},
     {"gif",
      "chrconv gif IN.CHR OUT.gif [--script left|right|up|down] [--scale N] [--palette FILE] [--opaque] "
      "[--exact-delays]"},
@@ -114,6 +114,8 @@ int chrconvmain(int argc, char** argv) {
                     "a raw 768-byte palette or a 256-colour PCX (default: the editor's palette here)")
         ->type_name("FILE");
     png->add_flag("--opaque", po.opaque, "index 0 is not transparent");
+    png->add_flag("--script-frames", po.scriptframes,
+                  "in the JSON, an entry for every script step and a frame tag over each script's entries");
     png->add_option("--out-dir", outdir, "convert each input to DIR/NAME.png and DIR/NAME.json")->type_name("DIR");
 
     auto* gif = app.add_subcommand("gif", "one movement script as an animated GIF, as the editor's preview plays it");

@@ -1,5 +1,6 @@
 #include "ccjson.h"
 #include <cstring>
+#include "ccjsontags.h"
 #include "ccscript.h"
 #include "chrconv.h"
 
@@ -57,7 +58,8 @@ ccjsonv frametags(const chrchar& c) {
 
 }  // namespace
 
-std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& name, const std::string& image) {
+std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& name, const std::string& image,
+                        bool scriptframes) {
     ccjsonv frames = ccjsonv::array();
     std::vector<int64_t> ms = durations(c);
     for (int i = 0; i < c.frames; ++i) {
@@ -77,7 +79,8 @@ std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& 
     meta["format"] = "I8";
     meta["size"] = {{"w", l.sheetw()}, {"h", l.sheeth()}};
     meta["scale"] = std::to_string(l.scale);
-    meta["frameTags"] = frametags(c);
+    meta["frameTags"] = scriptframes ? ccscriptframes(c, l, name, frames) : frametags(c);
+    meta["slices"] = cchotslices(c, l.scale);
     meta["k2chr"] = cck2chr(c);
     ccjsonv j;
     j["frames"] = frames;
@@ -179,6 +182,7 @@ ccsheetdesc ccreadsheetjson(const std::string& text, const std::string& file) {
             d.k2chr = *k;
         }
     }
+    d.anim = ccreadjsonanim(j, file);
     return d;
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+#include "ccanim.h"
 #include "ccgrid.h"
 #include "chr/chrfile.h"
 
@@ -28,7 +29,9 @@ cclayout cclayoutof(const chrchar& c, int columns, int scale);
 ccjsonv cck2chr(const chrchar& c);
 // The sheet's JSON; name is the character's name ("NAME i"), image the
 // PNG's file name.
-std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& name, const std::string& image);
+// With scriptframes, the entries and tags of ccscriptframes follow.
+std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& name, const std::string& image,
+                        bool scriptframes = false);
 
 // A frame as the JSON places it, in sheet pixels: the rectangle on the
 // sheet, and where it sits in the frame (trimmed sheets place a smaller
@@ -40,7 +43,8 @@ struct ccframe {
 struct ccsheetdesc {
     std::vector<ccframe> frames;
     int scale = 1;
-    ccjsonv k2chr;  // null when the JSON has none
+    ccjsonv k2chr;    // null when the JSON has none
+    ccjsonanim anim;  // frame tags, durations, the hotspot slice
 };
 // Parses JSON text into frames; throws ccfail (2) naming file.
 ccsheetdesc ccreadsheetjson(const std::string& text, const std::string& file);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include "ccgrid.h"
+#include "ccjsontags.h"
 #include "ccpal.h"
 
 namespace {
@@ -96,6 +97,8 @@ void checkshape(const std::vector<ccframe>& f, const std::string& name, size_t l
 void ccsheetbuilder::begin(const ccpnginfo& head) {
     info = head;
     frames = src.desc ? jsonframes(info, *src.desc, src.json) : gridframes(info, o, src.png);
+    std::vector<int> entryframe;  // the JSON's entries: the frame each shows
+    if (src.desc) entryframe = ccdistinctframes(frames);
     const std::string& name = src.desc ? src.json : src.png;
     checkshape(frames, name, o.limit);
     scale = src.desc ? src.desc->scale : 1;
@@ -118,6 +121,7 @@ void ccsheetbuilder::begin(const ccpnginfo& head) {
         for (scriptop& op : r.ops) op.list[0] = 255;
     }
     if (src.desc && !src.desc->k2chr.is_null()) ccapplyk2chr(src.desc->k2chr, r, src.json);
+    if (src.desc && src.desc->k2chr.is_null()) ccapplyjsonanim(src.desc->anim, entryframe, scale, r);
     const int hot[4] = {r.hotx, r.hoty, r.hotw, r.hoth};
     for (int v : hot)
         if (v < -999 || v > 9999)

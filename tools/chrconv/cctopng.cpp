@@ -62,7 +62,7 @@ void cmdpng(const std::string& in, const std::string& out, const pngopts& o) {
 
     std::string jsonpath = o.json.empty() ? ccwithext(out, ".json") : o.json;
     std::string json;
-    if (!o.nojson) json = ccsheetjson(c, l, ccstem(in), ccbasename(out));
+    if (!o.nojson) json = ccsheetjson(c, l, ccstem(in), ccbasename(out), o.scriptframes);
 
     ccoutputs outs;
     safefile& png = outs.open(out);

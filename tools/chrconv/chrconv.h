@@ -37,6 +37,7 @@ struct pngopts {
     int columns = 0;  // 0: min(frames, 16)
     int scale = 1;
     int margin = 0, spacing = 0;  // around the frames, and between them
+    bool scriptframes = false;    // an entry for every script step, and its tags
     std::string palette;          // empty: the editor's palette here
     bool opaque = false;
 };

@@ -84,12 +84,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Ratios rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    auto ns = [&](const std::string& name) {
-        for (const auto& [n, t] : rep.ns)
-            if (n.compare(0, name.size() + 1, name + "/") == 0) return t;
-        return 0.0;
-    };
-    auto ratio = [&](const char* a, const char* b) { return ns(b) > 0 ? ns(a) / ns(b) : 0.0; };
+    auto ratio = [&](const char* a, const char* b) { return rep.ratio(std::string(a) + "/", std::string(b) + "/"); };
     std::error_code ec;
     std::printf("\nchrconv ase / chrconv png:               %6.2fx\n", ratio("BM_Ase", "BM_Png"));
     std::printf("chrconv chr of it / chr of the sheet:    %6.2fx\n", ratio("BM_ChrOfAse", "BM_ChrOfPng"));

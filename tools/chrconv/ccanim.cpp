@@ -1,37 +1,15 @@
 #include "ccanim.h"
 #include <algorithm>
 #include <cstdint>
+#include "ccscript.h"
 #include "chrconv.h"
 
-namespace {
-
-int opcount(const scriptop& op) {
-    int n = 0;
-    while (n < 200 && op.list[n] != 255) ++n;
-    return n == 200 ? 0 : n;
-}
-
-}  // namespace
-
 std::vector<ccshow> ccscriptrun(const scriptop& op, const scriptqn& qn, int frames) {
-    const int n = opcount(op);
-    std::vector<int> steps;
-    std::vector<uint64_t> waits;
-    uint64_t lead = 0;
-    for (int i = 0; i < n; ++i) {
-        if (op.list[i] == 'F') {
-            steps.push_back(qn.quan[i]);
-            waits.push_back(0);
-        } else if (op.list[i] == 'W') {
-            (waits.empty() ? lead : waits.back()) += qn.quan[i];
-        }
-    }
-    if (!waits.empty()) waits.back() += lead;
     std::vector<ccshow> run;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        if (steps[i] >= frames) continue;
-        uint64_t ms = waits[i] * 10;
-        run.push_back({steps[i], ms == 0 ? 1 : int(std::min<uint64_t>(ms, 65535))});
+    for (const ccstep& s : ccsteps(op, qn)) {
+        if (s.frame >= frames) continue;
+        const uint64_t ms = uint64_t(s.delay) * 10;
+        run.push_back({s.frame, ms == 0 ? 1 : int(std::min<uint64_t>(ms, 65535))});
     }
     return run;
 }

@@ -58,20 +58,23 @@ ccjsonv frametags(const chrchar& c) {
 
 }  // namespace
 
+ccjsonv ccframeentry(const cclayout& l, const std::string& filename, int frame, int64_t ms) {
+    const int64_t x = l.cellx(frame % l.columns), y = l.celly(frame / l.columns);
+    return {{"filename", filename},
+            {"frame", {{"x", x}, {"y", y}, {"w", l.fw}, {"h", l.fh}}},
+            {"rotated", false},
+            {"trimmed", false},
+            {"spriteSourceSize", {{"x", 0}, {"y", 0}, {"w", l.fw}, {"h", l.fh}}},
+            {"sourceSize", {{"w", l.fw}, {"h", l.fh}}},
+            {"duration", ms}};
+}
+
 std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& name, const std::string& image,
                         bool scriptframes) {
     ccjsonv frames = ccjsonv::array();
     std::vector<int64_t> ms = durations(c);
-    for (int i = 0; i < c.frames; ++i) {
-        int64_t x = l.cellx(i % l.columns), y = l.celly(i / l.columns);
-        frames.push_back({{"filename", name + " " + std::to_string(i)},
-                          {"frame", {{"x", x}, {"y", y}, {"w", l.fw}, {"h", l.fh}}},
-                          {"rotated", false},
-                          {"trimmed", false},
-                          {"spriteSourceSize", {{"x", 0}, {"y", 0}, {"w", l.fw}, {"h", l.fh}}},
-                          {"sourceSize", {{"w", l.fw}, {"h", l.fh}}},
-                          {"duration", ms[size_t(i)]}});
-    }
+    for (int i = 0; i < c.frames; ++i)
+        frames.push_back(ccframeentry(l, name + " " + std::to_string(i), i, ms[size_t(i)]));
     ccjsonv meta;
     meta["app"] = "chrconv";
     meta["version"] = std::strchr(ccversion, ' ') + 1;

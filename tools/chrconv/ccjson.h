@@ -29,6 +29,8 @@ cclayout cclayoutof(const chrchar& c, int columns, int scale);
 ccjsonv cck2chr(const chrchar& c);
 // The sheet's JSON; name is the character's name ("NAME i"), image the
 // PNG's file name.
+// The JSON's entry for a frame of the sheet lasting ms.
+ccjsonv ccframeentry(const cclayout& l, const std::string& filename, int frame, int64_t ms);
 // With scriptframes, the entries and tags of ccscriptframes follow.
 std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& name, const std::string& image,
                         bool scriptframes = false);

@@ -152,17 +152,9 @@ ccjsonv ccscriptframes(const chrchar& c, const cclayout& l, const std::string& n
     cctimeline(c, 100, timeline, tags);
     ccjsonv out = ccjsonv::array();
     for (const cctag& t : tags) {
-        for (int i = t.from; i <= t.to; ++i) {
-            const int f = timeline[size_t(i)].frame;
-            const int64_t x = l.cellx(f % l.columns), y = l.celly(f / l.columns);
-            frames.push_back({{"filename", name + " " + std::to_string(i)},
-                              {"frame", {{"x", x}, {"y", y}, {"w", l.fw}, {"h", l.fh}}},
-                              {"rotated", false},
-                              {"trimmed", false},
-                              {"spriteSourceSize", {{"x", 0}, {"y", 0}, {"w", l.fw}, {"h", l.fh}}},
-                              {"sourceSize", {{"w", l.fw}, {"h", l.fh}}},
-                              {"duration", timeline[size_t(i)].ms}});
-        }
+        for (int i = t.from; i <= t.to; ++i)
+            frames.push_back(
+                ccframeentry(l, name + " " + std::to_string(i), timeline[size_t(i)].frame, timeline[size_t(i)].ms));
         out.push_back({{"name", t.name}, {"from", t.from}, {"to", t.to}, {"direction", "forward"}});
     }
     return out;

@@ -5,15 +5,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <atomic>
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
-#include <thread>
 #include "ccanim.h"
 #include "ccase.h"
 #include "ccasecolour.h"
+#include "cccores.h"
 #include "ccjson.h"
 
 namespace {
@@ -76,27 +75,20 @@ struct asecel {
     bool zipped = false;
 };
 
-// Runs job(0) .. job(n - 1) on several threads; the exception of the
+// Runs job(0) .. job(n - 1) on the idle cores; the exception of the
 // lowest index that threw, if any, is rethrown.
 void parallel(size_t n, const std::function<void(size_t)>& job) {
     std::vector<std::exception_ptr> failed(n);
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < n;) try {
-                job(i);
-            } catch (...) {
-                failed[i] = std::current_exception();
-            }
-    };
-    const size_t cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> threads;
-    for (size_t t = 1; t < cores && t < n; ++t) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
+    ccshare(n, [&](size_t i) {
+        try {
+            job(i);
+        } catch (...) {
+            failed[i] = std::current_exception();
+        }
+    });
     for (const std::exception_ptr& e : failed)
         if (e) std::rethrow_exception(e);
 }
-
 // A cel of the frame being read: its image and whether it is a link.
 struct framecel {
     int layer;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
 #include "ccanim.h"
 #include "ccase.h"
+#include "cccores.h"
 #include "ccjson.h"
 
 namespace {
@@ -51,31 +51,23 @@ void celhead(asebuf& f, unsigned type) {
     f.zeros(5);
 }
 
-// Each frame's pixels as a zlib stream, on several threads.
+// Each frame's pixels as a zlib stream, on the idle cores.
 std::vector<std::vector<uint8_t>> compressframes(const chrchar& c) {
     std::vector<std::vector<uint8_t>> z(size_t(c.frames));
-    std::atomic<int> next{0};
     std::atomic<bool> failed{false};
-    auto work = [&] {
-        for (int i; (i = next++) < c.frames;) {
-            const size_t n = c.frmsize();
-            uLongf len = compressBound(uLong(n));
-            std::vector<uint8_t>& out = z[size_t(i)];
-            try {
-                out.resize(len);
-            } catch (const std::bad_alloc&) {
-                failed = true;
-                return;
-            }
-            if (compress2(out.data(), &len, c.pix.get() + size_t(i) * n, uLong(n), 6) != Z_OK) failed = true;
+    ccshare(z.size(), [&](size_t i) {
+        const size_t n = c.frmsize();
+        uLongf len = compressBound(uLong(n));
+        std::vector<uint8_t>& out = z[i];
+        try {
             out.resize(len);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+            return;
         }
-    };
-    const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < cores && int(t) < c.frames; ++t) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
+        if (compress2(out.data(), &len, c.pix.get() + i * n, uLong(n), 6) != Z_OK) failed = true;
+        out.resize(len);
+    });
     if (failed) throw std::bad_alloc();
     return z;
 }

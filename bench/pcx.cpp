@@ -1,27 +1,33 @@
 // savepcx and loadpcx of 2048 x 2048 sheets against a memcpy of their
-// pixels in the same run. Prints each case's time as a ratio to the memcpy,
-// with its goal. The save is the whole save: encoding, writing, fsync and
-// rename. Beside each kind of sheet, the same file's bytes only written
-// (through the same safe save) and only read show what the file system
-// costs alone: the floor under each save and load.
+// pixels in the same run, for every codec this machine can run (or only
+// the one K2_PCX_CODEC names). The save is the whole save: encoding,
+// writing, fsync and rename. Beside each kind of sheet, the same file's
+// bytes only written (through the same safe save) and only read show what
+// the file system costs alone: the floor under each save and load. The
+// codec's share (the save or load less its floor) is printed as a ratio
+// to the memcpy, with its goal.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 #include "image/pcx.h"
+#include "image/pcxcodec.h"
 #include "save/safesave.h"
+#include "sprites.h"
 
 namespace {
 
 constexpr int kSide = 2048, kCellW = 64, kCellH = 96;
 constexpr size_t kTotal = size_t(kSide) * kSide;
 
-enum kind { dithered, flat, worst };
+enum kind { sprite, dithered, flat, worst };
+const char* const kKinds[] = {"sprite", "dithered", "flat", "worst"};
 
 // Frames of a character laid out in cells: a transparent background around
 // a figure of colour areas with a dark outline, lightly dithered (three
@@ -57,9 +63,20 @@ std::vector<uint8_t> makeworst() {
     return p;
 }
 
+// The benchmarks' sprite character: its first 16 frames, four by four.
+std::vector<uint8_t> makesprites() {
+    std::vector<uint8_t> p(kTotal, 0);
+    const std::vector<uint8_t> px = spritepixels();
+    for (int f = 0; f < 16; ++f)
+        for (int y = 0; y < kSpriteH; ++y)
+            std::memcpy(&p[size_t(f / 4 * kSpriteH + y) * kSide + size_t(f % 4 * kSpriteW)],
+                        &px[(size_t(f) * kSpriteH + y) * kSpriteW], kSpriteW);
+    return p;
+}
+
 const std::vector<uint8_t>& sheet(kind k = dithered) {
-    static const std::vector<uint8_t> d = makesheet(true), f = makesheet(false), w = makeworst();
-    return k == dithered ? d : k == flat ? f : w;
+    static const std::vector<uint8_t> s = makesprites(), d = makesheet(true), f = makesheet(false), w = makeworst();
+    return k == sprite ? s : k == dithered ? d : k == flat ? f : w;
 }
 
 const std::vector<uint8_t>& palette() {
@@ -99,7 +116,8 @@ void BM_memcpy(benchmark::State& st) {
 }
 
 // The save as the editor makes it: encoded, written, synced and renamed.
-void BM_savepcx(benchmark::State& st, const char* dir, kind k) {
+void BM_savepcx(benchmark::State& st, const char* dir, kind k, const pcxcodec* c) {
+    pcxusecodec(*c);
     const auto& src = sheet(k);
     std::string fn = benchfile(dir);
     for (auto _ : st)
@@ -114,7 +132,8 @@ void BM_savepcx(benchmark::State& st, const char* dir, kind k) {
     st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(kTotal));
 }
 
-void BM_loadpcx(benchmark::State& st, const char* dir, kind k) {
+void BM_loadpcx(benchmark::State& st, const char* dir, kind k, const pcxcodec* c) {
+    pcxusecodec(*c);
     const auto& src = sheet(k);
     std::string fn = benchfile(dir);
     if (savepcx(fn.c_str(), src.data(), kSide, kSide, palette().data()) != 0) {
@@ -180,32 +199,44 @@ void BM_readonly(benchmark::State& st, const char* dir, kind k) {
     st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(kTotal));
 }
 
-BENCHMARK(BM_memcpy)->Unit(benchmark::kMillisecond);
-// On disk the sync is real: no goal there.
-BENCHMARK_CAPTURE(BM_savepcx, tmp, "/tmp", dithered)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_loadpcx, tmp, "/tmp", dithered)->Unit(benchmark::kMillisecond);
-// In memory-backed storage the sync costs nothing: what is left is the
-// encoding and the copying through the file.
-BENCHMARK_CAPTURE(BM_savepcx, shm, "/dev/shm", dithered)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_loadpcx, shm, "/dev/shm", dithered)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_writeonly, shm, "/dev/shm", dithered)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_readonly, shm, "/dev/shm", dithered)->Unit(benchmark::kMillisecond);
-// The same sheet without dithering: fewer, longer runs.
-BENCHMARK_CAPTURE(BM_savepcx, shm_flat, "/dev/shm", flat)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_loadpcx, shm_flat, "/dev/shm", flat)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_writeonly, shm_flat, "/dev/shm", flat)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_readonly, shm_flat, "/dev/shm", flat)->Unit(benchmark::kMillisecond);
-// Every pixel a run code: the file is twice the pixels.
-BENCHMARK_CAPTURE(BM_savepcx, shm_worst, "/dev/shm", worst)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_loadpcx, shm_worst, "/dev/shm", worst)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_writeonly, shm_worst, "/dev/shm", worst)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_readonly, shm_worst, "/dev/shm", worst)->Unit(benchmark::kMillisecond);
+// The codecs to measure: the one K2_PCX_CODEC names, or every one this
+// machine can run.
+std::vector<const pcxcodec*> codecs() {
+    std::vector<const pcxcodec*> v;
+    const char* want = std::getenv("K2_PCX_CODEC");
+    for (const pcxcodec* const* c = pcxcodecs; *c; ++c)
+        if ((*c)->usable() && (!want || std::strcmp(want, (*c)->name) == 0)) v.push_back(*c);
+    if (v.empty()) v.push_back(&pcxcurrentcodec());
+    return v;
+}
 
-// The goal of each case, as a ratio to the memcpy; 0 for none.
-const std::map<std::string, double> kGoals = {
-    {"BM_savepcx/shm", 20},       {"BM_loadpcx/shm", 20},      {"BM_savepcx/shm_worst", 20},
-    {"BM_loadpcx/shm_worst", 20}, {"BM_savepcx/shm_flat", 10}, {"BM_loadpcx/shm_flat", 10},
-};
+// Goals for the codec's share, as a ratio to the memcpy.
+double goal(const pcxcodec* c, kind k) {
+    if (c == &pcxplaincodec) return k == worst ? 25 : 12;
+    return 5;
+}
+
+void registerall() {
+    auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
+    ms(benchmark::RegisterBenchmark("BM_memcpy", BM_memcpy));
+    // On disk the sync is real: no goal there.
+    const pcxcodec* first = codecs().front();
+    ms(benchmark::RegisterBenchmark("BM_savepcx/tmp", BM_savepcx, "/tmp", dithered, first));
+    ms(benchmark::RegisterBenchmark("BM_loadpcx/tmp", BM_loadpcx, "/tmp", dithered, first));
+    // In memory-backed storage the sync costs nothing: what is left is the
+    // encoding and the copying through the file.
+    for (kind k : {sprite, dithered, flat, worst}) {
+        const std::string kn = kKinds[k];
+        ms(benchmark::RegisterBenchmark(("BM_writeonly/" + kn).c_str(), BM_writeonly, "/dev/shm", k));
+        ms(benchmark::RegisterBenchmark(("BM_readonly/" + kn).c_str(), BM_readonly, "/dev/shm", k));
+        for (const pcxcodec* c : codecs()) {
+            std::string save = "BM_savepcx/", load = "BM_loadpcx/";
+            for (std::string* n : {&save, &load}) n->append(kn).append("/").append(c->name);
+            ms(benchmark::RegisterBenchmark(save.c_str(), BM_savepcx, "/dev/shm", k, c));
+            ms(benchmark::RegisterBenchmark(load.c_str(), BM_loadpcx, "/dev/shm", k, c));
+        }
+    }
+}
 
 // Keeps each case's median over its repetitions (the cases run in turns,
 // in a random order, so that the baseline and the cases see the same
@@ -236,25 +267,27 @@ public:
 void printgoals(const Medians& rep) {
     auto base = rep.ns.find("BM_memcpy");
     if (base == rep.ns.end() || base->second <= 0) return;
-    std::printf("\nBaseline: memcpy of the 2048 x 2048 pixels, %.3f ms; medians when repeated.\n", base->second / 1e6);
-    std::printf("  %-24s %9s %9s %7s\n", "case", "ms", "x memcpy", "goal");
-    // In the order they are declared, whatever order they ran in.
-    std::vector<std::string> names;
-    for (const char* kind : {"tmp", "shm", "shm_flat", "shm_worst"})
-        for (const char* what : {"BM_savepcx/", "BM_loadpcx/", "BM_writeonly/", "BM_readonly/"})
-            names.push_back(std::string(what) + kind);
-    for (const auto& n : names) {
-        if (!rep.ns.count(n)) continue;
-        double ms = rep.ns.at(n) / 1e6, ratio = rep.ns.at(n) / base->second;
-        auto g = kGoals.find(n);
-        if (g == kGoals.end()) {
-            bool floor = n.find("only") != std::string::npos;
-            std::printf("  %-24s %9.3f %8.2fx %7s\n", n.c_str(), ms, ratio, floor ? "(floor)" : "-");
-        } else {
-            std::printf("  %-24s %9.3f %8.2fx %6.0fx  %s\n", n.c_str(), ms, ratio, g->second,
-                        ratio <= g->second ? "met" : "MISSED");
-        }
-    }
+    const double mc = base->second;
+    auto ms = [&](const std::string& n) { return rep.ns.count(n) ? rep.ns.at(n) / 1e6 : -1.0; };
+    std::printf("\nBaseline: memcpy of the 2048 x 2048 pixels, %.3f ms; medians when repeated.\n", mc / 1e6);
+    std::printf("Default codec (K2_PCX_CODEC or the quickest): %s\n", pcxpickcodec(std::getenv("K2_PCX_CODEC")).name);
+    if (ms("BM_savepcx/tmp") >= 0)
+        std::printf("On disk (%s, dithered): save %.3f ms, load %.3f ms (no goal)\n", codecs().front()->name,
+                    ms("BM_savepcx/tmp"), ms("BM_loadpcx/tmp"));
+    std::printf("Codec's share: the save less the write-only floor, the load less the read-only floor.\n");
+    std::printf("  %-7s %-9s %-5s %9s %9s %9s %9s %6s\n", "codec", "kind", "", "ms", "floor ms", "share ms", "x memcpy",
+                "goal");
+    for (const pcxcodec* c : codecs())
+        for (kind k : {sprite, dithered, flat, worst})
+            for (int load = 0; load < 2; ++load) {
+                const std::string kn = kKinds[k];
+                const double t = ms((load ? "BM_loadpcx/" : "BM_savepcx/") + kn + "/" + c->name);
+                const double f = ms((load ? "BM_readonly/" : "BM_writeonly/") + kn);
+                if (t < 0 || f < 0) continue;
+                const double share = t - f, ratio = share * 1e6 / mc, g = goal(c, k);
+                std::printf("  %-7s %-9s %-5s %9.3f %9.3f %9.3f %8.2fx %5.0fx  %s\n", c->name, kn.c_str(),
+                            load ? "load" : "save", t, f, share, ratio, g, ratio <= g ? "met" : "MISSED");
+            }
 }
 
 }  // namespace
@@ -270,6 +303,7 @@ int main(int argc, char** argv) {
     if (!reps) args.insert(args.end(), {r, mix, only});
     int n = int(args.size());
     benchmark::Initialize(&n, args.data());
+    registerall();
     sheet();  // build the sheets before anything is timed
     Medians rep;
     benchmark::RunSpecifiedBenchmarks(&rep);

@@ -1,6 +1,8 @@
 // loadpcx on arbitrary files, read into a small and a large bitmap that sit
-// between guard bytes.
+// between guard bytes, with each codec this machine can run: every codec
+// gives the same result and the same pixels as the plain one.
 #include <unistd.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "image/pcx.h"
+#include "image/pcxcodec.h"
 
 namespace {
 
@@ -28,8 +31,15 @@ const std::string& inputfile() {
 constexpr size_t guard = 64;
 
 // Reads the file into a w x h bitmap; traps when it writes outside the
-// bitmap or breaks what its result promises.
-void readinto(const char* fn, int w, int h, bool withpal) {
+// bitmap or breaks what its result promises. Returns the result and the
+// bitmap and palette with their guards.
+struct readout {
+    int r;
+    std::vector<uint8_t> mem, pal;
+    bool operator==(const readout&) const = default;
+};
+
+readout readinto(const char* fn, int w, int h, bool withpal) {
     const size_t n = size_t(w) * h;
     std::vector<uint8_t> mem(guard + n + guard, 0xA5), pal(768 + 2 * guard, 0x5A);
     uint8_t* bm = mem.data() + guard;
@@ -48,6 +58,32 @@ void readinto(const char* fn, int w, int h, bool withpal) {
             __builtin_trap();
         }
     }
+    return {r, mem, pal};
+}
+
+void readeach(const char* fn, int w, int h, bool withpal) {
+    pcxusecodec(pcxplaincodec);
+    const readout plain = readinto(fn, w, h, withpal);
+    for (const pcxcodec* const* c = pcxcodecs; *c; ++c) {
+        if (*c == &pcxplaincodec || !(*c)->usable()) continue;
+        pcxusecodec(**c);
+        if (!(readinto(fn, w, h, withpal) == plain)) __builtin_trap();
+    }
+}
+
+// The input's bytes as a row of pixels, encoded by each codec: the same
+// bytes as the plain one's.
+void encodeeach(const uint8_t* data, size_t size) {
+    const int w = int(std::min<size_t>(size, 65534));
+    std::vector<uint8_t> row(data, data + w);
+    std::vector<uint8_t> want(2 * size_t(w) + 1 + pcxwriteslack), got(want.size());
+    want.resize(pcxplaincodec.encoderow(row.data(), w, want.data()));
+    for (const pcxcodec* const* c = pcxcodecs; *c; ++c) {
+        if (*c == &pcxplaincodec || !(*c)->usable()) continue;
+        got.assign(2 * size_t(w) + 1 + pcxwriteslack, 0);
+        got.resize((*c)->encoderow(row.data(), w, got.data()));
+        if (got != want) __builtin_trap();
+    }
 }
 
 }  // namespace
@@ -58,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) std::abort();
     if (size && std::fwrite(data, 1, size, f) != size) std::abort();
     if (std::fclose(f) != 0) std::abort();
-    readinto(fn.c_str(), 8, 8, false);
-    readinto(fn.c_str(), 67, 33, true);
+    readeach(fn.c_str(), 8, 8, false);
+    readeach(fn.c_str(), 67, 33, true);
+    encodeeach(data, size);
     return 0;
 }

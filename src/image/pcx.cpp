@@ -2,6 +2,7 @@
 #include "image/pcx.h"
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -99,11 +100,20 @@ int loadopen(std::FILE* f, uint8_t* bm, int w, int h, uint8_t* pal) {
 
     pcxin in{f, mem.get() + inroom};
     if (got < size_t(pcxheadersize)) in.end = true;
-    const pcxcodec& codec = pcxbestcodec();
+    const pcxcodec& codec = pcxcurrentcodec();
+    // A row of an image that covers bm's whole width decodes straight into
+    // bm while what the decoder may write lands in rows still to come.
+    const size_t wz = size_t(std::max(w, 0)), room = linesize + pcxwriteslack;
     for (size_t y = 0; y < ch; ++y) {
+        uint8_t* row = bm + y * wz;
+        if (cw == wz && y * wz + room <= ch * wz) {
+            size_t n = decodeline(codec, in, row, bpl);
+            if (n < cw) std::memset(row + n, 0, cw - n);
+            continue;
+        }
         size_t n = decodeline(codec, in, line, bpl);
         if (n < linesize) std::memset(line + n, 0, linesize - n);
-        std::memcpy(bm + y * size_t(w), line, cw);
+        std::memcpy(row, line, cw);
     }
     mem.reset();
     if (!pal) return 0;
@@ -112,10 +122,30 @@ int loadopen(std::FILE* f, uint8_t* bm, int w, int h, uint8_t* pal) {
 
 }  // namespace
 
-const pcxcodec& pcxbestcodec() {
-    static const pcxcodec& best = pcxavx512codec.usable() ? pcxavx512codec : pcxplaincodec;
-    return best;
+const pcxcodec* const pcxcodecs[] = {&pcxavx512codec, &pcxavx2codec, &pcxplaincodec, nullptr};
+
+const pcxcodec& pcxpickcodec(const char* name) {
+    const pcxcodec* best = nullptr;
+    for (const pcxcodec* const* c = pcxcodecs; *c; ++c) {
+        if (!(*c)->usable()) continue;
+        if (!best) best = *c;
+        if (name && std::strcmp(name, (*c)->name) == 0) return **c;
+    }
+    return *best;
 }
+
+namespace {
+
+const pcxcodec*& currentcodec() {
+    static const pcxcodec* c = &pcxpickcodec(std::getenv("K2_PCX_CODEC"));
+    return c;
+}
+
+}  // namespace
+
+const pcxcodec& pcxcurrentcodec() { return *currentcodec(); }
+
+void pcxusecodec(const pcxcodec& c) { currentcodec() = &c; }
 
 int loadpcx(const char* filename, uint8_t* bm, int w, int h, uint8_t* pal) {
     std::FILE* f = std::fopen(filename, "rb");

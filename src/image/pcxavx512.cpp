@@ -38,15 +38,6 @@ constexpr lanes kLanes = [] {
 
 K2_AVX512 inline __m512i iota() { return _mm512_load_si512(kLanes.iota); }
 
-// See the plain decoder: the bytes of 64 that are the values of run codes.
-inline uint64_t runvalues(uint64_t rc) {
-    const uint64_t even = 0x5555555555555555ULL;
-    uint64_t follows = rc << 1;
-    uint64_t oddstarts = rc & ~even & ~follows;
-    uint64_t evenstarts = oddstarts + rc;
-    return (even ^ (evenstarts << 1)) & follows;
-}
-
 // Decoding goes in two passes over a stretch of a scan line. The first
 // takes 64 bytes of codes a step, at fixed places: which bytes begin codes
 // follows from the run codes and from whether the last code of the step

@@ -1,34 +1,61 @@
-// The PCX inner loops for any machine (with SSE2 where there is one).
+// The PCX inner loops for any machine: plain C++, eight bytes a word.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include "image/pcxcodec.h"
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
-#ifdef __SSE2__
+constexpr uint64_t bytes = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+constexpr uint64_t evenbytes = 0x00FF00FF00FF00FFULL;
+// Run codes of one in the even bytes.
+constexpr uint64_t codesofone = 0xC1 * (bytes & evenbytes);
+
+[[maybe_unused]] constexpr uint64_t byteswap(uint64_t v) {
+    uint64_t r = 0;
+    for (size_t i = 0; i < 8; ++i) r |= ((v >> (8 * i)) & 0xFF) << (56 - 8 * i);
+    return r;
+}
+
+// Eight bytes as a word, the first in the low byte.
+inline uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big) v = byteswap(v);
+    return v;
+}
+
+inline void store64(uint8_t* p, uint64_t v) {
+    if constexpr (std::endian::native == std::endian::big) v = byteswap(v);
+    std::memcpy(p, &v, 8);
+}
+
+// The top bits of the eight bytes of t (nothing else set) as bits 0 to 7:
+// one multiplication moves each to its place in the top byte.
+inline uint64_t gather(uint64_t t) { return (t * 0x0002040810204081ULL) >> 56; }
+
 // Bit j set when p[j] is a run code, for j from 0 to 63.
-uint64_t runcodes(const uint8_t* p) {
-    const __m128i top = _mm_set1_epi8(char(0xC0));
+inline uint64_t runcodes(const uint8_t* p) {
     uint64_t m = 0;
-    for (int i = 0; i < 4; ++i) {
-        __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), top);
-        m |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, top)))) << (16 * i);
+    for (size_t i = 0; i < 8; ++i) {
+        uint64_t x = load64(p + 8 * i);
+        m |= gather(x & (x << 1) & highs) << (8 * i);
     }
     return m;
 }
-#else
-uint64_t runcodes(const uint8_t* p) {
+
+// Bit j set when p[j] differs from p[j + 1], for j from 0 to 63.
+inline uint64_t runends(const uint8_t* p) {
     uint64_t m = 0;
-    for (int j = 0; j < 64; ++j) m |= uint64_t((p[j] & 0xC0) == 0xC0) << j;
+    for (size_t i = 0; i < 8; ++i) {
+        uint64_t d = load64(p + 8 * i) ^ load64(p + 8 * i + 1);
+        m |= gather((((d & ~highs) + ~highs) | d) & highs) << (8 * i);
+    }
     return m;
 }
-#endif
 
 // Pixels a code gives (a run code's count, or 1), and 16 bytes of each
-// value: a code is a table load and four 16-byte stores, whatever its count.
+// value: a code is a table load and a 16-byte store or two.
 struct codetables {
     uint8_t count[256];
     alignas(16) uint8_t fill[256][16];
@@ -42,19 +69,6 @@ constexpr codetables tables = [] {
     return t;
 }();
 
-// Of 64 bytes that begin with a code, whose run codes are the bits of rc:
-// the bytes that are the values of run codes. A value can itself look like
-// a run code, so in a stretch of such bytes every second one is a value;
-// the stretches are found with one addition, as an escape character and
-// the character it escapes are found in text.
-inline uint64_t runvalues(uint64_t rc) {
-    const uint64_t even = 0x5555555555555555ULL;
-    uint64_t follows = rc << 1;
-    uint64_t oddstarts = rc & ~even & ~follows;
-    uint64_t evenstarts = oddstarts + rc;
-    return (even ^ (evenstarts << 1)) & follows;
-}
-
 // The code at i of p: fills at out and returns its count, cut to lim when
 // asked; next is where the code after it begins.
 template <bool cut>
@@ -64,86 +78,108 @@ inline size_t putcode(const uint8_t* p, size_t i, uint8_t* out, size_t lim, size
     uint8_t v = p[i + run];
     size_t k = tables.count[c];
     if (cut) k = std::min(k, lim);
-    for (size_t f = 0; f < 64; f += 16) std::memcpy(out + f, tables.fill[v], 16);
+    std::memcpy(out, tables.fill[v], 16);
+    if (k > 16) [[unlikely]]
+        for (size_t f = 16; f < k; f += 16) std::memcpy(out + f, tables.fill[v], 16);
     next = i + 1 + run;
     return k;
 }
 
+// Whether the 64 bytes at p are 32 runs of one pixel each.
+inline bool pairsofone(const uint8_t* p) {
+    uint64_t bad = 0;
+    for (size_t i = 0; i < 8; ++i) bad |= (load64(p + 8 * i) & evenbytes) ^ codesofone;
+    return bad == 0;
+}
+
+// The values of the 32 runs of one at p.
+inline void putpairs(const uint8_t* p, uint8_t* out) {
+    for (size_t i = 0; i < 8; i += 2) {
+        uint64_t a = (load64(p + 8 * i) >> 8) & evenbytes, b = (load64(p + 8 * i + 8) >> 8) & evenbytes;
+        a = (a | a >> 8) & 0x0000FFFF0000FFFFULL;
+        b = (b | b >> 8) & 0x0000FFFF0000FFFFULL;
+        a = (a | a >> 16) & 0xFFFFFFFFULL;
+        b = (b | b >> 16) & 0xFFFFFFFFULL;
+        store64(out + 4 * i, a | b << 32);
+    }
+}
+
 // 64 bytes at a time: where every code begins is known up front, so the
 // codes are taken one after the other with no branch on the data and no
-// load to find the next.
+// load to find the next. Bytes that are all pixels, or all runs of one,
+// go at once.
 size_t decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, size_t n, size_t bpl) {
     // Below safe no code can reach the end of the line.
     const size_t safe = bpl > 63 ? bpl - 63 : 0;
     const uint8_t* p = *in;
     while (p <= stop && n < bpl) {
+        // Runs of one pixel each, as long as they last.
+        while (n + 32 <= bpl && (load64(p) & evenbytes) == codesofone && pairsofone(p)) {
+            putpairs(p, line + n);
+            n += 32;
+            p += 64;
+            if (p > stop) break;
+        }
+        if (p > stop || n >= bpl) break;
         uint64_t rc = runcodes(p);
+        if (n + 64 <= bpl) {
+            if (rc == 0) {
+                std::memcpy(line + n, p, 64);
+                n += 64;
+                p += 64;
+                continue;
+            }
+        }
         uint64_t starts = ~runvalues(rc);
         size_t next = 0;
-        while (starts && n < safe) {
-            size_t i = size_t(__builtin_ctzll(starts));
-            starts &= starts - 1;
-            n += putcode<false>(p, i, line + n, 0, next);
-        }
-        while (starts && n < bpl) {
-            size_t i = size_t(__builtin_ctzll(starts));
-            starts &= starts - 1;
-            n += putcode<true>(p, i, line + n, bpl - n, next);
-        }
+        for (; starts && n < safe; starts &= starts - 1)
+            n += putcode<false>(p, unsigned(std::countr_zero(starts)), line + n, 0, next);
+        for (; starts && n < bpl; starts &= starts - 1)
+            n += putcode<true>(p, unsigned(std::countr_zero(starts)), line + n, bpl - n, next);
         p += next;
     }
     *in = p;
     return n;
 }
 
-// Writes a run of len pixels of v: runs of 63 while it is longer, then
-// the rest as a run, or as the pixel itself when it is one pixel below 64.
-// Each code goes out as one 2-byte store; a lone pixel's second byte is
-// overwritten by what follows (out has a byte to spare).
-inline size_t putrun(uint8_t* out, uint8_t v, int len) {
-    size_t o = 0;
-    if (len > 63) [[unlikely]] {
-        const uint16_t full = uint16_t(255 | (v << 8));
-        for (; len > 63; len -= 63, o += 2) std::memcpy(out + o, &full, 2);
+// Whether all eight pixels of x are 64 or above.
+inline bool allcoded(uint64_t x) { return ((x | x << 1) & highs) == highs; }
+
+// Eight lone pixels of 64 and above, x, as eight runs of one.
+inline void putones(uint8_t* out, uint64_t x) {
+    for (size_t h = 0; h < 2; ++h) {
+        uint64_t y = (x >> (32 * h)) & 0xFFFFFFFFULL;
+        y = (y | y << 16) & 0x0000FFFF0000FFFFULL;
+        y = (y | y << 8) & evenbytes;
+        store64(out + 8 * h, y << 8 | codesofone);
     }
-    size_t code = len > 1 || v >= 64;
-    unsigned mask = 0u - unsigned(code);
-    uint16_t t = uint16_t(((v & ~mask) | ((192 + len) & mask)) | (v << 8));
-    std::memcpy(out + o, &t, 2);
-    return o + 1 + code;
 }
 
-// Runs are found from the places where a pixel differs from the one
-// before it, 64 pixels at a time.
+// Runs end where a pixel differs from the next, found 64 pixels at a time;
+// 64 pixels that are each a run of one above 63 go at once.
 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
-    size_t o = 0;
-    int start = 0, x = 1;
-#ifdef __SSE2__
-    for (; x + 64 <= w; x += 64) {
-        uint64_t m = 0;
-        for (int i = 0; i < 4; ++i) {
-            const uint8_t* q = p + x + 16 * i;
-            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 1));
-            m |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))) << (16 * i);
+    size_t o = 0, start = 0, x = 0;
+    const size_t wz = size_t(std::max(w, 0));
+    for (; x + 64 < wz; x += 64) {
+        uint64_t e = runends(p + x);
+        if (e == ~0ULL && start == x) {
+            bool all = true;
+            for (size_t i = 0; i < 8 && all; ++i) all = allcoded(load64(p + x + 8 * i));
+            if (all) {
+                for (size_t i = 0; i < 8; ++i) putones(out + o + 16 * i, load64(p + x + 8 * i));
+                o += 128;
+                start = x + 64;
+                continue;
+            }
         }
-        m = ~m;
-        while (m) {
-            int e = x + __builtin_ctzll(m);
-            m &= m - 1;
-            o += putrun(out + o, p[start], e - start);
-            start = e;
+        while (e) {
+            size_t end = x + size_t(std::countr_zero(e)) + 1;
+            e &= e - 1;
+            o += pcxputrun(out + o, p[start], end - start);
+            start = end;
         }
     }
-#endif
-    for (; x < w; ++x)
-        if (p[x] != p[x - 1]) {
-            o += putrun(out + o, p[start], x - start);
-            start = x;
-        }
-    if (w > 0) o += putrun(out + o, p[start], w - start);
-    if (w & 1) out[o++] = 0;
-    return o;
+    return pcxendrow(p, wz, x, start, out, o);
 }
 
 bool always() { return true; }

@@ -45,7 +45,7 @@ int savepcx(const char* filename, const uint8_t* bm, int w, int h, const uint8_t
     put16(hdr + 66, unsigned(w + 1) & ~1u);
     put16(hdr + 68, 1);
 
-    const pcxcodec& codec = pcxbestcodec();
+    const pcxcodec& codec = pcxcurrentcodec();
     safefile s;
     if (!safeopen(s, filename)) return 1;
     // Only whole pages go out until the end, straight from the block with

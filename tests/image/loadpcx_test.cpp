@@ -68,25 +68,27 @@ TEST(LoadPcx, CopiesIntoTheCallersBitmapSize) {
 // rows below a shorter image, and what lies past the bitmap, stay as they
 // were, whether the file is whole or ends early.
 TEST(LoadPcx, RowsBelowAShorterImageKeepTheirPixels) {
-    scratchdir d;
-    for (size_t cut : {size_t(0), size_t(40)}) {
-        SCOPED_TRACE(cut);
-        bytes px;
-        bytes file = grid(64, 3, &px);
-        file.resize(file.size() - cut);
-        if (!cut) {  // a trailer that reads as long runs, were it decoded
-            file.push_back(12);
-            file.insert(file.end(), 768, 0xFF);
+    eachcodec([&] {
+        scratchdir d;
+        for (size_t cut : {size_t(0), size_t(40)}) {
+            SCOPED_TRACE(cut);
+            bytes px;
+            bytes file = grid(64, 3, &px);
+            file.resize(file.size() - cut);
+            if (!cut) {  // a trailer that reads as long runs, were it decoded
+                file.push_back(12);
+                file.insert(file.end(), 768, 0xFF);
+            }
+            writefile(d.file("w.pcx"), file);
+            bytes mem(64 * 6 + 64, 0xEE);
+            ASSERT_EQ(loadpcx(d.file("w.pcx").c_str(), mem.data(), 64, 6, nullptr), 0);
+            for (size_t i = 0; i < mem.size(); ++i) {
+                uint8_t want = i < px.size() ? px[i] : 0xEE;
+                if (cut && i < px.size() && i >= px.size() - cut) want = 0;  // one byte a pixel: all below 192
+                ASSERT_EQ(mem[i], want) << i;
+            }
         }
-        writefile(d.file("w.pcx"), file);
-        bytes mem(64 * 6 + 64, 0xEE);
-        ASSERT_EQ(loadpcx(d.file("w.pcx").c_str(), mem.data(), 64, 6, nullptr), 0);
-        for (size_t i = 0; i < mem.size(); ++i) {
-            uint8_t want = i < px.size() ? px[i] : 0xEE;
-            if (cut && i < px.size() && i >= px.size() - cut) want = 0;  // one byte a pixel: all below 192
-            ASSERT_EQ(mem[i], want) << i;
-        }
-    }
+    });
 }
 
 TEST(LoadPcx, RefusesOtherKindsOfPcx) {
@@ -146,104 +148,111 @@ TEST(LoadPcx, PlanesAreNotExamined) {
 }
 
 TEST(LoadPcx, ScanLinesAreDecodedOnTheirOwn) {
-    scratchdir d;
-    // Width 3, 4 bytes a line. Row 0: a run of one 200, a literal 0, then a
-    // run of ten 7s cut at the end of the line (not carried into row 1).
-    // Row 1: a run of no pixels, then 1 2 3 and the padding byte 4.
-    writefile(d.file("s.pcx"), pcxfile({.xmax = 2, .ymax = 1, .bpl = 4}, {193, 200, 0, 202, 7, 192, 9, 1, 2, 3, 4}));
-    bytes bm(8, 0xEE);
-    ASSERT_EQ(loadpcx(d.file("s.pcx").c_str(), bm.data(), 4, 2, nullptr), 0);
-    EXPECT_EQ(bm, (bytes{200, 0, 7, 0xEE, 1, 2, 3, 0xEE}));
+    eachcodec([&] {
+        scratchdir d;
+        // Width 3, 4 bytes a line. Row 0: a run of one 200, a literal 0, then a
+        // run of ten 7s cut at the end of the line (not carried into row 1).
+        // Row 1: a run of no pixels, then 1 2 3 and the padding byte 4.
+        writefile(d.file("s.pcx"),
+                  pcxfile({.xmax = 2, .ymax = 1, .bpl = 4}, {193, 200, 0, 202, 7, 192, 9, 1, 2, 3, 4}));
+        bytes bm(8, 0xEE);
+        ASSERT_EQ(loadpcx(d.file("s.pcx").c_str(), bm.data(), 4, 2, nullptr), 0);
+        EXPECT_EQ(bm, (bytes{200, 0, 7, 0xEE, 1, 2, 3, 0xEE}));
+    });
 }
 
 // Damaged files: nothing is written outside the bitmap, pixels the file
 // does not supply read as 0, and the bitmap beyond the image is kept.
 TEST(LoadPcx, DamagedFilesStayInsideTheBitmap) {
-    struct damaged {
-        const char* what;
-        bytes file;
-        bytes want;  // the 4 x 2 bitmap afterwards
-    };
-    const bytes lots(5000, 0xC3);  // runs of 3, reading pairs of bytes
-    const damaged cases[] = {
-        {"x max below x min: 65533 wide",
-         pcxfile({.xmin = 5, .xmax = 1, .ymax = 1, .bpl = 4}, {1, 2, 3, 4, 5, 6, 7, 8}),
-         {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"y max below y min",
-         pcxfile({.ymin = 9, .xmax = 3, .ymax = 0, .bpl = 4}, {1, 2, 3, 4, 5, 6, 7, 8}),
-         {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"huge in both directions",
-         pcxfile({.xmax = 65534, .ymax = 65534, .bpl = 65535}, lots),
-         {0xC3, 0xC3, 0xC3, 0xC3, 0, 0, 0, 0}},
-        {"bytes per line below the width",
-         pcxfile({.xmax = 3, .ymax = 1, .bpl = 2}, {1, 2, 3, 4}),
-         {1, 2, 0, 0, 3, 4, 0, 0}},
-        {"no bytes per line", pcxfile({.xmax = 3, .ymax = 1, .bpl = 0}, {1, 2, 3, 4}), {0, 0, 0, 0, 0, 0, 0, 0}},
-        {"ends inside the first line", pcxfile({.xmax = 3, .ymax = 1, .bpl = 4}, {1, 2}), {1, 2, 0, 0, 0, 0, 0, 0}},
-        {"ends after a run code",
-         pcxfile({.xmax = 3, .ymax = 1, .bpl = 4}, {1, 2, 3, 4, 5, 0xC5}),
-         {1, 2, 3, 4, 5, 0, 0, 0}},
-        {"header only", header({.xmax = 3, .ymax = 1, .bpl = 4}), {0, 0, 0, 0, 0, 0, 0, 0}},
-        {"header cut short", bytes{10, 5, 1, 8, 0, 0, 0, 0, 3}, {0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE}},
-        {"empty file", bytes{}, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
-    };
-    scratchdir d;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        writefile(d.file("d.pcx"), c.file);
-        // The bitmap sits between guard bytes; ASan watches the rest.
-        bytes mem(4 + 8 + 4, 0xEE);
-        uint8_t* bm = mem.data() + 4;
-        bytes pal(768, 0xEE);
-        int r = loadpcx(d.file("d.pcx").c_str(), bm, 4, 2, pal.data());
-        EXPECT_GE(r, 0);
-        EXPECT_LE(r, 5);
-        EXPECT_EQ(bytes(bm, bm + 8), c.want);
-        EXPECT_EQ(bytes(mem.begin(), mem.begin() + 4), bytes(4, 0xEE));
-        EXPECT_EQ(bytes(mem.end() - 4, mem.end()), bytes(4, 0xEE));
-    }
+    eachcodec([&] {
+        struct damaged {
+            const char* what;
+            bytes file;
+            bytes want;  // the 4 x 2 bitmap afterwards
+        };
+        const bytes lots(5000, 0xC3);  // runs of 3, reading pairs of bytes
+        const damaged cases[] = {
+            {"x max below x min: 65533 wide",
+             pcxfile({.xmin = 5, .xmax = 1, .ymax = 1, .bpl = 4}, {1, 2, 3, 4, 5, 6, 7, 8}),
+             {1, 2, 3, 4, 5, 6, 7, 8}},
+            {"y max below y min",
+             pcxfile({.ymin = 9, .xmax = 3, .ymax = 0, .bpl = 4}, {1, 2, 3, 4, 5, 6, 7, 8}),
+             {1, 2, 3, 4, 5, 6, 7, 8}},
+            {"huge in both directions",
+             pcxfile({.xmax = 65534, .ymax = 65534, .bpl = 65535}, lots),
+             {0xC3, 0xC3, 0xC3, 0xC3, 0, 0, 0, 0}},
+            {"bytes per line below the width",
+             pcxfile({.xmax = 3, .ymax = 1, .bpl = 2}, {1, 2, 3, 4}),
+             {1, 2, 0, 0, 3, 4, 0, 0}},
+            {"no bytes per line", pcxfile({.xmax = 3, .ymax = 1, .bpl = 0}, {1, 2, 3, 4}), {0, 0, 0, 0, 0, 0, 0, 0}},
+            {"ends inside the first line", pcxfile({.xmax = 3, .ymax = 1, .bpl = 4}, {1, 2}), {1, 2, 0, 0, 0, 0, 0, 0}},
+            {"ends after a run code",
+             pcxfile({.xmax = 3, .ymax = 1, .bpl = 4}, {1, 2, 3, 4, 5, 0xC5}),
+             {1, 2, 3, 4, 5, 0, 0, 0}},
+            {"header only", header({.xmax = 3, .ymax = 1, .bpl = 4}), {0, 0, 0, 0, 0, 0, 0, 0}},
+            {"header cut short", bytes{10, 5, 1, 8, 0, 0, 0, 0, 3}, {0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE}},
+            {"empty file", bytes{}, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+        };
+        scratchdir d;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            writefile(d.file("d.pcx"), c.file);
+            // The bitmap sits between guard bytes; ASan watches the rest.
+            bytes mem(4 + 8 + 4, 0xEE);
+            uint8_t* bm = mem.data() + 4;
+            bytes pal(768, 0xEE);
+            int r = loadpcx(d.file("d.pcx").c_str(), bm, 4, 2, pal.data());
+            EXPECT_GE(r, 0);
+            EXPECT_LE(r, 5);
+            EXPECT_EQ(bytes(bm, bm + 8), c.want);
+            EXPECT_EQ(bytes(mem.begin(), mem.begin() + 4), bytes(4, 0xEE));
+            EXPECT_EQ(bytes(mem.end() - 4, mem.end()), bytes(4, 0xEE));
+        }
+    });
 }
 
 // Streams of random bytes, rich in run codes, decoded by loadpcx and by the
 // rules taken one byte at a time: the same pixels, for line lengths below,
 // at and above the width and for lines of every parity.
 TEST(LoadPcx, RandomStreamsDecodeByTheRules) {
-    scratchdir d;
-    std::mt19937 rng(5);
-    struct shape {
-        int w, h, bpl;
-    } shapes[] = {{64, 40, 64}, {131, 30, 132}, {200, 25, 150}, {5, 300, 7}, {700, 9, 700}};
-    for (const auto& s : shapes) {
-        for (int trial = 0; trial < 4; ++trial) {
-            SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " bpl " << s.bpl << " trial " << trial);
-            bytes data(size_t(s.h) * s.bpl * 2 / 3 + 1000);
-            for (auto& b : data) {
-                unsigned r = rng() % 100;
-                b = uint8_t(r < 45 ? 192 + rng() % 64 : r < 55 ? 192 + rng() % 4 : rng() % 256);
-            }
-            if (trial == 3) data.resize(data.size() / 3);  // ends early
-            // The reference: one byte at a time, a run cut at the end of
-            // its line, pixels the file does not give are 0.
-            bytes want(size_t(s.w) * s.h, 0);
-            size_t at = 0;
-            for (int y = 0; y < s.h; ++y) {
-                bytes line;
-                while (int(line.size()) < s.bpl && at < data.size()) {
-                    uint8_t c = data[at++];
-                    if (c >= 192) {
-                        if (at >= data.size()) break;
-                        uint8_t v = data[at++];
-                        for (int k = 0; k < (c & 63) && int(line.size()) < s.bpl; ++k) line.push_back(v);
-                    } else {
-                        line.push_back(c);
-                    }
+    eachcodec([&] {
+        scratchdir d;
+        std::mt19937 rng(5);
+        struct shape {
+            int w, h, bpl;
+        } shapes[] = {{64, 40, 64}, {131, 30, 132}, {200, 25, 150}, {5, 300, 7}, {700, 9, 700}};
+        for (const auto& s : shapes) {
+            for (int trial = 0; trial < 4; ++trial) {
+                SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " bpl " << s.bpl << " trial " << trial);
+                bytes data(size_t(s.h) * s.bpl * 2 / 3 + 1000);
+                for (auto& b : data) {
+                    unsigned r = rng() % 100;
+                    b = uint8_t(r < 45 ? 192 + rng() % 64 : r < 55 ? 192 + rng() % 4 : rng() % 256);
                 }
-                for (int x = 0; x < s.w && x < int(line.size()); ++x) want[size_t(y) * s.w + x] = line[x];
+                if (trial == 3) data.resize(data.size() / 3);  // ends early
+                // The reference: one byte at a time, a run cut at the end of
+                // its line, pixels the file does not give are 0.
+                bytes want(size_t(s.w) * s.h, 0);
+                size_t at = 0;
+                for (int y = 0; y < s.h; ++y) {
+                    bytes line;
+                    while (int(line.size()) < s.bpl && at < data.size()) {
+                        uint8_t c = data[at++];
+                        if (c >= 192) {
+                            if (at >= data.size()) break;
+                            uint8_t v = data[at++];
+                            for (int k = 0; k < (c & 63) && int(line.size()) < s.bpl; ++k) line.push_back(v);
+                        } else {
+                            line.push_back(c);
+                        }
+                    }
+                    for (int x = 0; x < s.w && x < int(line.size()); ++x) want[size_t(y) * s.w + x] = line[x];
+                }
+                writefile(d.file("r.pcx"), pcxfile({.xmax = s.w - 1, .ymax = s.h - 1, .bpl = s.bpl}, data));
+                bytes bm(want.size(), 0xEE);
+                ASSERT_EQ(loadpcx(d.file("r.pcx").c_str(), bm.data(), s.w, s.h, nullptr), 0);
+                ASSERT_EQ(bm, want);
             }
-            writefile(d.file("r.pcx"), pcxfile({.xmax = s.w - 1, .ymax = s.h - 1, .bpl = s.bpl}, data));
-            bytes bm(want.size(), 0xEE);
-            ASSERT_EQ(loadpcx(d.file("r.pcx").c_str(), bm.data(), s.w, s.h, nullptr), 0);
-            ASSERT_EQ(bm, want);
         }
-    }
+    });
 }

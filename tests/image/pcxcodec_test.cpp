@@ -13,8 +13,8 @@ using bytes = std::vector<uint8_t>;
 
 std::vector<const pcxcodec*> codecs() {
     std::vector<const pcxcodec*> v;
-    for (const pcxcodec* c : {&pcxplaincodec, &pcxavx512codec})
-        if (c->usable()) v.push_back(c);
+    for (const pcxcodec* const* c = pcxcodecs; *c; ++c)
+        if ((*c)->usable()) v.push_back(*c);
     return v;
 }
 
@@ -114,13 +114,15 @@ bytes randomrow(std::mt19937& rng, size_t w, int kind) {
         switch (kind) {
         case 0: len = 1 + rng() % 4; break;                        // dithered
         case 1: len = 1 + rng() % 140; break;                      // long runs
-        case 2: len = 1; break;                                    // every pixel differs
+        case 2:                                                    // every pixel differs
+        case 4: len = 1; break;                                    // and is mostly 64 or above
         default: len = size_t(60 + rng() % 10) * (1 + rng() % 2);  // near 63, 64, 126, 128
         }
         uint8_t v;
         do {
             unsigned r = rng() % 4;
             v = uint8_t(r == 0 ? 62 + rng() % 4 : r == 1 ? 190 + rng() % 4 : r == 2 ? 192 + rng() % 64 : rng() % 256);
+            if (kind == 4 && rng() % 200) v |= 64;
         } while (x > 0 && v == row[x - 1]);
         for (; len && x < w; --len) row[x++] = v;
     }
@@ -137,7 +139,7 @@ TEST(PcxCodec, EncodesRowsByTheRules) {
     for (const pcxcodec* c : codecs()) {
         SCOPED_TRACE(c->name);
         for (size_t w : widths)
-            for (int kind = 0; kind < 4; ++kind) {
+            for (int kind = 0; kind < 5; ++kind) {
                 SCOPED_TRACE(testing::Message() << "width " << w << " kind " << kind);
                 bytes row = randomrow(rng, w, kind);
                 ASSERT_EQ(encodewith(*c, row), encoderef(row));
@@ -156,7 +158,8 @@ TEST(PcxCodec, DecodesStreamsByTheRules) {
     std::mt19937 rng(23);
     // Streams of: random bytes rich in run codes; long stretches of bytes
     // of 192 and above (every second one a value, which one depending on
-    // where the stretch began); runs of no pixels; literals only; long runs.
+    // where the stretch began); runs of no pixels; literals only; long runs;
+    // runs of one.
     auto stream = [&](size_t size, int kind) {
         bytes d(size);
         for (size_t i = 0; i < size; ++i) {
@@ -166,7 +169,9 @@ TEST(PcxCodec, DecodesStreamsByTheRules) {
             case 1: d[i] = uint8_t(r < 97 ? 192 + rng() % 64 : rng() % 192); break;
             case 2: d[i] = uint8_t(r < 50 ? 192 : r < 60 ? 193 : rng() % 256); break;
             case 3: d[i] = uint8_t(rng() % 192); break;
-            default: d[i] = uint8_t(i % 2 == 0 ? (r < 80 ? 255 - rng() % 8 : rng() % 192) : rng() % 256); break;
+            case 4: d[i] = uint8_t(i % 2 == 0 ? (r < 80 ? 255 - rng() % 8 : rng() % 192) : rng() % 256); break;
+            // Long stretches of runs of one pixel each, now and then broken.
+            default: d[i] = uint8_t(i % 2 == 0 && r < 99 ? 193 : rng() % 256); break;
             }
         }
         return d;
@@ -175,7 +180,7 @@ TEST(PcxCodec, DecodesStreamsByTheRules) {
     for (const pcxcodec* c : codecs()) {
         SCOPED_TRACE(c->name);
         for (size_t bpl : bpls)
-            for (int kind = 0; kind < 5; ++kind)
+            for (int kind = 0; kind < 6; ++kind)
                 for (int trial = 0; trial < 3; ++trial) {
                     SCOPED_TRACE(testing::Message() << "bpl " << bpl << " kind " << kind << " trial " << trial);
                     const size_t lines = std::max<size_t>(3, 40000 / bpl / 8);
@@ -210,7 +215,7 @@ TEST(PcxCodec, DecodesWhatItEncodes) {
     for (const pcxcodec* c : codecs()) {
         SCOPED_TRACE(c->name);
         for (size_t w : {1, 2, 63, 64, 65, 127, 128, 1000, 2048})
-            for (int kind = 0; kind < 4; ++kind) {
+            for (int kind = 0; kind < 5; ++kind) {
                 const size_t lines = 20, bpl = (w + 1) & ~size_t(1);
                 bytes pixels, data;
                 for (size_t y = 0; y < lines; ++y) {
@@ -223,4 +228,16 @@ TEST(PcxCodec, DecodesWhatItEncodes) {
                 ASSERT_EQ(decodewith(*c, data, bpl, lines), pixels) << w << " " << kind;
             }
     }
+}
+
+// K2_PCX_CODEC names a codec: the one of that name where this machine can
+// run it; otherwise, or with no name, the quickest it can run.
+TEST(PcxCodec, PicksTheNamedCodecItCanRun) {
+    const pcxcodec* best = codecs().front();
+    EXPECT_EQ(&pcxpickcodec(nullptr), best);
+    EXPECT_EQ(&pcxpickcodec("nonesuch"), best);
+    EXPECT_EQ(&pcxpickcodec(""), best);
+    for (const pcxcodec* const* c = pcxcodecs; *c; ++c)
+        EXPECT_EQ(&pcxpickcodec((*c)->name), (*c)->usable() ? *c : best) << (*c)->name;
+    EXPECT_EQ(&pcxpickcodec("plain"), &pcxplaincodec);
 }

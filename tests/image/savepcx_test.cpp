@@ -159,36 +159,38 @@ TEST(SavePcx, FailedWritesLeaveTheOldFile) {
 // Rows of runs of every length, saved and compared byte for byte with the
 // rules applied one pixel at a time, then read back.
 TEST(SavePcx, RandomRowsEncodeByTheRules) {
-    scratchdir d;
-    std::mt19937 rng(3);
-    const bytes pal(768, 21);
-    for (int w : {1, 2, 63, 64, 65, 127, 128, 129, 301, 1000}) {
-        SCOPED_TRACE(w);
-        const int h = 12;
-        bytes px(size_t(w) * h);
-        for (size_t i = 0; i < px.size();) {
-            size_t len = rng() % 3 == 0 ? 1 + rng() % 150 : 1 + rng() % 4;
-            uint8_t v = uint8_t(rng() % 2 ? rng() % 256 : rng() % 4 + 62);
-            for (; len && i < px.size(); --len) px[i++] = v;
-        }
-        bytes want;
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* row = px.data() + size_t(y) * w;
-            for (int x = 0; x < w;) {
-                int n = 1;
-                while (n < 63 && x + n < w && row[x + n] == row[x]) ++n;
-                if (n > 1 || row[x] >= 64) want.push_back(uint8_t(192 + n));
-                want.push_back(row[x]);
-                x += n;
+    eachcodec([&] {
+        scratchdir d;
+        std::mt19937 rng(3);
+        const bytes pal(768, 21);
+        for (int w : {1, 2, 63, 64, 65, 127, 128, 129, 301, 1000}) {
+            SCOPED_TRACE(w);
+            const int h = 12;
+            bytes px(size_t(w) * h);
+            for (size_t i = 0; i < px.size();) {
+                size_t len = rng() % 3 == 0 ? 1 + rng() % 150 : 1 + rng() % 4;
+                uint8_t v = uint8_t(rng() % 2 ? rng() % 256 : rng() % 4 + 62);
+                for (; len && i < px.size(); --len) px[i++] = v;
             }
-            if (w % 2) want.push_back(0);
+            bytes want;
+            for (int y = 0; y < h; ++y) {
+                const uint8_t* row = px.data() + size_t(y) * w;
+                for (int x = 0; x < w;) {
+                    int n = 1;
+                    while (n < 63 && x + n < w && row[x + n] == row[x]) ++n;
+                    if (n > 1 || row[x] >= 64) want.push_back(uint8_t(192 + n));
+                    want.push_back(row[x]);
+                    x += n;
+                }
+                if (w % 2) want.push_back(0);
+            }
+            ASSERT_EQ(savepcx(d.file("w.pcx").c_str(), px.data(), w, h, pal.data()), 0);
+            EXPECT_EQ(scanlines(readfile(d.file("w.pcx"))), want);
+            bytes back(px.size(), 0xEE);
+            ASSERT_EQ(loadpcx(d.file("w.pcx").c_str(), back.data(), w, h, nullptr), 0);
+            EXPECT_EQ(back, px);
         }
-        ASSERT_EQ(savepcx(d.file("w.pcx").c_str(), px.data(), w, h, pal.data()), 0);
-        EXPECT_EQ(scanlines(readfile(d.file("w.pcx"))), want);
-        bytes back(px.size(), 0xEE);
-        ASSERT_EQ(loadpcx(d.file("w.pcx").c_str(), back.data(), w, h, nullptr), 0);
-        EXPECT_EQ(back, px);
-    }
+    });
 }
 
 // A large image goes out in many writes: cut off before, at and after the

@@ -1,9 +1,11 @@
 // Helpers for tests that handle PCX files: whole files as byte vectors and
 // PCX files built byte by byte.
 #pragma once
+#include <gtest/gtest.h>
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "image/pcxcodec.h"
 #include "support/files.h"
 
 namespace pcxt {
@@ -56,6 +58,21 @@ inline bytes pcxfile(const pcxhdr& h, const bytes& data, const bytes* filepal = 
         for (uint8_t v : *filepal) b.push_back(v);
     }
     return b;
+}
+
+// Runs f once with each codec this machine can run in use by loadpcx and
+// savepcx, each run traced with the codec's name; the codec in use before
+// is in use again afterwards.
+template <class F>
+void eachcodec(F f) {
+    const pcxcodec& was = pcxcurrentcodec();
+    for (const pcxcodec* const* c = pcxcodecs; *c; ++c) {
+        if (!(*c)->usable()) continue;
+        SCOPED_TRACE((*c)->name);
+        pcxusecodec(**c);
+        f();
+    }
+    pcxusecodec(was);
 }
 
 }  // namespace pcxt

@@ -18,10 +18,11 @@ void ccasematch(const uint8_t* rgba, size_t n, const uint8_t* rgb, bool nearest,
     }
 }
 
-void ccaseindexed(uint8_t* px, size_t n, int w, int h, const ccimagepal& pal,
-                  const std::vector<std::vector<uint8_t>>& opaque0, const uint8_t* rgb, bool nearest, bool keep,
-                  const std::vector<int>& first, const std::string& file) {
-    const size_t frame = size_t(w) * size_t(h);
+void ccaseindexed(chrchar& c, const ccimagepal& pal, const std::vector<std::vector<uint8_t>>& opaque0,
+                  const uint8_t* rgb, bool nearest, bool keep, const std::vector<int>& first, const std::string& file) {
+    uint8_t* px = c.pix.get();
+    const size_t n = size_t(c.frames), frame = c.frmsize();
+    const int w = c.width, h = c.height;
     const bool drawn0 = std::any_of(opaque0.begin(), opaque0.end(), [](const auto& z) { return !z.empty(); });
     if (!drawn0) {
         // Every 0 is where nothing was drawn: index 0 fully transparent.

@@ -598,13 +598,13 @@ void asereader::finish(chrchar& c) {
     c.frames = int(npics);
     c.width = width;
     c.height = height;
+    c.pix = std::move(pix);
     if (depth == 8) {
         ccimagepal ip;
         ip.count = palcount;
         std::memcpy(ip.rgba, pal, sizeof pal);
-        ccaseindexed(pix.get(), npics, width, height, ip, opaque0, o.rgb, o.nearest, o.keep, picframe, name);
+        ccaseindexed(c, ip, opaque0, o.rgb, o.nearest, o.keep, picframe, name);
     }
-    c.pix = std::move(pix);
 
     // The sprite's user data: the exact scripts, the idle frames and a
     // hotspot that no slice could hold.

@@ -24,13 +24,13 @@ TEST(Cli, UsageErrorsSayWhatThenTheUsage) {
         "usage: chrconv png|gif|chr|ase|palette|info ARGS... (chrconv --help; chrconv COMMAND --help)";
     const std::string png =
         "usage: chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] [--margin M] "
-        "[--spacing S] [--palette FILE] [--opaque] [--script-frames]";
+        "[--spacing S] [--palette FILE] [--opaque] [--script-frames] [--force]";
     const std::string gif =
         "usage: chrconv gif IN.CHR OUT.gif [--script left|right|up|down] [--scale N] "
-        "[--palette FILE] [--opaque] [--exact-delays]";
+        "[--palette FILE] [--opaque] [--exact-delays] [--force]";
     const std::string chr =
         "usage: chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N] [--margin M] [--spacing S]] "
-        "[--base OLD.CHR] [--palette FILE] [--nearest] [--keep-indices]";
+        "[--base OLD.CHR] [--palette FILE] [--nearest] [--keep-indices] [--force]";
     const usecase cases[] = {
         {{}, "chrconv: no command", general},
         {{"jpg", "a.chr", "a.jpg"}, "chrconv: unknown command jpg", general},
@@ -42,9 +42,15 @@ TEST(Cli, UsageErrorsSayWhatThenTheUsage) {
         {{"png", "a.chr", "b.chr", "c.png"},
          "chrconv: png takes an input and an output (many inputs need --out-dir DIR)",
          png},
-        {{"png", "a.chr", "a.json"},
-         "chrconv: the JSON would be written over the PNG a.json: name it with --json",
+        {{"png", "a.chr", "-"},
+         "chrconv: the PNG goes to standard output: name its JSON with --json FILE, or give --no-json",
          png},
+        {{"chr", "-", "a.chr"},
+         "chrconv: the sheet comes from standard input: name its JSON with --json FILE, or cut a grid with "
+         "--frame WxH",
+         chr},
+        {{"chr", "-", "a.chr", "--json", "-"}, "chrconv: standard input cannot be both the sheet and its JSON", chr},
+        {{"png", "--out-dir", "o", "a.chr", "-"}, "chrconv: - (standard input) cannot be one of many inputs", png},
         {{"png", "--out-dir", "o", "a.chr", "--json", "j"},
          "chrconv: --json FILE names one file: with --out-dir each JSON is beside its sheet",
          png},

@@ -97,7 +97,7 @@ TEST(Json, DurationsTagsAndInfo) {
     EXPECT_EQ(ms, (std::vector<int>{50, 40, 10, 10, 10, 100}));
     EXPECT_EQ(j["frames"][1]["filename"], "a 1");
     EXPECT_EQ(j["frames"][1]["frame"], json::parse(R"({"x": 2, "y": 0, "w": 2, "h": 3})"));
-    EXPECT_EQ(j["meta"]["size"], json::parse(R"({"w": 12, "h": 3})"));
+    EXPECT_EQ(j["meta"]["size"], json::parse(R"({"w": 6, "h": 6})"));  // 3 columns: the squarest
     EXPECT_EQ(j["meta"]["image"], "a.png");
     EXPECT_EQ(j["meta"]["format"], "I8");
     EXPECT_EQ(j["meta"]["scale"], "1");

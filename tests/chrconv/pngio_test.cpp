@@ -102,11 +102,11 @@ TEST(PngIo, SheetsOfOneOrManyBandsReadAlikeOnEveryPath) {
     for (const kase& k : cases) {
         SCOPED_TRACE(k.name);
         writev2(d / "a.chr", k.c);
-        ASSERT_EQ(chrconv(d.path(), {"png", "a.chr", "a.png"}).status, 0);
+        const int columns = std::min(k.c.frames, 16);  // the rows the bands are cut for
+        ASSERT_EQ(chrconv(d.path(), {"png", "a.chr", "a.png", "--columns", std::to_string(columns)}).status, 0);
         int w = 0, h = 0;
         const bytes px = libpngindices(d / "a.png", w, h);
         ASSERT_FALSE(px.empty());
-        const int columns = std::min(k.c.frames, 16);
         ASSERT_EQ(w, columns * k.c.w);
         for (int f = 0; f < k.c.frames; ++f)
             for (int y = 0; y < k.c.h; ++y)

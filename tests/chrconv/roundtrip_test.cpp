@@ -1,5 +1,6 @@
 // png then chr gives back exactly the file the editor's quick save writes.
 #include "ccfix.h"
+#include "ccjson.h"
 
 using namespace cct;
 
@@ -119,4 +120,65 @@ TEST(RoundTrip, SheetLayoutAndPalette) {
     ASSERT_EQ(chrconv(d.path(), {"png", "a.chr", "b.png", "--opaque", "--no-json"}).status, 0);
     EXPECT_EQ(trns(d / "b.png"), "none");
     EXPECT_FALSE(k2test::file_exists(d / "b.json"));
+}
+
+// The default sheet is the squarest (its longer side as short as it can
+// be; of equal ones the smaller, then the wider); png writes no sheet that
+// chr would not read back, nor, unless --columns asks, one over 16384 a
+// side.
+TEST(RoundTrip, SquarestSheetThatChrReadsBack) {
+    struct shape {
+        int frames, w, h, scale, columns;  // columns 0: the default
+        int sheetw, sheeth;
+        bool refused;
+    };
+    const shape shapes[] = {
+        {1, 16, 32, 1, 0, 16, 32, false},
+        {30, 16, 32, 1, 0, 128, 128, false},  // 8 x 4, not 16 x 2
+        {12, 24, 32, 1, 0, 96, 96, false},
+        {2, 10, 10, 1, 0, 20, 10, false},        // a tie: the wider
+        {1024, 1, 500, 1, 0, 512, 1000, false},  // of sides of 1000, the smallest
+        {3, 500, 1, 1, 0, 500, 3, false},
+        {1024, 500, 500, 1, 0, 16000, 16000, false},  // the largest character
+        {1024, 500, 500, 2, 0, 32000, 32000, true},   // more pixels than chr reads
+        {5, 500, 500, 12, 0, 18000, 12000, true},     // over 16384 a side at its squarest
+        {5, 500, 500, 12, 3, 18000, 12000, false},    // as asked
+        {5, 500, 500, 16, 5, 40000, 8000, true},      // asked, but chr would not read it
+    };
+    for (const shape& s : shapes) {
+        SCOPED_TRACE(testing::Message() << s.frames << " of " << s.w << "x" << s.h << " scale " << s.scale
+                                        << " columns " << s.columns);
+        chrchar c;
+        c.frames = s.frames;
+        c.width = s.w;
+        c.height = s.h;
+        cclayout l = cclayoutof(c, s.columns, s.scale);
+        EXPECT_EQ(l.sheetw(), s.sheetw);
+        EXPECT_EQ(l.sheeth(), s.sheeth);
+        EXPECT_EQ(!ccsheetrefused(l, s.columns == 0).empty(), s.refused);
+    }
+
+    // As the command says it, before anything is written.
+    k2test::TempDir d;
+    writev2(d / "a.chr", pattern(5, 500, 500));
+    struct refusal {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const refusal cases[] = {
+        {{"--scale", "12"},
+         "a.chr: a sheet of 18000 x 12000 pixels at its squarest, over the 16384 a side that image readers take "
+         "(--columns N writes it all the same)"},
+        {{"--scale", "16"}, "a.chr: a sheet of 24000 x 16000 pixels, more than the 268435456 pixels chr reads back"},
+        {{"--scale", "16", "--columns", "5"},
+         "a.chr: a sheet of 40000 x 8000 pixels, more than the 268435456 pixels chr reads back"},
+    };
+    for (const refusal& c : cases) {
+        std::vector<std::string> args{"png", "a.chr", "a.png"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = chrconv(d.path(), args);
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.err, "chrconv: " + c.line + "\n");
+        EXPECT_EQ(listdir(d.path()), std::vector<std::string>{"a.chr"});
+    }
 }

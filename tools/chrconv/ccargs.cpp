@@ -1,7 +1,9 @@
 // The command line of chrconv, through CLI11.
 #include <CLI/CLI.hpp>
 #include <cstring>
+#include "ccase.h"
 #include "ccbatch.h"
+#include "ccfiles.h"
 #include "chrconv.h"
 
 namespace {
@@ -14,14 +16,14 @@ struct command {
 const command commands[] = {
     {"png",
      "chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] [--margin M] [--spacing S] "
-     "[--palette FILE] [--opaque] [--script-frames]"},
+     "[--palette FILE] [--opaque] [--script-frames] [--force]"},
     {"gif",
      "chrconv gif IN.CHR OUT.gif [--script left|right|up|down] [--scale N] [--palette FILE] [--opaque] "
-     "[--exact-delays]"},
+     "[--exact-delays] [--force]"},
     {"chr",
      "chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N] [--margin M] [--spacing S]] "
-     "[--base OLD.CHR] [--palette FILE] [--nearest] [--keep-indices]"},
-    {"ase", "chrconv ase IN.CHR OUT.aseprite [--palette FILE]"},
+     "[--base OLD.CHR] [--palette FILE] [--nearest] [--keep-indices] [--force]"},
+    {"ase", "chrconv ase IN.CHR OUT.aseprite [--palette FILE] [--force]"},
     {"palette", "chrconv palette IN OUT (.pal, .gpl, .act, .hex, .png, .pcx)"},
     {"info", "chrconv info IN.CHR|IN.aseprite [--json]"},
 };
@@ -62,6 +64,24 @@ std::string parsecell(const std::string& v, int& w, int& h) {
     return "";
 }
 
+// The inputs of a command beside the one it converts.
+std::vector<std::string> sideinputs(const std::string& cmd, const pngopts& po, const gifopts& go, const chropts& co,
+                                    const aseopts& ao) {
+    std::vector<std::string> v;
+    const std::string& pal = cmd == "png"   ? po.palette
+                             : cmd == "gif" ? go.palette
+                             : cmd == "ase" ? ao.palette
+                                            : co.palette;
+    if (!pal.empty()) v.push_back(pal);
+    if (cmd == "chr" && !co.base.empty()) v.push_back(co.base);
+    return v;
+}
+
+int refused(const std::string& why) {
+    std::fprintf(stderr, "chrconv: %s\n", why.c_str());
+    return ccinput;
+}
+
 int runone(const std::function<void()>& job, const std::string& in) {
     std::string msg;
     int st = ccrunone(job, in, msg);
@@ -100,7 +120,7 @@ int chrconvmain(int argc, char** argv) {
     auto* pjson = png->add_option("--json", po.json, "write the JSON to FILE")->type_name("FILE");
     auto* pnojson = png->add_flag("--no-json", po.nojson, "write no JSON");
     pjson->excludes(pnojson);
-    png->add_option("--columns", po.columns, "frames in a row (default: min(frames, 16))")
+    png->add_option("--columns", po.columns, "frames in a row (default: the squarest sheet)")
         ->type_name("N")
         ->check(CLI::Range(1, 1024));
     png->add_option("--scale", po.scale, "repeat each pixel N x N (1 to 16)")->type_name("N")->check(CLI::Range(1, 16));
@@ -117,6 +137,9 @@ int chrconvmain(int argc, char** argv) {
     png->add_flag("--script-frames", po.scriptframes,
                   "in the JSON, an entry for every script step and a frame tag over each script's entries");
     png->add_option("--out-dir", outdir, "convert each input to DIR/NAME.png and DIR/NAME.json")->type_name("DIR");
+    bool force = false;
+    const char* forcehelp = "write an output whose name says another format (never over an input)";
+    png->add_flag("--force", force, forcehelp);
 
     auto* gif = app.add_subcommand("gif", "one movement script as an animated GIF, as the editor's preview plays it");
     gif->add_option("FILES", files, "IN.CHR OUT.gif; with --out-dir, the inputs")->type_name("");
@@ -128,6 +151,7 @@ int chrconvmain(int argc, char** argv) {
     gif->add_flag("--opaque", go.opaque, "index 0 is not transparent");
     gif->add_flag("--exact-delays", go.exactdelays, "keep delays under 2 hundredths (else written as 2)");
     gif->add_option("--out-dir", outdir, "convert each input to DIR/NAME.gif")->type_name("DIR");
+    gif->add_flag("--force", force, forcehelp);
 
     auto* chr = app.add_subcommand("chr", "a PNG sheet and its JSON (or a grid) to a K2 version-2 CHR file");
     chr->add_option("FILES", files, "IN.png (or IN.aseprite) OUT.CHR; with --out-dir, the inputs")->type_name("");
@@ -155,12 +179,14 @@ int chrconvmain(int argc, char** argv) {
     chr->add_flag("--keep-indices", co.keepindices,
                   "take an indexed sheet's indices as they are, whatever its own palette says");
     chr->add_option("--out-dir", outdir, "convert each input to DIR/NAME.CHR")->type_name("DIR");
+    chr->add_flag("--force", force, forcehelp);
 
     auto* ase = app.add_subcommand(
         "ase", "CHR to an .aseprite sprite: its frames, a tagged run for each script, the hotspot as a slice");
     ase->add_option("FILES", files, "IN.CHR OUT.aseprite; with --out-dir, the inputs")->type_name("");
     ase->add_option("--palette", ao.palette, "as for png")->type_name("FILE");
     ase->add_option("--out-dir", outdir, "convert each input to DIR/NAME.aseprite")->type_name("DIR");
+    ase->add_flag("--force", force, forcehelp);
 
     auto* pal = app.add_subcommand("palette", "a palette file in another format, chosen by OUT's extension");
     pal->add_option("FILES", files, "IN OUT")->type_name("");
@@ -213,24 +239,54 @@ int chrconvmain(int argc, char** argv) {
         return runone([&] { cmdpalette(files[0], files[1]); }, files[0]);
     }
     if (files.empty()) return usageerror(cmd, name + " needs its files");
+    const char* ext = ccwrites(name);
+    std::vector<std::string> ins = sideinputs(name, po, go, co, ao);
     if (!outdir.empty()) {
         if (!po.json.empty() || !co.json.empty())
             return usageerror(cmd, "--json FILE names one file: with --out-dir each JSON is beside its sheet");
+        for (const std::string& f : files)
+            if (f == "-") return usageerror(cmd, "- (standard input) cannot be one of many inputs");
+        auto check = [&](const std::vector<std::string>& outs) {
+            std::vector<std::string> all = ins;
+            std::vector<ccoutfile> written;
+            for (size_t i = 0; i < files.size(); ++i) {
+                all.push_back(files[i]);
+                if (name == "chr" && !co.cellw && !ccisase(files[i])) all.push_back(ccsheetjsonpath(files[i], co));
+                written.push_back({outs[i], ext});
+                if (name == "png") written.push_back({ccsheetjsonpath(outs[i], po), ".json"});
+            }
+            return ccrefusedout(name, all, written, force);
+        };
         using io = const std::string&;
-        if (name == "png") return ccbatch(files, outdir, ".png", [&](io in, io out) { cmdpng(in, out, po); });
-        if (name == "gif") return ccbatch(files, outdir, ".gif", [&](io in, io out) { cmdgif(in, out, go); });
-        if (name == "ase") return ccbatch(files, outdir, ".aseprite", [&](io in, io out) { cmdase(in, out, ao); });
-        return ccbatch(files, outdir, ".CHR", [&](io in, io out) { cmdchr(in, out, co); });
+        if (name == "png") return ccbatch(files, outdir, ".png", check, [&](io in, io out) { cmdpng(in, out, po); });
+        if (name == "gif") return ccbatch(files, outdir, ".gif", check, [&](io in, io out) { cmdgif(in, out, go); });
+        if (name == "ase")
+            return ccbatch(files, outdir, ".aseprite", check, [&](io in, io out) { cmdase(in, out, ao); });
+        return ccbatch(files, outdir, ".CHR", check, [&](io in, io out) { cmdchr(in, out, co); });
     }
     if (files.size() != 2)
         return usageerror(cmd, name + " takes an input and an output" +
                                    (files.size() > 2 ? " (many inputs need --out-dir DIR)" : ""));
     const std::string &in = files[0], &out = files[1];
-    if (name == "png") {
-        if (!po.nojson && (po.json.empty() ? ccwithext(out, ".json") : po.json) == out)
-            return usageerror(cmd, "the JSON would be written over the PNG " + out + ": name it with --json");
-        return runone([&] { cmdpng(in, out, po); }, in);
+    ins.insert(ins.begin(), in);
+    std::vector<ccoutfile> outs{{out, ext}};
+    if (name == "png" && !po.nojson) {
+        if (out == "-" && po.json.empty())
+            return usageerror(cmd,
+                              "the PNG goes to standard output: name its JSON with --json FILE, or give --no-json");
+        outs.push_back({ccsheetjsonpath(out, po), ".json"});
     }
+    if (name == "chr" && !co.cellw && !ccisase(in)) {
+        if (in == "-" && co.json.empty())
+            return usageerror(cmd,
+                              "the sheet comes from standard input: name its JSON with --json FILE, or cut a grid with "
+                              "--frame WxH");
+        if (in == "-" && co.json == "-") return usageerror(cmd, "standard input cannot be both the sheet and its JSON");
+        ins.push_back(ccsheetjsonpath(in, co));
+    }
+    std::string why = ccrefusedout(name, ins, outs, force);
+    if (!why.empty()) return refused(why);
+    if (name == "png") return runone([&] { cmdpng(in, out, po); }, in);
     if (name == "gif") return runone([&] { cmdgif(in, out, go); }, in);
     if (name == "ase") return runone([&] { cmdase(in, out, ao); }, in);
     return runone([&] { cmdchr(in, out, co); }, in);

@@ -62,6 +62,7 @@ private:
 }  // namespace
 
 int ccbatch(const std::vector<std::string>& ins, const std::string& dir, const std::string& ext,
+            const std::function<std::string(const std::vector<std::string>&)>& refused,
             const std::function<void(const std::string&, const std::string&)>& job) {
     std::vector<std::string> outs;
     std::map<std::string, size_t> seen;
@@ -73,6 +74,11 @@ int ccbatch(const std::vector<std::string>& ins, const std::string& dir, const s
                          ins[i].c_str(), outs.back().c_str());
             return ccusage;
         }
+    }
+    std::string why = refused(outs);
+    if (!why.empty()) {
+        std::fprintf(stderr, "chrconv: %s\n", why.c_str());
+        return ccinput;
     }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

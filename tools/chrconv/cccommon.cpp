@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstdarg>
+#include <algorithm>
 #include <system_error>
+#include "chr/chrcodec.h"
 #include "chrconv.h"
 
 const char* const ccversion = "chrconv 0.1";
@@ -47,6 +49,15 @@ std::string ccwithext(const std::string& path, const std::string& ext) {
     return path.substr(0, dot) + ext;
 }
 
+std::string ccsheetjsonpath(const std::string& out, const pngopts& o) {
+    return o.json.empty() ? ccwithext(out, ".json") : o.json;
+}
+
+std::string ccsheetjsonpath(const std::string& in, const chropts& o) {
+    if (o.cellw) return "";
+    return o.json.empty() ? ccwithext(in, ".json") : o.json;
+}
+
 namespace {
 
 // Why a CHR file was refused, in words.
@@ -72,18 +83,42 @@ std::string chrwhy(const chrresult& r, int openerr, const std::string& path) {
 
 }  // namespace
 
-void readchr(const std::string& path, chrchar& c) {
+int readchr(const std::string& path, chrchar& c) {
+    if (path == "-") {
+        // Past the largest stream a character can need, no CHR file
+        const size_t most = chrstreammax(size_t(kChrMaxFrames) * 500 * 500) + 65536;
+        std::string b;
+        if (!ccslurp(stdin, most, b)) ccthrow(ccinput, ccinname(path), "cannot be read: " + ccerrno(errno));
+        if (b.size() > most)
+            ccthrow(ccinput, ccinname(path), ccfmt("more than %zu bytes, which no CHR file holds", most));
+        chrresult r = chrreadbytes(reinterpret_cast<const uint8_t*>(b.data()), b.size(), c);
+        if (r.fault != chrfault::none) ccthrow(ccinput, ccinname(path), chrwhy(r, 0, path));
+        return b.empty() ? EOF : uint8_t(b[0]);
+    }
     errno = 0;
     chrresult r = chrreadfile(path.c_str(), c);
     int e = errno;
     if (r.fault != chrfault::none) ccthrow(ccinput, path, chrwhy(r, e, path));
-}
-
-std::string chrformat(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     int b = f ? std::fgetc(f) : EOF;
     if (f) std::fclose(f);
-    if (b == 1) return "K2 version 1 (raw pixels)";
-    if (b == 2) return "K2 version 2 (compressed pixels)";
+    return b;
+}
+
+std::string chrformat(int first) {
+    if (first == 1) return "K2 version 1 (raw pixels)";
+    if (first == 2) return "K2 version 2 (compressed pixels)";
     return "K1";
+}
+
+std::string ccinname(const std::string& path) { return path == "-" ? "standard input" : path; }
+std::string ccoutname(const std::string& path) { return path == "-" ? "standard output" : path; }
+
+bool ccslurp(std::FILE* f, size_t most, std::string& out) {
+    out.clear();
+    char buf[65536];
+    size_t n;
+    while (out.size() <= most && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, std::min(n, most + 1 - out.size()));
+    return !std::ferror(f);
 }

@@ -15,8 +15,7 @@ void cmdinfo(const std::string& in, bool json, std::FILE* out) {
         ccreadasefile(in, ccaseopts{rgb}, c, &ai);
         format = ccaseformat(ai);
     } else {
-        readchr(in, c);
-        format = chrformat(in);
+        format = chrformat(readchr(in, c));
     }
     if (json) {
         ccjsonv k = cck2chr(c);
@@ -26,7 +25,7 @@ void cmdinfo(const std::string& in, bool json, std::FILE* out) {
         std::fprintf(out, "%s\n", k.dump(1).c_str());
         return;
     }
-    std::fprintf(out, "%s: %s\n", in.c_str(), format.c_str());
+    std::fprintf(out, "%s: %s\n", ccinname(in).c_str(), format.c_str());
     std::fprintf(out, "frames: %d of %d x %d\n", c.frames, c.width, c.height);
     std::fprintf(out, "hotspot: x %d, y %d, %d x %d\n", c.hotx, c.hoty, c.hotw, c.hoth);
     std::fprintf(out, "idle frames: left %d, right %d, up %d, down %d\n", int(c.idle[0]), int(c.idle[1]),

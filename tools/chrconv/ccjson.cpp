@@ -1,17 +1,53 @@
 #include "ccjson.h"
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include "ccjsontags.h"
 #include "ccscript.h"
 #include "chrconv.h"
 
+namespace {
+
+// The column count whose sheet has the shortest longer side; of those the
+// smallest sheet, and of those the widest.
+int squarest(int frames, int64_t framew, int64_t frameh) {
+    int best = 1;
+    int64_t side = INT64_MAX, area = INT64_MAX;
+    for (int c = 1; c <= frames; ++c) {
+        const int64_t w = c * framew, h = (frames + c - 1) / c * frameh, s = std::max(w, h);
+        if (s < side || (s == side && w * h <= area)) {
+            best = c;
+            side = s;
+            area = w * h;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 cclayout cclayoutof(const chrchar& c, int columns, int scale) {
     cclayout l;
-    l.columns = columns > 0 ? columns : (c.frames < 16 ? c.frames : 16);
-    l.rows = (c.frames + l.columns - 1) / l.columns;
     l.scale = scale;
     l.fw = c.width * scale;
     l.fh = c.height * scale;
+    l.columns = columns > 0 ? columns : squarest(c.frames, l.fw, l.fh);
+    l.rows = (c.frames + l.columns - 1) / l.columns;
     return l;
+}
+
+std::string ccsheetrefused(const cclayout& l, bool defaulted) {
+    const int64_t w = l.sheetw64(), h = l.sheeth64();
+    const size_t readable = chropts{}.limit;
+    if (uint64_t(w) * uint64_t(h) > readable)
+        return ccfmt("a sheet of %lld x %lld pixels, more than the %zu pixels chr reads back", (long long)w,
+                     (long long)h, readable);
+    if (defaulted && std::max(w, h) > ccsheetside)
+        return ccfmt(
+            "a sheet of %lld x %lld pixels at its squarest, over the %d a side that image readers take "
+            "(--columns N writes it all the same)",
+            (long long)w, (long long)h, ccsheetside);
+    return "";
 }
 
 ccjsonv cck2chr(const chrchar& c) {
@@ -157,15 +193,116 @@ int scaleof(const ccjsonv& meta, const std::string& file) {
 
 }  // namespace
 
-ccsheetdesc ccreadsheetjson(const std::string& text, const std::string& file) {
-    ccjsonv j;
-    try {
-        j = ccjsonv::parse(text);
-    } catch (const ccjsonv::exception& e) {  // a syntax error, or a number out of range
+namespace {
+
+// Builds the document through the parser's SAX interface, which lets it
+// keep every entry of a hash-form "frames" object, repeated names too (a
+// plain parse keeps one of them), and stop early: at the first frame over
+// the most a character holds, a nesting deeper than any sheet's JSON, or
+// more values than any sheet's JSON needs.
+class builder : public nlohmann::json_sax<ccjsonv> {
+public:
+    builder() {}
+    builder(const builder&) = delete;
+    builder& operator=(const builder&) = delete;
+    ccjsonv root;
+    int status = 0;   // why the build stopped, when it did
+    std::string why;  // and in words
+
+    bool null() override { return add(nullptr); }
+    bool boolean(bool v) override { return add(v); }
+    bool number_integer(number_integer_t v) override { return add(v); }
+    bool number_unsigned(number_unsigned_t v) override { return add(v); }
+    bool number_float(number_float_t v, const string_t&) override { return add(v); }
+    bool string(string_t& v) override { return add(std::move(v)); }
+    bool binary(binary_t& v) override { return add(ccjsonv::binary(std::move(v))); }
+    bool start_object(std::size_t) override { return open(ccjsonv::object()); }
+    bool start_array(std::size_t) override { return open(ccjsonv::array()); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override {
+        name = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        // "[json.exception.parse_error.101] parse error at ...": without the id
         std::string m = e.what();
         size_t close = m.find("] ");
-        ccthrow(ccinput, file, "JSON does not parse: " + (close == std::string::npos ? m : m.substr(close + 2)));
+        return stop(ccinput, "JSON does not parse: " + (close == std::string::npos ? m : m.substr(close + 2)));
     }
+
+private:
+    struct level {
+        ccjsonv* v;
+        bool frames;  // the top-level "frames"
+    };
+    std::vector<level> stack;  // the open arrays and objects, outermost first
+    std::string name;          // the key of the next member
+    size_t values = 0;
+
+    bool stop(int st, const std::string& w) {
+        if (!status) {
+            status = st;
+            why = w;
+        }
+        return false;
+    }
+    // Places v in the open container (or as the root); null when stopped.
+    ccjsonv* place(ccjsonv&& v) {
+        if (++values > ccjsonmaxvalues) {
+            stop(ccinput,
+                 ccfmt("JSON of more than %zu values, more than any sheet's description holds", ccjsonmaxvalues));
+            return nullptr;
+        }
+        if (stack.empty()) {
+            root = std::move(v);
+            return &root;
+        }
+        level& top = stack.back();
+        if (top.frames && top.v->size() == size_t(ccjsonmaxentries)) {
+            stop(cccontent, ccfmt("more than the %d frame entries of a sheet of the most frames the editor loads "
+                                  "(%d) and an entry for every step of its scripts",
+                                  ccjsonmaxentries, kChrMaxFrames));
+            return nullptr;
+        }
+        if (top.v->is_array()) {
+            top.v->push_back(std::move(v));
+            return &top.v->back();
+        }
+        ccjsonv::object_t& o = top.v->get_ref<ccjsonv::object_t&>();
+        if (top.frames) {  // every entry, in file order
+            auto& all = static_cast<ccjsonv::object_t::Container&>(o);
+            all.emplace_back(name, std::move(v));
+            return &all.back().second;
+        }
+        ccjsonv& slot = o[name];  // elsewhere the last of a repeated name
+        slot = std::move(v);
+        return &slot;
+    }
+    bool add(ccjsonv&& v) { return place(std::move(v)) != nullptr; }
+    bool open(ccjsonv&& v) {
+        if (stack.size() >= size_t(ccjsonmaxdepth))
+            return stop(ccinput,
+                        ccfmt("JSON nested more than %d deep, deeper than any sheet's description", ccjsonmaxdepth));
+        const bool frames = stack.size() == 1 && name == "frames" && stack[0].v->is_object();
+        ccjsonv* p = place(std::move(v));
+        if (!p) return false;
+        stack.push_back({p, frames});
+        return true;
+    }
+    bool close() {
+        stack.pop_back();
+        return true;
+    }
+};
+
+}  // namespace
+
+namespace {
+
+ccsheetdesc describe(const builder& b, bool parsed, const std::string& file) {
+    if (!parsed || b.status) ccthrow(b.status ? b.status : ccinput, file, b.why);
+    const ccjsonv& j = b.root;
     if (!j.is_object()) bad(file, "not an object");
     ccsheetdesc d;
     auto fr = j.find("frames");
@@ -189,6 +326,27 @@ ccsheetdesc ccreadsheetjson(const std::string& text, const std::string& file) {
     return d;
 }
 
+}  // namespace
+
+ccsheetdesc ccreadsheetjson(const std::string& text, const std::string& file) {
+    if (text.size() > ccjsonmaxbytes) ccthrow(ccinput, file, ccjsontoobig(text.size()));
+    builder b;
+    bool parsed = ccjsonv::sax_parse(text, &b);
+    return describe(b, parsed, file);
+}
+
+ccsheetdesc ccreadsheetjson(std::FILE* f, const std::string& file) {
+    builder b;
+    bool parsed = ccjsonv::sax_parse(f, &b);
+    if (std::ferror(f)) ccthrow(ccinput, file, "cannot be read");
+    return describe(b, parsed, file);
+}
+
+std::string ccjsontoobig(uint64_t bytes) {
+    return ccfmt("a JSON of %llu bytes, more than the %zu MB a sheet's description may hold", (unsigned long long)bytes,
+                 ccjsonmaxbytes >> 20);
+}
+
 void ccapplyk2chr(const ccjsonv& k, chrchar& c, const std::string& file) {
     auto hs = k.find("hotspot");
     if (hs != k.end()) {
@@ -210,8 +368,9 @@ void ccapplyk2chr(const ccjsonv& k, chrchar& c, const std::string& file) {
                 bad(file, std::string("meta.k2chr.scripts has no text \"") + ccscriptnames[s] + "\"");
             scriptop op{};
             scriptqn qn{};
-            if (!ccparsetext(t->get_ref<const std::string&>(), op, qn))
-                bad(file, std::string("meta.k2chr.scripts.") + ccscriptnames[s] + " holds a character above U+00FF");
+            ccfail f = ccparsetext(t->get_ref<const std::string&>(), op, qn);
+            if (f.status == ccinput) bad(file, std::string("meta.k2chr.scripts.") + ccscriptnames[s] + " " + f.msg);
+            if (f.status) ccthrow(f.status, file, std::string("meta.k2chr.scripts.") + ccscriptnames[s] + " " + f.msg);
             c.ops[s] = op;
             c.qn[s] = qn;
         }

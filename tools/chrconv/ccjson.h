@@ -3,6 +3,7 @@
 // form) into frame rectangles.
 #pragma once
 #include <nlohmann/json.hpp>
+#include <cstdio>
 #include <string>
 #include <vector>
 #include "ccanim.h"
@@ -23,7 +24,14 @@ struct cclayout {
     int sheetw() const { return int(sheetw64()); }
     int sheeth() const { return int(sheeth64()); }
 };
+// columns 0: the squarest sheet (its longer side as short as it can be).
 cclayout cclayoutof(const chrchar& c, int columns, int scale);
+// Why png does not write a sheet of layout l, or "": chr would not read it
+// back, or (when the layout was chosen, not asked for with --columns) a
+// side is over ccsheetside.
+std::string ccsheetrefused(const cclayout& l, bool defaulted);
+// The longest side of a sheet that common image readers open by default.
+constexpr int ccsheetside = 16384;
 
 // The k2chr object: hotspot, idle frames and scripts.
 ccjsonv cck2chr(const chrchar& c);
@@ -48,8 +56,23 @@ struct ccsheetdesc {
     ccjsonv k2chr;    // null when the JSON has none
     ccjsonanim anim;  // frame tags, durations, the hotspot slice
 };
-// Parses JSON text into frames; throws ccfail (2) naming file.
+// Parses JSON text into frames; throws ccfail (2; 4 for more frames than
+// a character holds) naming file. Repeated names in a hash-form "frames"
+// are all kept, in file order.
 ccsheetdesc ccreadsheetjson(const std::string& text, const std::string& file);
+// The same from an open file, read as far as the parse goes.
+ccsheetdesc ccreadsheetjson(std::FILE* f, const std::string& file);
+
+// What a sheet's JSON may be: its size, how deep it nests, how many values
+// it holds (arrays and objects count), all far above what 1024 frames need.
+constexpr size_t ccjsonmaxbytes = size_t(64) << 20;
+constexpr int ccjsonmaxdepth = 64;
+constexpr size_t ccjsonmaxvalues = size_t(1) << 18;
+// The most frame entries: a character's frames, and (png --script-frames)
+// an entry for each step of its four scripts.
+constexpr int ccjsonmaxentries = kChrMaxFrames + 4 * 199;
+// The refusal of a JSON of that many bytes.
+std::string ccjsontoobig(uint64_t bytes);
 
 // Takes the members of a k2chr object into c (each of hotspot, idle and
 // scripts that is there); throws ccfail (2) when one is malformed.

@@ -1,5 +1,7 @@
 #include "ccscript.h"
+#include <algorithm>
 #include "chr/chrcodec.h"
+#include "chrconv.h"
 
 namespace {
 
@@ -65,18 +67,55 @@ std::string cctextof(const scriptop& op, const scriptqn& qn) {
     return u;
 }
 
-bool ccparsetext(const std::string& u, scriptop& op, scriptqn& qn) {
-    std::string bytes;
+namespace {
+
+bool space(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A character of a script text for a message: itself when printable
+// ASCII, else its code point.
+std::string shown(uint8_t c) { return c > ' ' && c < 0x7F ? std::string(1, char(c)) : ccfmt("U+%04X", c); }
+
+}  // namespace
+
+ccfail ccparsetext(const std::string& u, scriptop& op, scriptqn& qn) {
+    std::string b;
     for (size_t i = 0; i < u.size(); ++i) {
-        uint8_t b = uint8_t(u[i]);
-        if (b < 0x80) {
-            bytes += char(b);
-        } else if ((b == 0xC2 || b == 0xC3) && i + 1 < u.size() && (uint8_t(u[i + 1]) & 0xC0) == 0x80) {
-            bytes += char((b & 0x03) << 6 | (uint8_t(u[++i]) & 0x3F));
+        uint8_t c = uint8_t(u[i]);
+        if (c < 0x80) {
+            b += char(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < u.size() && (uint8_t(u[i + 1]) & 0xC0) == 0x80) {
+            b += char((c & 0x03) << 6 | (uint8_t(u[++i]) & 0x3F));
         } else {
-            return false;
+            return {ccinput, "holds a character above U+00FF"};
         }
     }
-    parsescript(bytes.data(), bytes.size(), op.list, qn.quan);
-    return true;
+    if (b.find('\0') != std::string::npos) return {cccontent, "holds a NUL (U+0000), which ends a CHR script"};
+    if (!b.empty() && uint8_t(b[0]) == 255)
+        return {cccontent, "begins with U+00FF, which a CHR script holds as its end"};
+    // Each step: its letter (F or W after the first), then its number,
+    // which white space may surround; nothing else would survive the file.
+    int steps = 0;
+    for (size_t i = 0; i < b.size(); ++steps) {
+        const size_t from = i++;
+        while (i < b.size() && b[i] != 'F' && b[i] != 'W') ++i;
+        const std::string step = b.substr(from, i - from);
+        size_t k = 1;
+        while (k < step.size() && space(uint8_t(step[k]))) ++k;
+        uint64_t v = 0;
+        const size_t digits = k;
+        for (; k < step.size() && step[k] >= '0' && step[k] <= '9'; ++k)
+            v = std::min<uint64_t>(v * 10 + uint64_t(step[k] - '0'), 1u << 20);
+        const size_t end = k;
+        while (k < step.size() && space(uint8_t(step[k]))) ++k;
+        if (k < step.size())
+            return {ccinput, ccfmt("step \"%s\": %s is neither a digit nor the F or W that begins a step", step.c_str(),
+                                   shown(uint8_t(step[k])).c_str())};
+        if (end == digits) return {ccinput, ccfmt("step \"%s\" has no number", step.c_str())};
+        if (v > 65535)
+            return {cccontent, ccfmt("step \"%s\": %s is more than the 65535 a step of a CHR script holds",
+                                     step.c_str(), step.substr(digits, end - digits).c_str())};
+    }
+    if (steps > 199) return {cccontent, ccfmt("holds %d steps, more than the 199 a CHR script holds", steps)};
+    parsescript(b.data(), b.size(), op.list, qn.quan);
+    return {ccdone, ""};
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "chr/chr.h"
+#include "chrconv.h"
 
 // One frame step that is shown: the frame and how long, in hundredths of
 // a second (the waits that follow it before the next frame step; the
@@ -30,6 +31,8 @@ bool ccshowsframe(const scriptop& op, const scriptqn& qn, int frames);
 // character of that code, U+0080 to U+00FF.
 std::string cctextof(const scriptop& op, const scriptqn& qn);
 
-// Parses a UTF-8 script text into op/qn; false when it holds a character
-// above U+00FF or is not UTF-8.
-bool ccparsetext(const std::string& utf8, scriptop& op, scriptqn& qn);
+// Parses a UTF-8 script text into op/qn. Refuses (status and reason) a
+// text that is not UTF-8 of U+0000 to U+00FF, and one the CHR script would
+// not hold as it is: a NUL, U+00FF, a number over 65535, more than 199
+// steps, anything but digits and white space after a step's letter.
+ccfail ccparsetext(const std::string& utf8, scriptop& op, scriptqn& qn);

@@ -14,28 +14,34 @@
 #include <vector>
 #include "ccase.h"
 #include "cccores.h"
+#include "ccout.h"
 #include "ccpal.h"
 #include "ccsheet.h"
 #include "chr/chrcodec.h"
 
 namespace {
 
-std::string readtext(const std::string& path, const std::string& hint) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+// The sheet's JSON (beside: the one beside the sheet, not named), refused
+// unread when it is larger than any sheet's JSON; a file is read only as
+// far as the parse goes.
+ccsheetdesc readjson(const std::string& path, bool beside) {
+    const std::string name = ccinname(path);
+    const std::string hint = beside ? " (name the JSON with --json, or cut a grid with --frame WxH)" : "";
+    std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!f) ccthrow(ccinput, name, "cannot be opened: " + ccerrno(errno) + hint);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f == stdin ? nullptr : f, std::fclose);
     struct stat st;
-    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
-        std::fclose(f);
-        ccthrow(ccinput, path, "cannot be opened: not a plain file" + hint);
+    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))
+        ccthrow(ccinput, name, "cannot be opened: it is a directory" + hint);
+    if (S_ISREG(st.st_mode)) {
+        if (uint64_t(st.st_size) > ccjsonmaxbytes) ccthrow(ccinput, name, ccjsontoobig(uint64_t(st.st_size)));
+        return ccreadsheetjson(f, name);
     }
-    if (!f) ccthrow(ccinput, path, "cannot be opened: " + ccerrno(errno) + hint);
-    std::string text;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    bool bad = std::ferror(f);
-    std::fclose(f);
-    if (bad) ccthrow(ccinput, path, "cannot be read");
-    return text;
+    std::string text;  // a pipe: its size is known once read
+    if (!ccslurp(f, ccjsonmaxbytes, text)) ccthrow(ccinput, name, "cannot be read");
+    if (text.size() > ccjsonmaxbytes)
+        ccthrow(ccinput, name, ccfmt("more than the %zu MB a sheet's description may hold", ccjsonmaxbytes >> 20));
+    return ccreadsheetjson(text, name);
 }
 
 }  // namespace
@@ -47,6 +53,10 @@ namespace {
 struct pngfile {
     std::FILE* f = nullptr;
     explicit pngfile(const std::string& path) {
+        if (path == "-") {
+            f = stdin;
+            return;
+        }
         f = std::fopen(path.c_str(), "rb");
         struct stat st;
         if (f && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
@@ -56,7 +66,9 @@ struct pngfile {
         if (!f) ccthrow(ccinput, path, "cannot be opened: " + ccerrno(errno));
         std::setvbuf(f, nullptr, _IOFBF, 1 << 18);
     }
-    ~pngfile() { std::fclose(f); }
+    ~pngfile() {
+        if (f != stdin) std::fclose(f);
+    }
 };
 
 }  // namespace
@@ -69,7 +81,9 @@ namespace {
 // read.
 class pipeline {
 public:
-    pipeline(ccsheetbuilder& b, const std::string& out) : b(b), out(out) {}
+    // Writes out ("-": through std to standard output).
+    pipeline(ccsheetbuilder& b, ccstdout& std, const std::string& out)
+        : b(b), out(std.name(out)), name(ccoutname(out)) {}
     ~pipeline() {
         {
             std::lock_guard<std::mutex> l(m);
@@ -102,7 +116,7 @@ public:
         if (!ok) return;
         if (nomemory) throw std::bad_alloc();
         if (written != 0)
-            ccthrow(ccoutput, out, "cannot be written" + (writeerr ? ": " + ccerrno(writeerr) : std::string()));
+            ccthrow(ccoutput, name, "cannot be written" + (writeerr ? ": " + ccerrno(writeerr) : std::string()));
     }
     // What stopped the read from here, if anything.
     std::exception_ptr failure;
@@ -234,7 +248,7 @@ private:
     // and not yet written stays small.
     static constexpr size_t kPiece = size_t(1) << 20, kBatch = 16;
     ccsheetbuilder& b;
-    std::string out;
+    std::string out, name;
     std::thread writer;
     chrview view{};
     std::mutex m;
@@ -261,23 +275,32 @@ void cmdchr(const std::string& in, const std::string& out, const chropts& o) {
     ccsheetdesc desc;
     std::string jsonpath;
     if (o.cellw == 0) {
-        jsonpath = o.json.empty() ? ccwithext(in, ".json") : o.json;
-        std::string hint = o.json.empty() ? " (name the JSON with --json, or cut a grid with --frame WxH)" : "";
-        desc = ccreadsheetjson(readtext(jsonpath, hint), jsonpath);
+        jsonpath = ccsheetjsonpath(in, o);
+        desc = readjson(jsonpath, o.json.empty());
     }
     chrchar base;
     if (!o.base.empty()) readchr(o.base, base);
     uint8_t rgb[768] = {};
     ccloadpalette(o.palette, rgb);
 
-    ccsheetsrc src{o.cellw ? nullptr : &desc, rgb, o.base.empty() ? nullptr : &base, in, jsonpath};
+    ccsheetsrc src{o.cellw ? nullptr : &desc, rgb, o.base.empty() ? nullptr : &base, ccinname(in), ccinname(jsonpath)};
     ccsheetbuilder b(src, o);
-    pipeline p(b, out);
+    ccstdout std;
+    pipeline p(b, std, out);
+    // Standard input is read whole first: the reader may go back.
+    std::string piped;
+    if (in == "-") {
+        const size_t most = size_t(1) << 30;
+        if (!ccslurp(stdin, most, piped)) ccthrow(ccinput, ccinname(in), "cannot be read: " + ccerrno(errno));
+        if (piped.size() > most) ccthrow(ccinput, ccinname(in), "more than 1 GB, more than any sheet chr reads");
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(piped.data());
     std::string why;
-    int st = ccreadpng(file.f, nullptr, 0, o.limit, p.rows(), why);
+    int st = ccreadpng(in == "-" ? nullptr : file.f, bytes, piped.size(), o.limit, p.rows(), why);
     if (st > 0) {
         p.finish(false);
-        ccthrow(st, in, why);
+        ccthrow(st, ccinname(in), why);
     }
     p.finish(st == 0);
+    std.send();
 }

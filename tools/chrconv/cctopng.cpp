@@ -43,7 +43,7 @@ void sheetrow(const void* ctx, int y, uint8_t* row) {
 
 void ccrefuseempty(const chrchar& c, const std::string& in) {
     if (c.frames <= 0 || c.width <= 0 || c.height <= 0)
-        ccthrow(cccontent, in,
+        ccthrow(cccontent, ccinname(in),
                 ccfmt("a character without pixels (%d frames of %d x %d), which no image can hold", c.frames, c.width,
                       c.height));
 }
@@ -57,22 +57,24 @@ void cmdpng(const std::string& in, const std::string& out, const pngopts& o) {
     cclayout l = cclayoutof(c, o.columns, o.scale);
     l.margin = o.margin;
     l.spacing = o.spacing;
-    if (l.sheetw64() > 0x7fffffff || l.sheeth64() > 0x7fffffff)
-        ccthrow(cccontent, in, "the sheet would be larger than a PNG can be");
+    std::string why = ccsheetrefused(l, o.columns == 0);
+    if (!why.empty()) ccthrow(cccontent, ccinname(in), why);
 
-    std::string jsonpath = o.json.empty() ? ccwithext(out, ".json") : o.json;
+    std::string jsonpath = ccsheetjsonpath(out, o);
     std::string json;
-    if (!o.nojson) json = ccsheetjson(c, l, ccstem(in), ccbasename(out), o.scriptframes);
+    // The frames' names come from the character's file, else the sheet's.
+    const std::string name = in != "-" ? ccstem(in) : out != "-" ? ccstem(out) : "sheet";
+    if (!o.nojson) json = ccsheetjson(c, l, name, out != "-" ? ccbasename(out) : "", o.scriptframes);
 
+    // Both outputs are opened before either is written.
     ccoutputs outs;
     safefile& png = outs.open(out);
+    safefile* js = o.nojson ? nullptr : &outs.open(jsonpath);
     sheetrows rows{&c, l};
-    std::string why;
     if (!ccwritepng(png, l.sheetw(), l.sheeth(), rgb, !o.opaque, sheetrow, &rows, why) || !png.ok) outs.fail(png, why);
-    if (!o.nojson) {
-        safefile& js = outs.open(jsonpath);
-        safewrite(js, json.data(), json.size());
-        if (!js.ok) outs.fail(js);
+    if (js) {
+        safewrite(*js, json.data(), json.size());
+        if (!js->ok) outs.fail(*js);
     }
     outs.commit();
 }

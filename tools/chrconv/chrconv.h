@@ -34,7 +34,7 @@ extern const char* const ccscriptnames[4];
 struct pngopts {
     std::string json;  // the JSON's name; empty: OUT.json beside
     bool nojson = false;
-    int columns = 0;  // 0: min(frames, 16)
+    int columns = 0;  // 0: the squarest sheet
     int scale = 1;
     int margin = 0, spacing = 0;  // around the frames, and between them
     bool scriptframes = false;    // an entry for every script step, and its tags
@@ -68,6 +68,11 @@ struct aseopts {
     std::string palette;
 };
 
+// The JSON beside a sheet: the one png writes for the sheet out, the one
+// chr reads for the sheet in ("" for a grid).
+std::string ccsheetjsonpath(const std::string& out, const pngopts& o);
+std::string ccsheetjsonpath(const std::string& in, const chropts& o);
+
 // The commands. Each throws ccfail; on success every output is in place,
 // on failure none has been touched.
 void cmdpng(const std::string& in, const std::string& out, const pngopts& o);
@@ -80,12 +85,21 @@ void cmdpalette(const std::string& in, const std::string& out);
 // chr of a .aseprite file (cmdchr hands it over).
 void cmdchrase(const std::string& in, const std::string& out, const chropts& o);
 
-// Reads a CHR file for a command; a refused file throws ccfail (2).
-void readchr(const std::string& path, chrchar& c);
+// Reads a CHR file ("-": standard input) for a command and returns its
+// first byte (EOF when empty); a refused file throws ccfail (2).
+int readchr(const std::string& path, chrchar& c);
 // Refuses (4) a character without pixels: no frames, or a size of 0.
 void ccrefuseempty(const chrchar& c, const std::string& in);
-// The format of a CHR file as info shows it ("K1", "K2 version 2", ...).
-std::string chrformat(const std::string& path);
+// The format of a CHR file of that first byte, as info shows it ("K1",
+// "K2 version 2 (compressed pixels)", ...).
+std::string chrformat(int first);
+
+// "-" as an input or output, as the messages name it ("standard input").
+std::string ccinname(const std::string& path);
+std::string ccoutname(const std::string& path);
+// Reads f to its end into out, but no more than most + 1 bytes; false
+// when a read fails (errno says why).
+bool ccslurp(std::FILE* f, size_t most, std::string& out);
 
 // The whole command line; returns the exit status.
 int chrconvmain(int argc, char** argv);

@@ -7,9 +7,11 @@
 #   make uninstall  remove what the last install put there
 #   make package    a Debian package (build-package/k2chr_*.deb), built in a
 #                   tree of its own for /usr: it changes nothing of build/
-#   make test       the include guard (scripts/check-layers), build, the test
-#                   suite, the sanitizer build and its tests, a short run of
-#                   every fuzz target
+#   make test       the layer guard (scripts/check-layers: includes and links),
+#                   the format check, build (-Werror), the test suite,
+#                   clang-tidy, the sanitizer build and its tests, the
+#                   ThreadSanitizer build of the threaded code's tests, a
+#                   short run of every fuzz target
 #   make bench      the benchmarks, each with its ratio against a baseline
 #   make clean      remove the build trees
 
@@ -20,13 +22,14 @@ PREFIX    ?= /usr/local
 
 BUILD     := build
 ASAN      := build-asan
+TSAN      := build-tsan
 FUZZ      := build-fuzz
 PACKAGE   := build-package
 
 # K2_TESTS=OFF leaves the tests, benchmarks and fuzz targets out.
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps layers build run install uninstall package test unit asan fuzz bench clean
+.PHONY: all deps layers format build run install uninstall package test unit tidy asan tsan fuzz bench clean
 all: build
 
 deps:
@@ -58,28 +61,45 @@ package:
 	cmake --build $(PACKAGE) -j$(JOBS)
 	cd $(PACKAGE) && cpack -G DEB
 
-test: layers unit asan fuzz
+test: layers format unit tidy asan tsan fuzz
 
-# Every #include follows the layers (HACKING.md); runs before any build.
+# Every #include and every link follows the layers (HACKING.md); runs
+# before any build.
 layers:
 	@scripts/install-deps test
 	@python3 scripts/check-layers
 
+# Every tracked source is formatted as .clang-format says.
+format:
+	@scripts/check-format
+
 unit: layers
-	$(CONFIGURE) -DK2_TESTS=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	$(CONFIGURE) -DK2_TESTS=ON -DK2_WERROR=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD) -j$(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
+# clang-tidy with the checks of .clang-tidy on every source of the build.
+tidy: layers
+	$(CONFIGURE) -DK2_TESTS=ON -DK2_WERROR=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	@scripts/check-tidy $(BUILD) $(JOBS)
+
 asan: layers
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK2_SANITIZE=ON -DK2_TESTS=ON
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK2_SANITIZE=ON -DK2_TESTS=ON -DK2_WERROR=ON
 	cmake --build $(ASAN) -j$(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
+
+# ThreadSanitizer on the threaded code: celtrim's resize, chrconv's batch
+# and its sheet reading; only their programs and tests are built.
+tsan: layers
+	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK2_TSAN=ON -DK2_TESTS=ON -DK2_WERROR=ON
+	cmake --build $(TSAN) -j$(JOBS) --target celtrim chrconv test_celtrim test_chrconv
+	ctest --test-dir $(TSAN) --output-on-failure -j$(JOBS) -L '^(celtrim|chrconv)$$'
 
 # libFuzzer needs clang: its own tree, only the fuzz binaries. Each target
 # runs for FUZZ_TIME seconds, one after the other; new inputs go to a
 # scratch corpus in the build tree, never into the committed seeds.
 fuzz: layers
-	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK2_TESTS=ON \
+	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK2_TESTS=ON -DK2_WERROR=ON \
 	  -DK2_SANITIZE=ON -DK2_FUZZ=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 	cmake --build $(FUZZ) -j$(JOBS) --target fuzz_targets
 	@set -e; for f in $(FUZZ)/fuzz/fuzz_*; do \
@@ -103,4 +123,4 @@ bench:
 	done; [ $$found = 1 ] || echo "bench: no benchmarks built"
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(PACKAGE)
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ) $(PACKAGE)

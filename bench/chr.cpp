@@ -13,7 +13,6 @@
 #include "ratios.h"
 #include "chr/chr.h"
 #include "chr/chrcodec.h"
-#include "display/video.h"
 
 namespace {
 
@@ -161,8 +160,6 @@ void BM_byteloop_decode(benchmark::State& st) {
 
 // savechr then loadchr of the sprite character, through a file in /tmp.
 void BM_saveload(benchmark::State& st) {
-    sw = 320;
-    sh = 200;
     const auto& src = data(0);
     std::string path = "/tmp/bench_chr_" + std::to_string(getpid()) + ".chr";
     for (auto _ : st) {

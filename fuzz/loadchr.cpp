@@ -9,7 +9,6 @@
 #include <vector>
 #include "chr/chr.h"
 #include "chr/chrcodec.h"
-#include "display/video.h"
 
 static const std::string& scratch() {
     static const std::string p = "/tmp/fuzz_loadchr_" + std::to_string(getpid()) + ".chr";
@@ -22,8 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
 
-    sw = 320;
-    sh = 200;
     chrtype = size % 5 == 0 ? 1 : 0;
     int rc = loadchr(scratch().c_str());
     if (rc != 0 && rc != 1) std::abort();

@@ -1,10 +1,8 @@
 // The icon: the figure facing the viewer on a bevelled tile with the
 // editor's grid, 32 x 32 cells scaled up.
+#include "cfg/palette.h"
 #include "figure.h"
 #include "sample.h"
-
-// The editor's default palette (red, green, blue, 0 to 63).
-extern const uint8_t kavetpal[768];
 
 namespace art {
 

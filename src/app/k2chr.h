@@ -2,7 +2,7 @@
 // and the configuration file.
 #pragma once
 #include <cstdint>
-#include "app/ctimer.h"
+#include "app/clock/ctimer.h"
 #include "app/k2settings.h"
 
 // The editor's own main; host options are already taken off argv.

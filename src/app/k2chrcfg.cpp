@@ -79,7 +79,7 @@ void settemplate(const cfgvalue& v, int arg) { chrtdef.*tmembers[arg] = v.number
 
 void setzoom(const cfgvalue& v, int) {
     uint8_t z = uint8_t(v.number());
-    zoomcfg = z <= 3;
+    zoomcfg = char(z <= 3 ? 1 : 0);
     zoom = z <= 3 ? z : 0;
 }
 

@@ -1,8 +1,7 @@
 // The start-up settings: built-in defaults, then k2chr.cfg, then the
-// command line.
+// command line. The backup's are the editor's (editor/edbackup.h).
 #pragma once
 #include <cstdint>
+#include "editor/edbackup.h"
 
-extern int8_t stpvmd;        // video mode: 1 320x200, 2 320x240, 3 640x480
-extern int8_t backupon;      // timed backup on (1) or off (0)
-extern char backupfile[76];  // the backup's file name
+extern int8_t stpvmd;  // video mode: 1 320x200, 2 320x240, 3 640x480

@@ -100,7 +100,8 @@ int k2blank() {
     choth = chrtdef.hotspotheight;
     cfrmsize = cwidth * cheight;
     cdtused = cframes * cfrmsize;
-    cdtalloc = cdtused + cfrmsize + 1;
+    // All frames, the spare frame and the spare byte.
+    const int cdtalloc = cdtused + cfrmsize + 1;
     if (cdtalloc > 20971520) {
         std::printf("Target character is too large.\n");
         std::printf("Reduce the size to less than 20MB.\n");
@@ -111,7 +112,6 @@ int k2blank() {
         std::fputs(kNoMemoryText, stdout);
         return kNoMemoryExit;
     }
-    cdtalloc = cdtused + cfrmsize;
     return 0;
 }
 

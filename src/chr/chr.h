@@ -1,21 +1,12 @@
 // The character being edited, its work buffers and palettes.
 #pragma once
 #include <cstdint>
-
-struct chrtemplt {
-    int32_t frames, height, width, hotspotx, hotspoty, hotspotwidth, hotspotheight;
-};
-struct scriptop {
-    uint8_t list[200];
-};
-struct scriptqn {
-    uint16_t quan[200];
-};
+#include "chr/chrtypes.h"
 
 // The pixel block and the work block come from std::malloc/std::calloc and
 // are released with std::free, whoever replaces them.
 extern uint8_t* cdata;
-extern int cframes, cwidth, cheight, cfrmsize, cdtused, cdtalloc;
+extern int cframes, cwidth, cheight, cfrmsize, cdtused;
 extern int chotx, choty, chotw, choth;
 extern int cfleft, cfright, cfup, cfdown;
 extern scriptop scrops[8];
@@ -32,7 +23,6 @@ extern uint8_t* undo;
 extern uint8_t edpal[768];
 extern uint8_t syspal[768];
 
-extern const uint16_t k1ccnum[8][16];
 extern const char* const scrnames[8];
 extern const char* const scrtyp[4];
 

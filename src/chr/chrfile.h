@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include "chr/chr.h"
+#include "chr/chrtypes.h"
 
 struct chrfreer {
     void operator()(uint8_t* p) const { std::free(p); }

@@ -1,7 +1,7 @@
 #include "chr/chr.h"
 
 uint8_t* cdata = nullptr;
-int cframes = 0, cwidth = 0, cheight = 0, cfrmsize = 0, cdtused = 0, cdtalloc = 0;
+int cframes = 0, cwidth = 0, cheight = 0, cfrmsize = 0, cdtused = 0;
 int chotx = 0, choty = 0, chotw = 0, choth = 0;
 int cfleft = 0, cfright = 0, cfup = 0, cfdown = 0;
 scriptop scrops[8];

@@ -1,5 +1,6 @@
 // loadchr: a CHR file read into the character being edited.
 #include <cstring>
+#include "chr/chr.h"
 #include "chr/chrfile.h"
 
 chrresult chrlastread;
@@ -24,7 +25,6 @@ void commit(chrchar& r) {
     std::memcpy(squant, r.qn, sizeof r.qn);
     cfrmsize = cwidth * cheight;
     cdtused = cframes * cfrmsize;
-    cdtalloc = cdtused + cfrmsize + 1;
     cfront = cfname;
     for (char* p = cfname + strnlen(cfname, sizeof cfname); p > cfname; p--) {
         if (p[-1] == '\\' || p[-1] == '/') {

@@ -1,4 +1,5 @@
 // savechr: the character being edited written as a K1 or K2 v2 file.
+#include "chr/chr.h"
 #include "chr/chrfile.h"
 
 // Returns 0 when the whole file was written, 1 when it could not be

@@ -1,5 +1,5 @@
 // The About box and the hidden picture behind it.
-#include "app/ctimer.h"
+#include "app/clock/ctimer.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
 #include "display/font.h"
@@ -10,6 +10,8 @@
 #include "editor/edview.h"
 
 namespace {
+
+void secret();
 
 struct aboutline {
     const char* text;
@@ -64,6 +66,8 @@ void gpabout() {
     eddrwscr();
 }
 
+namespace {
+
 void secret() {
     uint8_t saved[768];
     cls();
@@ -90,3 +94,5 @@ void secret() {
     cls();
     setpal(saved);
 }
+
+}  // namespace

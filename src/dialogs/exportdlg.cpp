@@ -14,12 +14,6 @@
 
 namespace {
 
-void exportmessage(const char* text) {
-    guidrawb(10, 10, int(sw) - 11, 20, text);
-    vesabuffer();
-    waitkey();
-}
-
 struct exportdlg {
     int tx, ty;
     char pcxname[15];
@@ -73,7 +67,7 @@ const char* const kSheetMessage[] = {
 void doexport(const exportdlg& d) {
     guisysgrey();
     vesabuffer();
-    exportmessage(kSheetMessage[writesheet(d.pcxname, d.makname, edpal)]);
+    guimessage(kSheetMessage[writesheet(d.pcxname, d.makname, edpal)]);
 }
 
 }  // namespace

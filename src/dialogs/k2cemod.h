@@ -5,10 +5,8 @@
 void gpnewchr();
 void gpchrstat();
 void scripted();
-void scrdani();
 void pickframe();
 void gpabout();
-void secret();
 // "Export PCX/MAK": the sprite sheet and its makefile.
 void gpexportpcx();
 

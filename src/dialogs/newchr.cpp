@@ -118,9 +118,7 @@ void build(newdlg& d) {
     if (!block) {
         eddrwscr();
         guisysgrey();
-        guidrawb(10, 10, int(sw) - 11, 20, "Sorry, out of memory. Press a key...");
-        vesabuffer();
-        waitkey();
+        guimessage("Sorry, out of memory. Press a key...");
         return;
     }
     std::free(cdata);
@@ -139,7 +137,6 @@ void build(newdlg& d) {
     choty = v[kHotY];
     chotw = v[kHotW];
     choth = v[kHotH];
-    cdtalloc = (cframes + 1) * cfrmsize + 1;
     cdtused = cframes * cfrmsize;
     emptyscripts();
     if (d.k1) k1scripts();

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/ctimer.h"
+#include "app/clock/ctimer.h"
 #include "chr/chr.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
@@ -16,6 +16,8 @@
 #include "editor/fields.h"
 
 namespace {
+
+void scrdani();
 
 constexpr uint8_t kEnd = 255;
 constexpr int kOps = 200;
@@ -246,8 +248,6 @@ bool click() {
     return false;
 }
 
-}  // namespace
-
 void scrdani() {
     if (anifrm < cframes) {
         const uint8_t* f = cdata + size_t(anifrm) * size_t(cfrmsize);
@@ -258,6 +258,8 @@ void scrdani() {
     }
     vesabuffer();
 }
+
+}  // namespace
 
 void scripted() {
     anifrm = cframes;

@@ -141,7 +141,8 @@ void getcol(int c, uint8_t* r, uint8_t* g, uint8_t* b) {
 
 // ---- mode 3: the window, presenting, the direct pixel ---------------------
 
-void vesabank(int bank) { pc::vesa_setwindow(0, uint16_t(bank)); }
+// The VESA window onto video memory.
+static void vesabank(int bank) { pc::vesa_setwindow(0, uint16_t(bank)); }
 
 void vesabuffer() {
     if (vmd != 3 || !vesabuff) return;

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include "pc/vidptr.h"
 
-extern uint8_t vmd;     // 0 text, 1 320x200, 2 320x240 planar, 3 640x480
-extern pc::VidPtr vid;  // the window at 0xA0000; null in text mode
-extern uint32_t sw, sh, swd;
+extern uint8_t vmd;        // 0 text, 1 320x200, 2 320x240 planar, 3 640x480
+extern pc::VidPtr vid;     // the window at 0xA0000; null in text mode
+extern uint32_t sw, sh;    // the screen's width and height in pixels
+extern uint32_t swd;       // bytes from one pixel row to the next (320, 80, 640; 0 in text mode)
 extern uint8_t* vesabuff;  // mode 3 back buffer, 640*480
 
 extern void (*plot)(int x, int y, int c);
@@ -25,6 +26,5 @@ void getpal(uint8_t* pal);
 void setcol(int c, int r, int g, int b);
 void getcol(int c, uint8_t* r, uint8_t* g, uint8_t* b);
 
-void vesabank(int bank);
 void vesabuffer();
 void vesarealplot(int x, int y, int c);

@@ -7,6 +7,7 @@
 
 #include "display/font.h"
 #include "display/video.h"
+#include "display/waits.h"
 
 using namespace gcol;
 
@@ -62,4 +63,11 @@ void gpasbfc(int x, int y, const char* strng, int col) {
 void bfons(int x, int y, const char* c) {
     blitfont(x + 1, y + 1, c, gcols[DTEX]);
     blitfont(x, y, c, gcols[TEXT]);
+}
+
+void guimessage(const char* line1, const char* line2) {
+    guidrawb(10, 10, int(sw) - 11, 20, line1);
+    if (line2) guidrawb(10, 22, int(sw) - 11, 32, line2);
+    vesabuffer();
+    waitkey();
 }

@@ -18,3 +18,7 @@ void guidrawbd(int x1, int y1, int x2, int y2, const char* text);
 void guisysgrey();
 void gpasbfc(int x, int y, const char* strng, int col);
 void bfons(int x, int y, const char* c);
+// A message in a raised box at (10, 10)-(sw - 11, 20), a second line (if
+// any) in one below it; presented, then one key is awaited. The caller
+// dims the screen first.
+void guimessage(const char* line1, const char* line2 = nullptr);

@@ -2,8 +2,8 @@
 // the read-out, the preview, the screen saver and the backup going.
 #include <algorithm>
 
-#include "app/ctimer.h"
-#include "app/k2settings.h"
+#include "app/clock/ctimer.h"
+#include "editor/edbackup.h"
 #include "chr/chr.h"
 #include "dialogs/k2cemod.h"
 #include "display/conkey.h"
@@ -12,7 +12,8 @@
 #include "editor/editor.h"
 #include "editor/edview.h"
 
-int screensavertimer = 0;
+// The clock at the last user activity.
+static int screensavertimer = 0;
 int backuptime = 0;
 
 namespace {

@@ -1,6 +1,6 @@
 // The timed backup copy of the character.
-#include "app/ctimer.h"
-#include "app/k2settings.h"
+#include "app/clock/ctimer.h"
+#include "editor/edbackup.h"
 #include "chr/chr.h"
 #include "display/video.h"
 #include "display/vidgui.h"
@@ -14,10 +14,7 @@ void edbackup() {
         msebolt(mousex, mousey);
         guisysgrey();
         backupon = 0;
-        guidrawb(10, 10, int(sw) - 11, 20, "Invalid backup file.");
-        guidrawb(10, 22, int(sw) - 11, 32, "Backup option turned off. Press a key...");
-        vesabuffer();
-        waitkey();
+        guimessage("Invalid backup file.", "Backup option turned off. Press a key...");
         eddrwscr();
         mseblit(mousex, mousey);
     }

@@ -32,8 +32,8 @@ using panelcmd = char (*)();
 
 struct panelrow {
     panelbutton button;
-    panelcmd cmd;  // null: a command not built yet, only the release wait
-    char early;    // runs at once, before the release wait (the clipboard's)
+    panelcmd cmd;
+    char early;  // runs at once, before the release wait (the clipboard's)
 };
 
 char cmdclose() {
@@ -150,7 +150,6 @@ char panelclick(int x, int y) {
     const panelbutton b = panelhit(x, y);
     for (const panelrow& r : paneltable) {
         if (r.button != b) continue;
-        if (!r.cmd) break;
         panelsunken(b);
         vesabuffer();
         if (!r.early) cehold();

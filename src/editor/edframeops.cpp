@@ -27,7 +27,6 @@ void edframegrow(int at) {
     cdata = nb;
     cframes++;
     cdtused = cframes * cfrmsize;
-    cdtalloc = (cframes + 1) * cfrmsize;
     if (cframes > at + 2)
         std::memmove(cdata + (std::size_t(at) + 2) * fs, cdata + (std::size_t(at) + 1) * fs,
                      std::size_t(cframes - at - 1) * fs);

@@ -2,8 +2,7 @@
 #pragma once
 #include <cstdint>
 
-extern int screensavertimer;  // clock at the last user activity
-extern int backuptime;        // clock at the last backup attempt
+extern int backuptime;  // clock at the last backup attempt
 
 // Runs the editor until the user confirms quitting; returns 0.
 char chreditor();

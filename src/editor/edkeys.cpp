@@ -19,8 +19,7 @@
 
 namespace {
 
-// A command returns 1 after a confirmed quit. A null command is a key that
-// belongs to a command not built yet: it does nothing.
+// A command returns 1 after a confirmed quit.
 using keycmd = char (*)();
 
 struct keyrow {
@@ -49,10 +48,7 @@ char keygrid() {
 char keyinsert() {
     if (cframes >= kChrMaxFrames) {
         guisysgrey();
-        guidrawb(10, 10, int(sw) - 11, 20, "The character has 1024 frames, the most a");
-        guidrawb(10, 22, int(sw) - 11, 32, "CHR file can hold. Press a key...");
-        vesabuffer();
-        waitkey();
+        guimessage("The character has 1024 frames, the most a", "CHR file can hold. Press a key...");
     } else {
         edinsertframe();
     }
@@ -284,11 +280,11 @@ char edkey(int k) {
     if (k == 0) {
         int scan = getch();
         for (const extrow& r : exttable)
-            if (r.scan == scan) return r.cmd ? r.cmd() : 0;
+            if (r.scan == scan) return r.cmd();
         return 0;
     }
     if (k < 0 || k > 255) return 0;
     for (const keyrow& r : keytable)
-        if (std::strchr(r.keys, k)) return r.cmd ? r.cmd() : 0;
+        if (std::strchr(r.keys, k)) return r.cmd();
     return 0;
 }

@@ -1,7 +1,7 @@
 // Clicks on the zoomed view, the palette, the zoom box and the preview.
 #include <cstdio>
 
-#include "app/ctimer.h"
+#include "app/clock/ctimer.h"
 #include "chr/chr.h"
 #include "display/video.h"
 #include "display/vidgui.h"

@@ -1,5 +1,5 @@
 // The preview's script player.
-#include "app/ctimer.h"
+#include "app/clock/ctimer.h"
 #include "chr/chr.h"
 #include "display/vidmouse.h"
 #include "editor/editor.h"

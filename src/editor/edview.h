@@ -2,22 +2,23 @@
 #pragma once
 #include <cstdint>
 
-extern int edframe;
-extern char edmode;
-extern uint8_t zoom;
-extern char zoomcfg;
-extern char gridon;
-extern char scrollxon, scrollyon;
-extern int scroffx, scroffy;
-extern int ecleft, ecxmax, ecymax;
-extern int scrxmax, scrymax;
-extern int scrbx1, scrbx2, scrby1, scrby2;
-extern uint8_t ecoll, ecolr;
-extern char drawmode;
-extern char invon;
-extern int8_t clipstats;
-extern int clipwidth, clipheight;
-extern int anion, anistr, aniprt, anifrm, anitime;
+extern int edframe;                                 // frame shown in the zoomed view
+extern char edmode;                                 // 0 the preview is left of the view, 1 no preview (too large)
+extern uint8_t zoom;                                // a frame pixel is 2^zoom screen pixels square, 0..3
+extern char zoomcfg;                                // k2chr.cfg fixed the zoom: no automatic choice
+extern char gridon;                                 // grid lines (at zoom 1 and more)
+extern char scrollxon, scrollyon;                   // the view scrolls across, down
+extern int scroffx, scroffy;                        // first frame column and row shown
+extern int ecleft, ecxmax, ecymax;                  // screen column of the view's left edge; the column and row past it
+extern int scrxmax, scrymax;                        // largest scroffx, scroffy
+extern int scrbx1, scrbx2, scrby1, scrby2;          // the scroll thumbs' ends as last drawn
+extern uint8_t ecoll, ecolr;                        // the left and the right button's colour
+extern char drawmode;                               // 0 clicks draw, 1 they fill
+extern char invon;                                  // colours 0 and 255 shown swapped
+extern int8_t clipstats;                            // the clipboard: 0 empty, 1 a frame, 2 a rectangle
+extern int clipwidth, clipheight;                   // the rectangle's size
+extern int anion, anistr, aniprt, anifrm, anitime;  // the preview: playing, its script, next op,
+                                                    // frame shown (cframes: none), wait left
 
 // Extras that k2chr.cfg turns on (all off without their keys).
 extern char onioncfg;  // ONION = ON: key n shows and hides the onion skin

@@ -1,4 +1,5 @@
 #include "editor/edview.h"
+#include "editor/edbackup.h"
 
 int edframe = 0;
 char edmode = 0;
@@ -19,3 +20,7 @@ int anion = 0, anistr = 0, aniprt = 0, anifrm = 0, anitime = 0;
 char onioncfg = 0;
 char onionon = 0;
 char lineson = 0;
+
+// The timed backup (editor/edbackup.h).
+int8_t backupon = 1;
+char backupfile[76] = "$BACK$.CHR";

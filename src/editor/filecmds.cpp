@@ -20,9 +20,7 @@ constexpr size_t kNameBuf = 20;
 
 void failbox(const char* text) {
     guisysgrey();
-    guidrawb(10, 10, int(sw) - 11, 20, text);
-    vesabuffer();
-    waitkey();
+    guimessage(text);
 }
 
 // The proposed name: cfront when it fits the buffer, else nothing.

@@ -66,9 +66,7 @@ void drawdialog(const Selector& s) {
 }
 
 int outofmemory() {
-    guidrawb(10, 10, int(sw) - 11, 20, "Out of memory, sorry. Press a key...");
-    vesabuffer();
-    waitkey();
+    guimessage("Out of memory, sorry. Press a key...");
     return 2;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include "pc/machine.h"
+#include "pc/pcstate.h"
 
 namespace pc {
 namespace detail {

@@ -2,7 +2,7 @@
 // indexes, the data port that advances after each blue, the pixel mask,
 // and the host colour table the scan-out looks colours up in.
 #include <algorithm>
-#include "pc/machine.h"
+#include "pc/pcstate.h"
 
 namespace pc {
 namespace detail {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include "pc/machine.h"
+#include "pc/pcstate.h"
 
 namespace pc {
 namespace {

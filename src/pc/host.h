@@ -59,7 +59,6 @@ uint8_t plane_byte(int plane, uint32_t addr);  // addr 0..65535
 uint32_t vram_size();                          // bytes of video memory
 uint8_t vram_byte(uint32_t linear);            // byte of the VESA frame view
 uint8_t seq_reg(uint8_t index);
-uint8_t gc_reg(uint8_t index);
 uint8_t crtc_reg(uint8_t index);
 uint8_t misc_output();
 bool vesa_active();

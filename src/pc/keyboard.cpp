@@ -1,5 +1,5 @@
 // The BIOS keyboard service, int 0x16 fn 2: the shift-flag byte.
-#include "pc/machine.h"
+#include "pc/pcstate.h"
 
 namespace pc {
 namespace detail {

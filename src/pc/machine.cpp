@@ -1,6 +1,6 @@
 // The machine as a whole: its host, the DOS extender's direct-access grant,
 // and the power-on state.
-#include "pc/machine.h"
+#include "pc/pcstate.h"
 
 namespace pc {
 namespace {

@@ -6,7 +6,7 @@
 // poll and the first of the next.
 #include <algorithm>
 #include <deque>
-#include "pc/machine.h"
+#include "pc/pcstate.h"
 
 namespace pc {
 namespace detail {

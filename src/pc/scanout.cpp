@@ -3,7 +3,7 @@
 // display.
 #include <algorithm>
 #include <cstring>
-#include "pc/machine.h"
+#include "pc/pcstate.h"
 
 namespace pc {
 namespace detail {

@@ -1,6 +1,6 @@
 // The PC timer: 1193180 ticks a second since program start, 64 bits.
 #include <chrono>
-#include "pc/machine.h"
+#include "pc/pcstate.h"
 
 namespace pc {
 namespace detail {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#include "pc/machine.h"
+#include "pc/pcstate.h"
 #include "pc/vgamodes.h"
 
 namespace pc {
@@ -249,7 +249,6 @@ uint8_t plane_byte(int plane, uint32_t addr) { return vram.bytes[4 * (addr & 0xF
 uint32_t vram_size() { return kVramBytes; }
 uint8_t vram_byte(uint32_t linear) { return linear < kVramBytes ? vram.bytes[linear] : 0; }
 uint8_t seq_reg(uint8_t index) { return vga.seq[index & 7]; }
-uint8_t gc_reg(uint8_t index) { return vga.gc[index & 15]; }
 uint8_t crtc_reg(uint8_t index) { return vga.crtc[index]; }
 uint8_t misc_output() { return vga.misc; }
 bool vesa_active() { return vga.vesa; }

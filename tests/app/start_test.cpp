@@ -153,7 +153,6 @@ TEST_F(Start, BlankCharacterFromTheTemplate) {
               std::make_tuple(30, 32, 16, 0, 16, 16, 16));
     EXPECT_EQ(cfrmsize, 512);
     EXPECT_EQ(cdtused, 15360);
-    EXPECT_EQ(cdtalloc, 15872);
     for (int s = 0; s < 8; s++) EXPECT_EQ(scrops[s].list[0], 255);
     for (int i = 0; i < 15873; i++) ASSERT_EQ(cdata[i], 0) << i;
     ASSERT_EQ(k2workblock(), 0);
@@ -166,7 +165,6 @@ TEST_F(Start, TwentyMegabyteLimit) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(k2blank(), 0);
     EXPECT_EQ(capture_end(), "");
-    EXPECT_EQ(cdtalloc, 20750000);
     std::free(cdata);
     cdata = nullptr;
 
@@ -174,7 +172,6 @@ TEST_F(Start, TwentyMegabyteLimit) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(k2blank(), 3);
     EXPECT_EQ(capture_end(), "Target character is too large.\nReduce the size to less than 20MB.\n");
-    EXPECT_EQ(cdtalloc, 21000001);
     EXPECT_EQ(cdata, nullptr);
 }
 

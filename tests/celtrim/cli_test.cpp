@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(Celtrim, UsageWithFewerThanTwoNames) {
-    for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"in.chr"}}) {
+    for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"in.chr"}}) {
         k2test::RunResult r = runceltrim(td.path(), args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, banner + usage);
@@ -91,7 +91,8 @@ TEST_F(Celtrim, BadArgumentsEndTheRunAndWriteNothing) {
 
 // --help anywhere prints the usage and the options on standard output.
 TEST_F(Celtrim, HelpPrintsTheUsage) {
-    for (auto args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"in.chr", "out.chr", "--help"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"in.chr", "out.chr", "--help"}}) {
         k2test::RunResult r = runceltrim(td.path(), args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.substr(0, banner.size() + usage.size()), banner + usage);

@@ -50,7 +50,6 @@ TEST_F(LoadChr, Version2) {
     EXPECT_EQ(std::tie(chotx, choty, chotw, choth), std::make_tuple(-5, 7, 8, 9));
     EXPECT_EQ(std::tie(cfleft, cfright, cfup, cfdown), std::make_tuple(3, 2, 1, 0));
     EXPECT_EQ(cdtused, 4);
-    EXPECT_EQ(cdtalloc, 9);
     EXPECT_EQ(pixels(), (bytes{1, 2, 3, 4}));
     EXPECT_EQ(scriptstr(0), "F0W5");
     EXPECT_EQ(scriptstr(1), "");
@@ -106,7 +105,6 @@ TEST_F(LoadChr, K1RecognitionAndForcing) {
     EXPECT_EQ(std::tie(cfleft, cfright, cfup, cfdown), std::make_tuple(15, 10, 5, 0));
     EXPECT_EQ(scriptstr(0), "F16W10F17W10F16W10F15W10F18W10F19W10F18W10F15W10");
     EXPECT_EQ(scriptstr(3), "F1W10F2W10F1W10F0W10F3W10F4W10F3W10F0W10");
-    EXPECT_EQ(cdtalloc, 15873);
 
     // a K2 file read as K1 when forced: its header bytes become pixels
     bytes k2 = smallv2(k2header(2, 2, 2, 0, 0, 2, 2, 1));

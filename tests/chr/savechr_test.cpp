@@ -1,7 +1,6 @@
 // Writing CHR files: the exact K2 layout, K1, round trips and failed writes.
 #include <csignal>
 #include <dirent.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include "chrfix.h"
 
@@ -229,11 +228,7 @@ TEST_F(SaveChr, FailedWritesLeaveTheOldFile) {
             std::string target = path("s.chr");
             EXPECT_EXIT(
                 {
-                    std::signal(SIGXFSZ, SIG_IGN);
-                    rlimit rl;
-                    getrlimit(RLIMIT_FSIZE, &rl);
-                    rl.rlim_cur = limit;
-                    setrlimit(RLIMIT_FSIZE, &rl);
+                    k2test::limitfilesize(limit);
                     std::_Exit(savechr(target.c_str(), type));
                 },
                 ::testing::ExitedWithCode(limit >= n ? 0 : 1), "")

@@ -71,9 +71,10 @@ long long peak(const std::string& dir, std::vector<std::string> args, std::vecto
 
 const char* const paths[] = {"", "libdeflate", "libpng"};
 
-// Under AddressSanitizer the peak is its shadow memory's more than the
-// program's: the runs are still checked, their peaks not.
-#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer or ThreadSanitizer the peak is their shadow
+// memory's more than the program's: the runs are still checked, their
+// peaks not.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kPeakIsOwn = false;
 #else
 constexpr bool kPeakIsOwn = true;

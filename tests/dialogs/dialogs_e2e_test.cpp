@@ -23,11 +23,6 @@ const std::string kNew = "click 20 18\n", kStats = "click 20 54\n", kScripts = "
 // The New dialog's value boxes (origin (50, 60) on the 320 x 200 screen).
 const int kNewFrames[2] = {120, 77}, kNewWidth[2] = {120, 89}, kNewHeight[2] = {120, 101};
 
-void quitok(const run& r) {
-    EXPECT_EQ(r.res.status, 0) << r.res.err;
-    EXPECT_EQ(r.res.out, kClosing);
-}
-
 // Text checks need the font: a mode of our own in this process.
 class Dialogs : public ::testing::Test {
 protected:

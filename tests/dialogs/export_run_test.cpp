@@ -56,11 +56,6 @@ void expectsheet(const pcximage& p, chrfile& c, int perrow) {
     EXPECT_EQ(bad, 0);
 }
 
-void quitok(run& r) {
-    EXPECT_EQ(r.res.status, 0) << r.res.err;
-    EXPECT_EQ(r.res.out, kClosing);
-}
-
 const std::vector<std::string> kBoth = {"DEFAULT.MAK", "DEFAULT.PCX", "msg.png", "script.txt"};
 
 TEST(ExportRun, DefaultCharacterGivesItsSheetAndMakefile) {
@@ -396,7 +391,7 @@ TEST(ExportRun, FailedWritesKeepTheOldFiles) {
         if (k.tinychar) r.put("tiny.chr", tiny);
         const std::string old = "an earlier file\n";
         ASSERT_TRUE(k2test::write_file(r.dir / k.failing, old));
-        r.fsize_limit = limit;
+        r.fsize_limit = static_cast<long long>(limit);
         r.go(script, args);
         quitok(r);
         std::vector<std::string> want = k.files;

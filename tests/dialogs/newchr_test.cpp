@@ -74,7 +74,6 @@ TEST_F(NewChr, TypedValuesAreClampedToTheirRange) {
             }
         EXPECT_EQ(cfrmsize, cwidth * cheight);
         EXPECT_EQ(cdtused, cframes * cfrmsize);
-        EXPECT_EQ(cdtalloc, (cframes + 1) * cfrmsize + 1);
     }
 }
 

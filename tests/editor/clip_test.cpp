@@ -7,11 +7,6 @@ using namespace edtest;
 
 namespace {
 
-void quitok(run& r) {
-    EXPECT_EQ(r.res.status, 0) << r.res.err;
-    EXPECT_EQ(r.res.out, kClosing);
-}
-
 uint8_t pat(int x, int y) { return uint8_t(1 + (x * 7 + y * 3) % 200); }
 
 chrfile patterned(int frame1 = 0) {

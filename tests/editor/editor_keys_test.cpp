@@ -5,11 +5,6 @@ using namespace edtest;
 
 namespace {
 
-void quitok(run& r) {
-    EXPECT_EQ(r.res.status, 0) << r.res.err;
-    EXPECT_EQ(r.res.out, kClosing);
-}
-
 // Frame f filled with colour f + 1.
 chrfile numbered(int frames) {
     chrfile c = blank(16, 32, frames);

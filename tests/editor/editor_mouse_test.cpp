@@ -5,12 +5,6 @@ using namespace edtest;
 
 namespace {
 
-// Expects the run to have quit normally.
-void quitok(run& r) {
-    EXPECT_EQ(r.res.status, 0) << r.res.err;
-    EXPECT_EQ(r.res.out, kClosing);
-}
-
 TEST(EditorMouse, StrokesInTheLeftAndRightColours) {
     run r;
     r.go(std::string("click ") + palpt(37) + " left\n" + "click " + palpt(200) + " right\n" +

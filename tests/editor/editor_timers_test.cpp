@@ -6,11 +6,6 @@ using namespace edtest;
 
 namespace {
 
-void quitok(run& r) {
-    EXPECT_EQ(r.res.status, 0) << r.res.err;
-    EXPECT_EQ(r.res.out, kClosing);
-}
-
 // The preview of a 16 x 32 character stands at (87, 0).
 uint8_t previewcol(const k2test::IndexedPng& p) { return p.at(87 + 8, 16); }
 

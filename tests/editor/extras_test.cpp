@@ -6,11 +6,6 @@ using namespace edtest;
 
 namespace {
 
-void quitok(run& r) {
-    EXPECT_EQ(r.res.status, 0) << r.res.err;
-    EXPECT_EQ(r.res.out, kClosing);
-}
-
 void config(run& r, const std::string& cfg) { ASSERT_TRUE(k2test::write_file(r.dir / "k2chr.cfg", cfg)); }
 
 // Frame f filled with colour f + 1.

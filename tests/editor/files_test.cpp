@@ -8,11 +8,6 @@ using namespace edtest;
 
 namespace {
 
-void quitok(run& r) {
-    EXPECT_EQ(r.res.status, 0) << r.res.err;
-    EXPECT_EQ(r.res.out, kClosing);
-}
-
 // The selector on the 320 x 200 screen: the dialog stands at (22, 50).
 const std::string kLoadButton = "click 10 30\n";
 const std::string kSaveButton = "click 70 30\n";

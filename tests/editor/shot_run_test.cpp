@@ -34,11 +34,6 @@ void expectpointer(const std::function<int(int, int)>& at, int x, int y) {
     EXPECT_EQ(bad, 0) << "pointer pixels missing at " << x << "," << y;
 }
 
-void quitok(run& r) {
-    EXPECT_EQ(r.res.status, 0) << r.res.err;
-    EXPECT_EQ(r.res.out, kClosing);
-}
-
 TEST(ScreenShot, ModeOneWritesTheScreenWithItsPointer) {
     run r;
     putpointer(r);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <algorithm>
 #include <numeric>
@@ -129,11 +128,7 @@ TEST(SavePcx, FailedWritesLeaveTheOldFile) {
         writefile(fn, old);
         EXPECT_EXIT(
             {
-                signal(SIGXFSZ, SIG_IGN);
-                rlimit rl;
-                getrlimit(RLIMIT_FSIZE, &rl);
-                rl.rlim_cur = cut;
-                setrlimit(RLIMIT_FSIZE, &rl);
+                k2test::limitfilesize(cut);
                 _exit(savepcx(fn.c_str(), px.data(), w, h, pal.data()));
             },
             testing::ExitedWithCode(1), "");
@@ -144,11 +139,7 @@ TEST(SavePcx, FailedWritesLeaveTheOldFile) {
     writefile(fn, old);
     EXPECT_EXIT(
         {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit rl;
-            getrlimit(RLIMIT_FSIZE, &rl);
-            rl.rlim_cur = full;
-            setrlimit(RLIMIT_FSIZE, &rl);
+            k2test::limitfilesize(full);
             _exit(savepcx(fn.c_str(), px.data(), w, h, pal.data()));
         },
         testing::ExitedWithCode(0), "");
@@ -211,11 +202,7 @@ TEST(SavePcx, FailedWritesOfALargeImageLeaveTheOldFile) {
         writefile(fn, old);
         EXPECT_EXIT(
             {
-                signal(SIGXFSZ, SIG_IGN);
-                rlimit rl;
-                getrlimit(RLIMIT_FSIZE, &rl);
-                rl.rlim_cur = cut;
-                setrlimit(RLIMIT_FSIZE, &rl);
+                k2test::limitfilesize(cut);
                 _exit(savepcx(fn.c_str(), px.data(), w, h, pal.data()));
             },
             testing::ExitedWithCode(cut < full ? 1 : 0), "");

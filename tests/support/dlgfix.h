@@ -47,7 +47,7 @@ protected:
         std::free(cdata);
         std::free(clipboard);
         cdata = clipboard = tempchr = undo = nullptr;
-        cframes = cwidth = cheight = cfrmsize = cdtused = cdtalloc = 0;
+        cframes = cwidth = cheight = cfrmsize = cdtused = 0;
         clipstats = 0;
         edframe = 0;
         anion = anistr = aniprt = anifrm = anitime = 0;
@@ -80,7 +80,6 @@ protected:
         cframes = frames;
         cfrmsize = int(fs);
         cdtused = int(size_t(frames) * fs);
-        cdtalloc = int(size_t(frames + 1) * fs + 1);
         for (int s = 0; s < 8; ++s) {
             scrops[s].list[0] = 255;
             squant[s].quan[0] = 0;

@@ -81,4 +81,10 @@ inline uint8_t cellcol(const k2test::IndexedPng& p, int px, int py) { return p.a
 constexpr const char* kQuit = "move 250 160\nkey esc\nkey y\n";
 constexpr const char* kClosing = "K2 CHR graphic editor finished.\n";
 
+// Expects the run to have quit normally, with the closing line.
+inline void quitok(const run& r) {
+    EXPECT_EQ(r.res.status, 0) << r.res.err;
+    EXPECT_EQ(r.res.out, kClosing);
+}
+
 }  // namespace edtest

@@ -1,7 +1,9 @@
 // Temporary directories, whole-file reads and writes, and directory
 // listings for tests.
 #pragma once
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -68,6 +70,16 @@ inline std::vector<std::string> list_dir(const std::string& dir) {
     for (const auto& e : std::filesystem::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// For the child of a death test: writes past bytes fail with EFBIG (the
+// signal they would raise is ignored), as on a full disk.
+inline void limitfilesize(size_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit rl;
+    getrlimit(RLIMIT_FSIZE, &rl);
+    rl.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &rl);
 }
 
 }  // namespace k2test

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "support/files.h"
 
 namespace k2test {
 
@@ -73,13 +74,7 @@ inline RunResult run(const std::string& path, const std::vector<std::string>& ar
         for (int fd : {pin[0], pin[1], pout[0], pout[1], perr[0], perr[1]}) close(fd);
         if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
         if (o.uid >= 0 && (setgid(gid_t(o.uid)) != 0 || setuid(uid_t(o.uid)) != 0)) _exit(126);
-        if (o.fsize_limit >= 0) {
-            rlimit rl;
-            getrlimit(RLIMIT_FSIZE, &rl);
-            rl.rlim_cur = rlim_t(o.fsize_limit);
-            setrlimit(RLIMIT_FSIZE, &rl);
-            signal(SIGXFSZ, SIG_IGN);
-        }
+        if (o.fsize_limit >= 0) limitfilesize(size_t(o.fsize_limit));
         for (const auto& e : o.env) putenv(const_cast<char*>(e.c_str()));
         execv(path.c_str(), argv.data());
         _exit(127);

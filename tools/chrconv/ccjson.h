@@ -50,7 +50,7 @@ struct ccframe {
     int x, y, w, h;      // on the sheet
     int ox, oy, fw, fh;  // in the frame, and the frame's size
 };
-struct ccsheetdesc {
+struct ccsheetdesc {  // NOLINT(bugprone-exception-escape): a finding on its implicit members
     std::vector<ccframe> frames;
     int scale = 1;
     ccjsonv k2chr;    // null when the JSON has none

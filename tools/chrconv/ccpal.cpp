@@ -31,13 +31,13 @@ ccmatcher::ccmatcher(const uint8_t* rgb) : pal(rgb) {
     }
 }
 
-int ccmatcher::exact(uint32_t c) const {
-    auto it = index.find(c);
+int ccmatcher::exact(uint32_t rgb24) const {
+    auto it = index.find(rgb24);
     return it == index.end() ? -1 : it->second;
 }
 
-int ccmatcher::nearest(uint32_t c) const {
-    const int r = int(c >> 16 & 255), g = int(c >> 8 & 255), b = int(c & 255);
+int ccmatcher::nearest(uint32_t rgb24) const {
+    const int r = int(rgb24 >> 16 & 255), g = int(rgb24 >> 8 & 255), b = int(rgb24 & 255);
     int best = 1, bestd = 1 << 30;
     for (int i = 1; i < 256; ++i) {
         int d = std::abs(r - pal[3 * i]) + std::abs(g - pal[3 * i + 1]) + std::abs(b - pal[3 * i + 2]);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "chr/chr.h"
+#include "chr/chrtypes.h"
 #include "chrconv.h"
 
 // One frame step that is shown: the frame and how long, in hundredths of

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 #include "host/headless/script.h"
-#include "host/machine.h"
+#include "host/hostmachine.h"
 #include "pc/host.h"
 
 namespace headless {

@@ -141,7 +141,7 @@ void key_codes(SDL_Keycode sym, uint16_t mod, std::vector<int>& out) {
     }
 }
 
-int text_code(uint32_t cp) { return (cp >= 32 && cp < 127) ? int(cp) : 0; }
+int text_code(uint32_t codepoint) { return (codepoint >= 32 && codepoint < 127) ? int(codepoint) : 0; }
 
 uint8_t shift_flags(uint16_t mod) {
     uint8_t f = 0;
@@ -183,13 +183,13 @@ void KeyTranslator::key_down(SDL_Keycode sym, uint16_t mod, std::vector<int>& ou
     key_codes(sym, mod, out);
 }
 
-void KeyTranslator::text(const char* s, std::vector<int>& out) {
+void KeyTranslator::text(const char* utf8, std::vector<int>& out) {
     if (drop_text_) {
         drop_text_ = false;
         return;
     }
     // UTF-8 to code points; anything outside printable ASCII is dropped.
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
     while (*p) {
         uint32_t cp;
         int len;

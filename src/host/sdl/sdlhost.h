@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/hosts.h"
-#include "host/machine.h"
+#include "host/hostmachine.h"
 #include "host/sdl/displaywatch.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/mousequeue.h"

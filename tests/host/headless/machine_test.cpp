@@ -2,7 +2,7 @@
 // reads of the program's poll, and what is still queued is counted.
 #include <gtest/gtest.h>
 
-#include "host/machine.h"
+#include "host/hostmachine.h"
 #include "pc/pc.h"
 
 namespace {

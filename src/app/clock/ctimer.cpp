@@ -1,6 +1,9 @@
 // The clock in hundredths of a second and the shift-key state.
-#include "app/ctimer.h"
+#include "app/clock/ctimer.h"
 #include "pc/pc.h"
+
+uint64_t cheezytimerstart = 0;
+int32_t timerinterval = 11931;
 
 void initctimer() { cheezytimerstart = pc::timer_ticks(); }
 

@@ -1,5 +1,5 @@
 // The hosts' input delivered to the emulated PC, and its picture read back.
-#include "host/machine.h"
+#include "host/hostmachine.h"
 #include "pc/pc.h"
 
 namespace host {

@@ -1,6 +1,6 @@
 // The clock in hundredths of a second and the shift-key state.
 #include <gtest/gtest.h>
-#include "app/k2chr.h"
+#include "app/clock/ctimer.h"
 #include "pc/host.h"
 #include "pc/pc.h"
 

@@ -310,12 +310,8 @@ int main(int argc, char** argv) {
     Ratios rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     // Each case by the start of its name (and its label).
-    auto ns = [&](const std::string& name) {
-        for (const auto& [n, t] : rep.ns)
-            if (n.compare(0, name.size(), name) == 0) return t;
-        return 0.0;
-    };
-    auto ratio = [&](const std::string& a, const std::string& b) { return ns(b) > 0 ? ns(a) / ns(b) : 0.0; };
+    auto ns = [&](const std::string& name) { return rep.of(name); };
+    auto ratio = [&](const std::string& a, const std::string& b) { return rep.ratio(a, b); };
     auto label = [&](const std::string& name) {
         for (const auto& [n, t] : rep.ns)
             if (n.compare(0, name.size(), name) == 0) {

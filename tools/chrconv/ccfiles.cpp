@@ -15,6 +15,8 @@ const struct {
     {".png", "a PNG sheet"},
     {".gif", "a GIF"},
     {".json", "a JSON description"},
+    {".aseprite", "an .aseprite file"},
+    {".ase", "an .aseprite file"},
 };
 
 // What each command writes as its output.
@@ -25,6 +27,7 @@ const struct {
     {"png", ".png"},
     {"gif", ".gif"},
     {"chr", ".chr"},
+    {"ase", ".aseprite"},
 };
 
 const char* formatof(const std::string& ext) {

@@ -173,3 +173,17 @@ TEST(Palette, EveryCommandTakesThem) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no palette format has the extension \".txt\""), std::string::npos) << r.err;
 }
+
+// A palette never replaces its input: the picture it came from stays.
+TEST(Palette, OutputNeverReplacesTheInput) {
+    k2test::TempDir d;
+    writeindexed(d / "i.png", 2, 2, {0, 1, 2, 3}, 2, false);
+    const bytes before = readbytes(d / "i.png");
+    std::filesystem::create_symlink("i.png", d / "link.png");
+    for (const char* out : {"i.png", "./i.png", "link.png"}) {
+        auto r = chrconv(d.path(), {"palette", "i.png", out});
+        EXPECT_EQ(r.status, 2) << out;
+        EXPECT_NE(r.err.find("the same file as the input"), std::string::npos) << r.err;
+        EXPECT_EQ(readbytes(d / "i.png"), before) << out;
+    }
+}

@@ -236,6 +236,9 @@ int chrconvmain(int argc, char** argv) {
     }
     if (name == "palette") {
         if (files.size() != 2) return usageerror(cmd, "palette takes an input and an output");
+        // The output's own extension names its format: only sameness is checked.
+        std::string why = ccrefusedout(name, {files[0]}, {{files[1], ""}}, false);
+        if (!why.empty()) return refused(why);
         return runone([&] { cmdpalette(files[0], files[1]); }, files[0]);
     }
     if (files.empty()) return usageerror(cmd, name + " needs its files");

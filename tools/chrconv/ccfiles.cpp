@@ -123,7 +123,7 @@ std::string ccrefusedout(const std::string& cmd, const std::vector<std::string>&
         const std::string ext = extof(outs[o].path);
         const char* says = formatof(ext);
         const char* is = formatof(outs[o].ext);
-        if (says && ext != outs[o].ext && !force && outs[o].path != "-")
+        if (says && *outs[o].ext && ext != outs[o].ext && !force && outs[o].path != "-")
             return ccfmt("%s: the name says %s, but %s writes %s there (--force writes it all the same)", name.c_str(),
                          says, cmd.c_str(), is ? is : outs[o].ext);
     }

@@ -1,4 +1,5 @@
 #include "app/k2chrcfg.h"
+#include <cstdio>
 #include <cstring>
 #include "app/k2chr.h"
 #include "cfg/cfgread.h"
@@ -7,6 +8,7 @@
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
 #include "editor/edhistory.h"
+#include "editor/editor.h"
 #include "editor/edview.h"
 #include "image/pcx.h"
 
@@ -63,6 +65,8 @@ void setpalette(const cfgvalue& v, int) {
     char fn[1024];
     if (v.namelen() >= sizeof fn) return;
     v.name(fn);
+    // F9 of PALEDIT writes the palette back to the file named last.
+    std::snprintf(edpalfile, sizeof edpalfile, "%s", fn);
     if (!readpalfile(fn, edpal)) return;
     // The interface colours keep their colours of the default palette.
     for (uint8_t& g : gcols)
@@ -92,6 +96,16 @@ void setundo(const cfgvalue& v, int) {
 void setonion(const cfgvalue& v, int) { onioncfg = onionon = char(v.on()); }
 
 void setlines(const cfgvalue& v, int) { lineson = char(v.on()); }
+
+void setframeops(const cfgvalue& v, int) { frameopson = char(v.on()); }
+
+void setshapes(const cfgvalue& v, int) { shapeson = char(v.on()); }
+
+void sethotspot(const cfgvalue& v, int) { hotspoton = char(v.on()); }
+
+void setnotices(const cfgvalue& v, int) { noticeson = char(v.on()); }
+
+void setpaledit(const cfgvalue& v, int) { paleditcfg = char(v.on()); }
 
 struct cfgapply {
     applyfn apply;
@@ -128,6 +142,11 @@ const cfgapply cfgapplies[cfgkeycount] = {
     {setundo, 0},
     {setonion, 0},
     {setlines, 0},
+    {setframeops, 0},
+    {setshapes, 0},
+    {sethotspot, 0},
+    {setnotices, 0},
+    {setpaledit, 0},
 };
 
 void setting(cfgkey key, const cfgvalue& v, void*) { cfgapplies[key].apply(v, cfgapplies[key].arg); }

@@ -62,6 +62,8 @@ const keydef keydefs[cfgkeycount] = {
     {"FRAMES", kind::number},  {"WIDTH", kind::number},          {"HEIGHT", kind::number},    {"HOTX", kind::number},
     {"HOTY", kind::number},    {"HOTWIDTH", kind::number},       {"HOTHEIGHT", kind::number}, {"GRID", kind::onoff},
     {"ZOOM", kind::number},    {"UNDO", kind::number},           {"ONION", kind::onoff},      {"LINES", kind::onoff},
+    {"FRAMEOPS", kind::onoff}, {"SHAPES", kind::onoff},          {"HOTSPOT", kind::onoff},    {"NOTICES", kind::onoff},
+    {"PALEDIT", kind::onoff},
 };
 
 int findkey(const cfgreader& r) {

@@ -37,6 +37,11 @@ enum cfgkey {
     cfgundo,
     cfgonion,
     cfglines,  // the editor's extras
+    cfgframeops,
+    cfgshapes,
+    cfghotspot,
+    cfgnotices,
+    cfgpaledit,
     cfgkeycount
 };
 

@@ -10,6 +10,10 @@ void gpabout();
 // "Export PCX/MAK": the sprite sheet and its makefile.
 void gpexportpcx();
 
+// "Colour N" (PALEDIT): the left colour's red, green and blue, 0 to 63;
+// Okay or Enter keeps them, Cancel or Esc puts them back.
+void gppaledit();
+
 // "Quit without saving?": 0 when the user says yes, 1 for no.
 char gpclosebox();
 // The palette-cycling screen saver; ends at any key, button or movement.

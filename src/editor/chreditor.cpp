@@ -40,12 +40,14 @@ void idleturn(int& anictime) {
     }
     if (anion != 0 && !anicountdown(anictime)) anistep();
     if (backupon == 1 && ctimer() - backuptime > kBackupDelay) edbackup();
+    ednotice(true);
     // The first moment anything is due by time alone: the preview's next
-    // step, the screen saver, the backup.
+    // step, the screen saver, the backup, the end of a notice.
     if (anion != 0 && anitime == 0) return;
     int next = screensavertimer + kSaverDelay + 1;
     if (backupon == 1) next = std::min(next, backuptime + kBackupDelay + 1);
     if (anion != 0) next = std::min(next, anictime + anitime);
+    next = std::min(next, ednoticedue());
     ctimerhint(next);
 }
 
@@ -76,6 +78,7 @@ char chreditor() {
         if (kbhit() && edkey(getch())) quitout = 1;
         // A click after a confirmed quit is not carried out.
         if (quitout == 0 && mousek != 0 && handleclick(mousek, mousex, mousey)) quitout = 1;
+        if (quitout == 0) ednotice(false);
     }
     return 0;
 }

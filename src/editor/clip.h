@@ -12,3 +12,8 @@ void clippastekey(int mask);
 void clipframebutton();
 void clipshapebutton();
 void clippastebutton(int mask);
+
+// Two corners picked on the view as "Shape" picks them, ordered; Esc or a
+// click away from the view, the zoom box and the thumbs cancels (false) and
+// other keys are passed over. Leaves the screen to the caller.
+bool clippickrect(int& x1, int& y1, int& x2, int& y2);

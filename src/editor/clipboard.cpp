@@ -96,24 +96,47 @@ void pickcorner(corners& c) {
     cehold();
 }
 
-void copyrect() {
-    corners c{2, 0, 0, 0, 0};
+// The two corners, ordered. With cancel, Esc or a click away from the view
+// and its controls gives up (false, the click used up) and other keys pick
+// nothing; without, keys are passed over and one over the view picks too.
+bool pickrect(bool cancel, corners& c) {
+    c = {2, 0, 0, 0, 0};
     pickscreen(c);
     while (c.csx != 0) {
-        pickwait();
+        if (cancel) {
+            ptrwait(pickmove);
+            bool esc = false;
+            while (kbhit())
+                if (waitkey() == 27) esc = true;
+            if (esc) return false;
+            if (mousek == 0) continue;
+        } else {
+            pickwait();
+        }
         if (inview())
             pickcorner(c);
         else if (viewcontrol())
             pickredraw(c);
+        else if (cancel) {
+            cehold();
+            return false;
+        }
     }
     if (c.x1 > c.x2) std::swap(c.x1, c.x2);
     if (c.y1 > c.y2) std::swap(c.y1, c.y2);
+    return true;
+}
+
+void copyrect() {
+    corners c{};
+    pickrect(false, c);
     clipstats = 2;
     clipwidth = c.x2 - c.x1 + 1;
     clipheight = c.y2 - c.y1 + 1;
     const uint8_t* f = frame();
     for (int y = c.y1; y <= c.y2; ++y)
-        std::memcpy(clipboard + (y - c.y1) * clipwidth, f + y * cwidth + c.x1, size_t(clipwidth));
+        std::memcpy(clipboard + size_t(y - c.y1) * size_t(clipwidth), f + size_t(y) * size_t(cwidth) + size_t(c.x1),
+                    size_t(clipwidth));
     eddrwscr();
 }
 
@@ -218,6 +241,13 @@ void clipframebutton() {
     panelraised(pbpaste);
     panelraised(pbmask);
     vesabuffer();
+}
+
+bool clippickrect(int& x1, int& y1, int& x2, int& y2) {
+    corners c{};
+    if (!pickrect(true, c)) return false;
+    x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
+    return true;
 }
 
 void clipshapekey() { copyrect(); }

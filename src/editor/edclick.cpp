@@ -37,6 +37,7 @@ struct panelrow {
 };
 
 char cmdclose() {
+    if (noticeson && !edunsaved()) return 1;
     if (gpclosebox() != 0) {
         eddrwscr();
         return 0;
@@ -54,7 +55,10 @@ char cmdabout() {
 char cmdnew() {
     const uint8_t* old = cdata;
     gpnewchr();
-    if (cdata != old) histclear();
+    if (cdata != old) {
+        histclear();
+        edcleanslate();
+    }
     eddrwscr();
     return 0;
 }
@@ -79,8 +83,18 @@ char cmdquicksave() {
     return 0;
 }
 
+// The dialogs change numbers of the character: a change when they differ.
+void numberschanged(const histnumbers& before) {
+    histnumbers after;
+    histtake(after);
+    if (!histsame(before, after)) edchanged();
+}
+
 char cmdstats() {
+    histnumbers before;
+    histtake(before);
     gpchrstat();
+    numberschanged(before);
     eddrwscr();
     return 0;
 }
@@ -112,7 +126,10 @@ char cmdnext() {
 }
 
 char cmdscripts() {
+    histnumbers before;
+    histtake(before);
     scripted();
+    numberschanged(before);
     anirestart();
     eddrwscr();
     return 0;

@@ -45,6 +45,24 @@ static void drawonion(int cell, int xfw, int yfw, int offx, int offy) {
     }
 }
 
+// The hotspot outline over the cells on its edges that the view shows.
+static void drawhotspot(int cell, int xfw, int yfw, int offx, int offy) {
+    const int x0 = chotx, y0 = choty, x1 = chotx + chotw - 1, y1 = choty + choth - 1;
+    auto at = [&](int px, int py) {
+        const int i = px - offx, j = py - offy;
+        if (px < 0 || py < 0 || px >= cwidth || py >= cheight || i < 0 || j < 0 || i >= xfw || j >= yfw) return;
+        hotspotcell(ecleft + i * cell, j * cell, cell, px, py);
+    };
+    for (int px = x0; px <= x1; ++px) {
+        at(px, y0);
+        if (y1 != y0) at(px, y1);
+    }
+    for (int py = y0 + 1; py < y1; ++py) {
+        at(x0, py);
+        if (x1 != x0) at(x1, py);
+    }
+}
+
 static void drawhscroll(int xfw) {
     const int w = int(sw), h = int(sh);
     guidrawbc(ecleft + 8, h - 11, w - 22, h - 1, "");
@@ -89,6 +107,7 @@ void drawed() {
         for (int j = 0; j < yfw; ++j) hline(ecleft, j * cell, ecxmax, gcols[TEXT]);
         for (int i = 0; i < xfw; ++i) vline(ecleft + i * cell, 0, ecymax, gcols[TEXT]);
     }
+    if (hotspotshown()) drawhotspot(cell, xfw, yfw, offx, offy);
 
     vline(ecleft - 1, 0, ecymax, gcols[LIGH]);
     vline(ecxmax, 0, ecymax, gcols[SHAD]);
@@ -110,4 +129,18 @@ void drawzoombox(bool pressed) {
         guidrawbc(w - 11, h - 11, w - 1, h - 1, z);
     else
         guidrawb(w - 11, h - 11, w - 1, h - 1, z);
+}
+
+void drawcell(int px, int py, uint8_t colour) {
+    const int cell = 1 << zoom;
+    const int i = px - (scrollxon ? scroffx : 0), j = py - (scrollyon ? scroffy : 0);
+    const int sx = ecleft + i * cell, sy = j * cell;
+    if (i < 0 || j < 0 || sx + cell > ecxmax || sy + cell > ecymax) return;
+    box(sx, sy, sx + cell - 1, sy + cell - 1, colour);
+    if (colour == 0 && onionshown()) onioncell(sx, sy, cell, px, py);
+    if (cell > 1 && gridon) {
+        vline(sx, sy, sy + cell - 1, gcols[TEXT]);
+        hline(sx, sy, sx + cell - 1, gcols[TEXT]);
+    }
+    if (hotspotshown()) hotspotcell(sx, sy, cell, px, py);
 }

@@ -56,6 +56,7 @@ void edframestep(int d) {
 
 void edundoswap() {
     const std::size_t fs = std::size_t(cfrmsize);
+    edchanged();
     std::memcpy(tempchr, undo, fs);
     std::memcpy(undo, edcur(), fs);
     std::memcpy(edcur(), tempchr, fs);

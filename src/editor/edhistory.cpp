@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -24,6 +25,9 @@ struct histspan {
 
 struct histentry {
     bool insert = false;  // a frame inserted behind frame `frame`
+    bool frames = false;  // a frame command or the hotspot: op, before, after
+    histframeop op = histframeop::none;
+    std::unique_ptr<histnumbers> before, after;
     int frame = 0;
     std::vector<histspan> spans;
     std::vector<uint8_t> px;      // the spans' other pixels; for an insertion
@@ -32,7 +36,7 @@ struct histentry {
 
     size_t bytes() const {
         return sizeof(histentry) + spans.capacity() * sizeof(histspan) + px.capacity() +
-               slots.capacity() * sizeof(uint16_t);
+               slots.capacity() * sizeof(uint16_t) + (before ? 2 * sizeof(histnumbers) : 0);
     }
 };
 
@@ -148,11 +152,46 @@ void show(const histentry& e) {
     edundosnap();
 }
 
+void putnumbers(const histnumbers& n) {
+    std::memcpy(scrops, n.ops, sizeof n.ops);
+    std::memcpy(squant, n.qn, sizeof n.qn);
+    cfleft = n.idle[0], cfright = n.idle[1], cfup = n.idle[2], cfdown = n.idle[3];
+    chotx = n.hot[0], choty = n.hot[1], chotw = n.hot[2], choth = n.hot[3];
+    edframe = n.frame;
+    edundosnap();
+}
+
+// A frame command taken back (back) or brought again.
+void replay(const histentry& e, bool back) {
+    const size_t fs = size_t(cfrmsize);
+    switch (e.op) {
+    case histframeop::del:
+        if (back) {
+            edframegrow(e.frame - 1);
+            std::memcpy(cdata + size_t(e.frame) * fs, e.px.data(), fs);
+        } else {
+            edframecut(e.frame);
+        }
+        break;
+    case histframeop::dup:
+        if (back)
+            edframecut(e.frame + 1);
+        else
+            edframedup(e.frame);
+        break;
+    case histframeop::swap: edframeswap(e.frame); break;
+    case histframeop::none: break;
+    }
+    putnumbers(back ? *e.before : *e.after);
+}
+
 }  // namespace
 
 void histpixels() {
-    if (undodepth <= 0 || !undo) return;
+    if (!undo) return;
     const uint8_t* now = edcur();
+    if (std::memcmp(undo, now, size_t(cfrmsize)) != 0) edchanged();
+    if (undodepth <= 0) return;
     histentry e;
     e.frame = edframe;
     try {
@@ -176,6 +215,7 @@ void histpixels() {
 }
 
 void histinsert(int at, const uint16_t* slots, size_t n) {
+    edchanged();
     if (undodepth <= 0) return;
     histentry e;
     e.insert = true;
@@ -188,9 +228,46 @@ void histinsert(int at, const uint16_t* slots, size_t n) {
     }
 }
 
+void histtake(histnumbers& n) {
+    std::memcpy(n.ops, scrops, sizeof n.ops);
+    std::memcpy(n.qn, squant, sizeof n.qn);
+    n.idle[0] = cfleft, n.idle[1] = cfright, n.idle[2] = cfup, n.idle[3] = cfdown;
+    n.hot[0] = chotx, n.hot[1] = choty, n.hot[2] = chotw, n.hot[3] = choth;
+    n.frame = edframe;
+}
+
+bool histsame(const histnumbers& a, const histnumbers& b) {
+    return std::memcmp(a.ops, b.ops, sizeof a.ops) == 0 && std::memcmp(a.qn, b.qn, sizeof a.qn) == 0 &&
+           std::memcmp(a.idle, b.idle, sizeof a.idle) == 0 && std::memcmp(a.hot, b.hot, sizeof a.hot) == 0 &&
+           a.frame == b.frame;
+}
+
+void histframes(histframeop op, int f, const histnumbers& before, const uint8_t* gone) {
+    edchanged();
+    if (undodepth <= 0) return;
+    histentry e;
+    e.frames = true;
+    e.op = op;
+    e.frame = f;
+    try {
+        e.before = std::make_unique<histnumbers>(before);
+        e.after = std::make_unique<histnumbers>();
+        histtake(*e.after);
+        if (gone) e.px.assign(gone, gone + cfrmsize);
+        push(std::move(e));
+    } catch (const std::bad_alloc&) {
+        forget();
+    }
+}
+
 bool histundo() {
     if (done == 0) return false;
     histentry& e = hist[--done];
+    edchanged();
+    if (e.frames) {
+        replay(e, true);
+        return true;
+    }
     if (e.insert)
         removeframe(e);
     else
@@ -202,6 +279,11 @@ bool histundo() {
 bool histredo() {
     if (done >= hist.size()) return false;
     histentry& e = hist[done++];
+    edchanged();
+    if (e.frames) {
+        replay(e, false);
+        return true;
+    }
     if (e.insert)
         restoreframe(e);
     else

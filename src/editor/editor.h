@@ -1,5 +1,6 @@
 // The editor: its loop, its keyboard and mouse commands.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 extern int backuptime;  // clock at the last backup attempt
@@ -25,6 +26,22 @@ void anirestart();
 [[noreturn]] void edfatal(const char* msg, int status);
 [[noreturn]] void ednomemory();
 
+// NOTICES = ON: changes not saved, a save that worked ("Saved" for a
+// second), a character loaded or made new. ednamelabel writes the name
+// box's text in at most glyphs characters; ednotice, after each command
+// and in the idle wait (pointer: the pointer is shown), redraws the name
+// box when that text changed.
+extern char noticeson;
+void edchanged();
+bool edunsaved();
+void edsavedok();
+void edshowsaved();  // "Saved" alone: the palette written
+void edcleanslate();
+void ednamelabel(char* out, size_t size, size_t glyphs);
+void ednotice(bool pointer);
+// The clock when the notice shown ends; INT_MAX for none.
+int ednoticedue();
+
 // Writes the timed backup; on failure says so, waits for a key and turns
 // the backup off.
 void edbackup();
@@ -34,8 +51,19 @@ uint8_t* edcur();
 void edundosnap();
 
 // Frame and colour commands shared by keys and buttons.
-void edinsertframe();         // a blank frame behind the current one, scripts renumbered
-void edframegrow(int at);     // a blank frame behind frame at, nothing else
+void edinsertframe();      // a blank frame behind the current one, scripts renumbered
+void edframegrow(int at);  // a blank frame behind frame at, nothing else
+void edframecut(int f);    // frame f removed, the frames behind it moved down, nothing else
+void edframedup(int f);    // a copy of frame f behind it, nothing else
+void edframeswap(int f);   // frames f and f + 1 change places, nothing else
+// FRAMEOPS: the current frame deleted (not the only one), duplicated behind
+// itself, or moved one place (d -1 earlier, +1 later), with the scripts and
+// idle frames renumbered to keep their pictures. No redraw.
+void eddeleteframe();
+void edduplicateframe();
+void edmoveframe(int d);
+// HOTSPOT: the hotspot set to two corners picked on the view; redraws.
+void edpickhotspot();
 void edframestep(int d);      // -1 previous, +1 next; undo refreshed; redraw
 void edundoswap();            // the undo frame and the current one change places
 void edswapcols();            // ecoll <-> ecolr in the current frame

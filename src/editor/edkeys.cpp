@@ -32,7 +32,9 @@ struct extrow {
     keycmd cmd;
 };
 
+// With NOTICES nothing unsaved quits at once.
 char keyquit() {
+    if (noticeson && !edunsaved()) return 1;
     if (gpclosebox() == 0) return 1;
     eddrwscr();
     return 0;
@@ -44,14 +46,16 @@ char keygrid() {
     return 0;
 }
 // A character with more frames than a CHR file holds could not be read
-// again: at the limit the key only says so.
+// again: at the limit a new frame only says so.
+bool framesfull() {
+    if (cframes < kChrMaxFrames) return false;
+    guisysgrey();
+    guimessage("The character has 1024 frames, the most a", "CHR file can hold. Press a key...");
+    return true;
+}
+
 char keyinsert() {
-    if (cframes >= kChrMaxFrames) {
-        guisysgrey();
-        guimessage("The character has 1024 frames, the most a", "CHR file can hold. Press a key...");
-    } else {
-        edinsertframe();
-    }
+    if (!framesfull()) edinsertframe();
     eddrwscr();
     return 0;
 }
@@ -190,6 +194,59 @@ char keyonion() {
     return viewshow();
 }
 
+// FRAMEOPS.
+char keydelete() {
+    if (!frameopson || cframes <= 1) return 0;
+    eddeleteframe();
+    eddrwscr();
+    return 0;
+}
+
+char keyduplicate() {
+    if (!frameopson) return 0;
+    if (!framesfull()) edduplicateframe();
+    eddrwscr();
+    return 0;
+}
+
+char keymove(int d) {
+    if (!frameopson) return 0;
+    const int f = edframe;
+    edmoveframe(d);
+    if (edframe != f) eddrwscr();
+    return 0;
+}
+char keyearlier() { return keymove(-1); }
+char keylater() { return keymove(1); }
+
+// SHAPES: the next draw tool, shown on the Draw/Fill button.
+char keytool() {
+    if (!shapeson) return 0;
+    drawtool = char((drawtool + 1) % toolcount);
+    panelraised(pbmode);
+    vesabuffer();
+    return 0;
+}
+
+// HOTSPOT: two corners picked on the view.
+char keyhotspot() {
+    if (hotspoton) edpickhotspot();
+    return 0;
+}
+
+// PALEDIT: the left colour edited; the palette written.
+char keypaledit() {
+    if (!paleditcfg) return 0;
+    gppaledit();
+    eddrwscr();
+    return 0;
+}
+
+char keysavepal() {
+    if (paleditcfg) edsavepalette();
+    return 0;
+}
+
 char keyload() {
     edload();
     return 0;
@@ -263,6 +320,14 @@ const keyrow keytable[] = {
     {"\x1a", keyhistundo},  // Ctrl+Z
     {"\x19", keyhistredo},  // Ctrl+Y
     {"nN", keyonion},
+    // Extras (FRAMEOPS, SHAPES, HOTSPOT).
+    {"cC", keyduplicate},
+    {",", keyearlier},
+    {".", keylater},
+    {"eE", keytool},
+    {"wW", keyhotspot},
+    // Extra (PALEDIT).
+    {"qQ", keypaledit},
 };
 
 const extrow exttable[] = {
@@ -271,7 +336,9 @@ const extrow exttable[] = {
     {64, keysaveas},                                                                // F6
     {65, keyexport},                                                                // F7
     {66, keyshot},                                                                  // F8
+    {67, keysavepal},                                                               // F9
     {68, keyquit},                                                                  // F10
+    {83, keydelete},                                                                // Del
 };
 
 }  // namespace

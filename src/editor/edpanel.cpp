@@ -2,9 +2,11 @@
 #include "editor/edpanel.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "chr/chr.h"
 #include "display/vidgui.h"
+#include "editor/editor.h"
 #include "editor/edview.h"
 
 namespace {
@@ -17,17 +19,25 @@ enum style {
 
 char counter[32];
 
-const char* modelabel() { return drawmode != 0 ? "Fill" : "Draw"; }
+// Draw mode shows its tool: Draw, or a shape of SHAPES.
+const char* const toolnames[toolcount] = {"Draw", "Line", "Rect", "Box", "Oval"};
+
+const char* modelabel() { return drawmode != 0 ? "Fill" : toolnames[drawtool % toolcount]; }
 // As much of the file name as fits inside its sunken box: whole glyphs (5
-// pixels wide, one every 6) from the text's column x1 + 3 up to x2 - 1.
+// pixels wide, one every 6) from the text's column x1 + 3 up to x2 - 1;
+// with NOTICES, "Saved" or the name and a '*'.
 char shownname[32];
 
-const char* namelabel() {
+size_t nameglyphs() {
     const panelrect& b = panelbox(pbname);
     int n = (b.x2 - 1 - (b.x1 + 3) - 4) / 6 + 1;
     if (n < 0) n = 0;
     if (n > int(sizeof shownname) - 1) n = int(sizeof shownname) - 1;
-    std::snprintf(shownname, size_t(n) + 1, "%s", cfront ? cfront : "");
+    return size_t(n);
+}
+
+const char* namelabel() {
+    ednamelabel(shownname, sizeof shownname, nameglyphs());
     return shownname;
 }
 
@@ -78,6 +88,12 @@ bool inside(const panelrect& r, int x, int y) { return r.x1 <= x && x <= r.x2 &&
 const panelrect& panelbox(panelbutton b) { return panel[b].box; }
 
 const char* panellabel(panelbutton b) { return panel[b].text ? panel[b].text : panel[b].label(); }
+
+bool panelnamestale() {
+    char now[sizeof shownname];
+    ednamelabel(now, sizeof now, nameglyphs());
+    return std::strcmp(now, shownname) != 0;
+}
 
 bool onpanel(int x, int y) { return 2 <= x && x <= 81 && 2 <= y && y <= 110; }
 

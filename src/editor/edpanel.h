@@ -38,6 +38,9 @@ const panelrect& panelbox(panelbutton b);
 // "edframe/cframes".
 const char* panellabel(panelbutton b);
 
+// Whether the name box shows other than it should now (NOTICES).
+bool panelnamestale();
+
 // The region of the screen that belongs to the panel's clicks.
 bool onpanel(int x, int y);
 

@@ -10,6 +10,7 @@
 #include "editor/edhistory.h"
 #include "editor/editor.h"
 #include "editor/edpanel.h"
+#include "editor/edshape.h"
 #include "editor/edview.h"
 #include "editor/fill.h"
 
@@ -49,39 +50,10 @@ bool viewpixel(int x, int y, int& tx, int& ty, int& px, int& py) {
     return px >= 0 && py >= 0 && px < cwidth && py < cheight;
 }
 
-// Frame pixel (px, py), shown in the view, takes the colour; its cell is
-// drawn again with its grid lines.
+// Frame pixel (px, py) takes the colour; its cell is drawn again.
 void paint(uint8_t* f, int px, int py, uint8_t colour) {
-    const int cell = 1 << zoom;
     f[py * cwidth + px] = colour;
-    const int sx = ecleft + (px - (scrollxon ? scroffx : 0)) * cell;
-    const int sy = (py - (scrollyon ? scroffy : 0)) * cell;
-    box(sx, sy, sx + cell - 1, sy + cell - 1, colour);
-    if (colour == 0 && onionshown()) onioncell(sx, sy, cell, px, py);
-    if (cell > 1 && gridon) {
-        vline(sx, sy, sy + cell - 1, gcols[gcol::TEXT]);
-        hline(sx, sy, sx + cell - 1, gcols[gcol::TEXT]);
-    }
-}
-
-// The pixels of a straight line from (x0, y0) to (x1, y1), ends included.
-void paintline(uint8_t* f, int x0, int y0, int x1, int y1, uint8_t colour) {
-    const int dx = x1 > x0 ? x1 - x0 : x0 - x1, sx = x0 < x1 ? 1 : -1;
-    const int dy = y1 > y0 ? y0 - y1 : y1 - y0, sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        paint(f, x0, y0, colour);
-        if (x0 == x1 && y0 == y1) return;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
+    drawcell(px, py, colour);
 }
 
 }  // namespace
@@ -111,13 +83,17 @@ void edpixel(int k, int x, int y) {
         cehold();
         return;
     }
+    if (drawtool != tooldraw) {
+        edshape(px, py, colour);
+        return;
+    }
     // With LINES each position is joined to the last one painted.
     int lx = -1, ly = -1;
     while (mousek != 0 && onview(mousex, mousey)) {
         if (viewpixel(mousex, mousey, tx, ty, px, py)) {
             drawreadout(mousex, mousey);
             if (lineson && lx >= 0)
-                paintline(f, lx, ly, px, py, colour);
+                lineplot(lx, ly, px, py, [f, colour](int x, int y) { paint(f, x, y, colour); });
             else
                 paint(f, px, py, colour);
             lx = px;

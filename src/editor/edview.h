@@ -21,9 +21,18 @@ extern int anion, anistr, aniprt, anifrm, anitime;  // the preview: playing, its
                                                     // frame shown (cframes: none), wait left
 
 // Extras that k2chr.cfg turns on (all off without their keys).
-extern char onioncfg;  // ONION = ON: key n shows and hides the onion skin
-extern char onionon;   // the onion skin is shown (while onioncfg is set)
-extern char lineson;   // LINES = ON: a stroke joins its positions with lines
+extern char onioncfg;         // ONION = ON: key n shows and hides the onion skin
+extern char onionon;          // the onion skin is shown (while onioncfg is set)
+extern char lineson;          // LINES = ON: a stroke joins its positions with lines
+extern char frameopson;       // FRAMEOPS = ON: Del, c, "," and "." delete, duplicate and move frames
+extern char shapeson;         // SHAPES = ON: key e steps the draw tool
+extern char drawtool;         // the draw tool in Draw mode (edtool), Draw without SHAPES
+extern char paleditcfg;       // PALEDIT = ON: key q edits the left colour, F9 writes the palette
+extern char edpalfile[1024];  // the palette file k2chr.cfg named last; empty for none
+extern char hotspoton;        // HOTSPOT = ON: the view outlines the hotspot, key w sets it
+
+// The draw tools of SHAPES, in the order key e steps them.
+enum edtool { tooldraw, toolline, toolrect, toolbox, tooloval, toolcount };
 
 // Layout (compute only).
 void viewreset();      // edframe 0, edmode, ecleft, automatic zoom, then viewfit
@@ -55,6 +64,17 @@ void drawani();
 void drawreadout(int mx, int my);
 void readoutclear();
 void readouttext(int mx, int my);
+
+// The cell of frame pixel (px, py), when the view shows it, in colour, with
+// what the view draws over its cells (onion skin, grid, hotspot outline).
+// Does not flush.
+void drawcell(int px, int py, uint8_t colour);
+
+// The hotspot outline of HOTSPOT = ON: dotted in the highlight colour
+// along the outer edges of the hotspot's cells, on the screen only.
+bool hotspotshown();
+// The outline's part in the cell of frame pixel (px, py) at screen (sx, sy).
+void hotspotcell(int sx, int sy, int cell, int px, int py);
 
 // The onion skin: where the current frame has colour 0, the previous
 // frame's pixel as a mark that cannot pass for the frame's own (a centred

@@ -20,6 +20,12 @@ int anion = 0, anistr = 0, aniprt = 0, anifrm = 0, anitime = 0;
 char onioncfg = 0;
 char onionon = 0;
 char lineson = 0;
+char frameopson = 0;
+char shapeson = 0;
+char drawtool = 0;
+char hotspoton = 0;
+char paleditcfg = 0;
+char edpalfile[1024] = "";
 
 // The timed backup (editor/edbackup.h).
 int8_t backupon = 1;

@@ -1,5 +1,6 @@
 #include "editor/filecmds.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "editor/editor.h"
 #include "editor/edview.h"
 #include "editor/fields.h"
+#include "save/safesave.h"
 
 namespace {
 
@@ -45,6 +47,27 @@ bool fitsatcfront(const char* name, bool loading) {
     return used + std::strlen(name) + 1 <= sizeof cfname;
 }
 
+// A save that failed; with NOTICES a second line says why: the system's
+// reason, or the K1 shape.
+void savefailbox(int err, int8_t type, const char* text = "Unable to save file. Press a key...",
+                 bool showwhy = noticeson != 0) {
+    guisysgrey();
+    const char* why = nullptr;
+    if (err != 0)
+        why = std::strerror(err);
+    else if (type == 1)
+        why = "A K1 file holds at most 30 frames of 16 x 32.";
+    guimessage(text, showwhy ? why : nullptr);
+}
+
+// savechr, and the system's reason when it fails (0 for none).
+int savewhy(const char* name, int8_t type, int& err) {
+    errno = 0;
+    const int r = savechr(name, char(type));
+    err = r != 0 ? errno : 0;
+    return r;
+}
+
 }  // namespace
 
 void edworkblock() {
@@ -69,6 +92,7 @@ void edload() {
             if (cwidth != w || cheight != h) edworkblock();
             std::memcpy(undo, cdata, size_t(cfrmsize));
             histclear();
+            edcleanslate();
         } else {
             failbox("Unable to load specified file. Press a key...");
         }
@@ -82,10 +106,15 @@ void edsave() {
     char name[kNameBuf];
     proposename(name);
     if (fileselect("*.CHR", 0, name) == 0) {
-        if (fitsatcfront(name, false) && savechr(name, char(chrtype)) == 0)
+        int err = 0;
+        if (!fitsatcfront(name, false)) {
+            savefailbox(ENAMETOOLONG, 0);
+        } else if (savewhy(name, chrtype, err) == 0) {
             std::snprintf(cfront, sizeof cfname - size_t(cfront - cfname), "%s", name);
-        else
-            failbox("Unable to save file. Press a key...");
+            edsavedok();
+        } else {
+            savefailbox(err, chrtype);
+        }
     }
     eddrwscr();
 }
@@ -94,10 +123,35 @@ bool edquicksave() {
     chrtype = 0;
     // Saved under the whole name shown, also one from the command line
     // too long for the selector's buffer.
-    if (savechr(cfront, 0) != 0) {
-        failbox("Unable to save file. Press a key...");
+    int err = 0;
+    if (savewhy(cfront, 0, err) != 0) {
+        savefailbox(err, 0);
         eddrwscr();
         return false;
     }
+    edsavedok();
     return true;
+}
+
+void edsavepalette() {
+    const bool named = edpalfile[0] != 0;
+    const char* name = named ? edpalfile : "k2chr.pal";
+    // The raw 768 bytes PALETTE reads, through the safe save.
+    errno = 0;
+    safefile f;
+    int r = 1;
+    if (safeopen(f, name)) {
+        safewrite(f, edpal, sizeof edpal);
+        r = safeclose(f);
+    }
+    if (r != 0) {
+        savefailbox(errno, 0, "Unable to save palette. Press a key...", true);
+        eddrwscr();
+        return;
+    }
+    edshowsaved();
+    if (named) return;
+    guisysgrey();
+    guimessage("Saved k2chr.pal. Add PALETTE = \"k2chr.pal\"", "to k2chr.cfg to use it. Press a key...");
+    eddrwscr();
 }

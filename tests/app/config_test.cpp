@@ -11,6 +11,7 @@
 #include "display/vidgui.h"
 #include "display/vidmouse.h"
 #include "editor/edhistory.h"
+#include "editor/editor.h"
 #include "editor/edview.h"
 #include "image/pcx.h"
 #include "support/pcxfixture.h"
@@ -332,4 +333,33 @@ TEST_F(Config, ExtrasUndoOnionLines) {
     }
     undodepth = 0;
     onioncfg = onionon = lineson = 0;
+}
+
+// FRAMEOPS, SHAPES, HOTSPOT, NOTICES and PALEDIT are switches of their
+// own; F9 of PALEDIT writes to the file the last PALETTE key names.
+TEST_F(Config, ExtrasFrameopsShapesHotspotNoticesPaledit) {
+    struct C {
+        const char* text;
+        char frameops, shapes, hotspot, notices, paledit;
+        const char* palfile;
+    } const cases[] = {
+        {"", 0, 0, 0, 0, 0, ""},
+        {"FRAMEOPS = on\nshapes = ON\nHotSpot = On\nnotices = on\nPALEDIT = ON\n", 1, 1, 1, 1, 1, ""},
+        {"FRAMEOPS = ON FRAMEOPS = OFF SHAPES = yes NOTICES PALEDIT = off", 0, 0, 0, 0, 0, ""},
+        {"HOTSPOT SHAPES = on", 0, 1, 0, 0, 0, ""},
+        {"PALETTE = \"a.pal\" PALETTE = \"none.pal\" PALEDIT = on", 0, 0, 0, 0, 1, "none.pal"},
+    };
+    for (const C& c : cases) {
+        frameopson = shapeson = hotspoton = noticeson = paleditcfg = 0;
+        edpalfile[0] = 0;
+        cfg(c.text);
+        EXPECT_EQ(frameopson, c.frameops) << c.text;
+        EXPECT_EQ(shapeson, c.shapes) << c.text;
+        EXPECT_EQ(hotspoton, c.hotspot) << c.text;
+        EXPECT_EQ(noticeson, c.notices) << c.text;
+        EXPECT_EQ(paleditcfg, c.paledit) << c.text;
+        EXPECT_STREQ(edpalfile, c.palfile) << c.text;
+    }
+    frameopson = shapeson = hotspoton = noticeson = paleditcfg = 0;
+    edpalfile[0] = 0;
 }

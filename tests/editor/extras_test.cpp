@@ -6,8 +6,6 @@ using namespace edtest;
 
 namespace {
 
-void config(run& r, const std::string& cfg) { ASSERT_TRUE(k2test::write_file(r.dir / "k2chr.cfg", cfg)); }
-
 // Frame f filled with colour f + 1.
 chrfile numbered(int frames, int w = 16, int h = 32) {
     chrfile c = blank(w, h, frames);
@@ -16,11 +14,7 @@ chrfile numbered(int frames, int w = 16, int h = 32) {
     return c;
 }
 
-const std::string kUndo = "hold ctrl on\nkey z\nhold ctrl off\n";
-const std::string kRedo = "hold ctrl on\nkey y\nhold ctrl off\n";
 const std::string kUndoButton = "click 60 54\n";
-
-std::string shot(const std::string& name) { return "move 250 160\nwait 10\nshot " + name + "\n"; }
 
 std::string stroke(int x0, int y0, int x1, int y1, const char* button = "left") {
     return "move " + cellpt(x0, y0) + "\ndown " + button + "\nmove " + cellpt(x1, y1) + "\nup\n";
@@ -30,14 +24,14 @@ std::string stroke(int x0, int y0, int x1, int y1, const char* button = "left") 
 // brought again; a new change drops what could have come again.
 TEST(Extras, UndoAcrossFramesAndRedo) {
     run r;
-    config(r, "UNDO = 50\n");
+    r.config("UNDO = 50\n");
     r.put("u.chr", numbered(3));
     r.go("click " + palpt(40) + " left\n" + stroke(1, 1, 2, 1) +  // frame 0: (1,1), (2,1)
              "key +\nclick " + cellpt(3, 3) + " left\n" +         // frame 1: (3,3)
-             "key +\n" + kUndo + shot("u1.png") +                 // frame 1 shown, (3,3) back
-             kUndoButton + shot("u0.png") +                       // frame 0, the stroke gone
-             kUndo + shot("none.png") +                           // nothing more: no change
-             kRedo + shot("r0.png") +                             // the stroke again
+             "key +\n" + kUndoKeys + shotaway("u1.png", 10) +     // frame 1 shown, (3,3) back
+             kUndoButton + shotaway("u0.png", 10) +               // frame 0, the stroke gone
+             kUndoKeys + shotaway("none.png", 10) +               // nothing more: no change
+             kRedoKeys + shotaway("r0.png", 10) +                 // the stroke again
              "key f5\n" + kQuit,
          {"u.chr"});
     quitok(r);
@@ -57,10 +51,10 @@ TEST(Extras, UndoAcrossFramesAndRedo) {
 
     // Undo, a new change, then redo: nothing comes again.
     run n;
-    config(n, "UNDO = 2\n");
+    n.config("UNDO = 2\n");
     n.put("u.chr", numbered(3));
-    n.go("click " + palpt(40) + " left\nclick " + cellpt(1, 1) + " left\nclick " + cellpt(2, 2) + " left\n" + kUndo +
-             "click " + cellpt(5, 5) + " left\n" + kRedo + "key f5\n" + kQuit,
+    n.go("click " + palpt(40) + " left\nclick " + cellpt(1, 1) + " left\nclick " + cellpt(2, 2) + " left\n" +
+             kUndoKeys + "click " + cellpt(5, 5) + " left\n" + kRedoKeys + "key f5\n" + kQuit,
          {"u.chr"});
     quitok(n);
     chrfile p = n.saved("u.chr");
@@ -73,17 +67,17 @@ TEST(Extras, UndoAcrossFramesAndRedo) {
 // pastes are one change each.
 TEST(Extras, UndoTakesBackEveryKindOfChange) {
     run r;
-    config(r, "UNDO = 10\n");
+    r.config("UNDO = 10\n");
     chrfile c = numbered(3);
     c.at(0, 0, 0) = 9;
     c.scripts[0] = "F0W5F1F2";
     r.put("u.chr", c);
-    r.go("key a\n" + kUndo +  // insertion and renumbering
+    r.go("key a\n" + kUndoKeys +  // insertion and renumbering
              "key h\nkey d\nclick " + cellpt(4, 4) +
              " right\nkey d\n"          // mirror, fill
              "key f\nkey +\nkey p\n" +  // a pasted frame on frame 1
-             kUndo +
-             kUndo + kUndo + "key f5\n" + kQuit,
+             kUndoKeys +
+             kUndoKeys + kUndoKeys + "key f5\n" + kQuit,
          {"u.chr"});
     quitok(r);
     chrfile o = r.saved("u.chr");
@@ -110,12 +104,12 @@ TEST(Extras, LoadAndNewEmptyTheHistory) {
     for (const tcase& t : cases) {
         SCOPED_TRACE(t.what);
         run r;
-        config(r, "UNDO = 10\n");
+        r.config("UNDO = 10\n");
         r.put("u.chr", numbered(2));
         chrfile b = numbered(3);
         for (uint8_t& p : b.px) p = uint8_t(p + 4);
         r.put("B.CHR", b);
-        r.go("click " + palpt(40) + " left\nclick " + cellpt(1, 1) + " left\n" + t.steps + kUndo + kUndoButton +
+        r.go("click " + palpt(40) + " left\nclick " + cellpt(1, 1) + " left\n" + t.steps + kUndoKeys + kUndoButton +
                  "key f5\n" + kQuit,
              {"u.chr"});
         quitok(r);
@@ -135,12 +129,12 @@ TEST(Extras, UndoHoldsAtMost64MB) {
     for (int swaps : {20, 300}) {
         SCOPED_TRACE(swaps);
         run r;
-        config(r, "UNDO = 1000\n");
+        r.config("UNDO = 1000\n");
         r.put("big.chr", blank(500, 500, 2));
         // (6,5) of frame 0 in colour 7; then frame 1, where k swaps 0 and 255.
         std::string s = "click " + palpt(7) + " left\nclick 95 5 left\nclick " + palpt(0) + " left\nkey +\n";
         for (int i = 0; i < swaps; i++) s += "key k\n";
-        for (int i = 0; i < swaps + 20; i++) s += kUndo;
+        for (int i = 0; i < swaps + 20; i++) s += kUndoKeys;
         r.go(s + "key f5\n" + kQuit, {"big.chr"});
         quitok(r);
         chrfile o = r.saved("big.chr");
@@ -159,17 +153,18 @@ TEST(Extras, UndoHoldsAtMost64MB) {
 // as a centred dot (every other pixel at zoom 0) where frame 1 has colour 0.
 TEST(Extras, OnionInEveryZoomAndKeyN) {
     run r;
-    config(r, "ONION = on\n");
+    r.config("ONION = on\n");
     chrfile c = blank(16, 32, 2);
     c.at(0, 1, 1) = 7;
     c.at(0, 2, 1) = 8;
     c.at(0, 3, 1) = 9;
     c.at(1, 3, 1) = 5;
     r.put("o.chr", c);
-    r.go("key +\n" + shot("z2.png") + "key x\n" + shot("z3.png") + "key z\nkey z\n" + shot("z1.png") + "key z\n" +
-             shot("z0.png") + "key n\n" + shot("off0.png") + "key x\nkey x\nkey x\n" + shot("off3.png") + "key n\n" +
-             "click " + std::to_string(106 + 3 * 8 + 4) + " 12 left\n" +  // erase frame 1's (3,1) with colour 0
-             shot("erased3.png") + "key -\n" + shot("frame0.png") + "key f5\n" + kQuit,
+    r.go("key +\n" + shotaway("z2.png", 10) + "key x\n" + shotaway("z3.png", 10) + "key z\nkey z\n" +
+             shotaway("z1.png", 10) + "key z\n" + shotaway("z0.png", 10) + "key n\n" + shotaway("off0.png", 10) +
+             "key x\nkey x\nkey x\n" + shotaway("off3.png", 10) + "key n\n" + "click " +
+             std::to_string(106 + 3 * 8 + 4) + " 12 left\n" +  // erase frame 1's (3,1) with colour 0
+             shotaway("erased3.png", 10) + "key -\n" + shotaway("frame0.png", 10) + "key f5\n" + kQuit,
          {"o.chr"});
     quitok(r);
     struct dot {
@@ -208,7 +203,7 @@ TEST(Extras, OnionInEveryZoomAndKeyN) {
 // frame, a fill over it and the colour pick see colour 0 there.
 TEST(Extras, OnionIsNeverCopiedPastedFilledOrPicked) {
     run r;
-    config(r, "ONION = ON\n");
+    r.config("ONION = ON\n");
     chrfile c = blank(16, 32, 3);
     c.at(0, 1, 1) = 7;
     r.put("o.chr", c);
@@ -237,7 +232,7 @@ TEST(Extras, LinesJoinAFastStroke) {
     for (bool lines : {false, true}) {
         SCOPED_TRACE(lines);
         run r;
-        if (lines) config(r, "lines = On\n");
+        if (lines) r.config("lines = On\n");
         r.go("click " + palpt(33) + " left\nclick " + palpt(44) + " right\n" + "move " + cellpt(0, 0) +
              "\ndown left\nmove " + cellpt(10, 0) + "\nmove " + cellpt(10, 20) + "\nup\n" +
              stroke(0, 5, 5, 10, "right") + "key f5\n" + kQuit);
@@ -263,13 +258,14 @@ TEST(Extras, LinesJoinAFastStroke) {
 // every shot is the same.
 TEST(Extras, WithoutTheKeysNothingChanges) {
     const std::string script = "click " + palpt(40) + " left\nkey +\nclick " + cellpt(2, 2) + " left\nkey -\n" +
-                               stroke(1, 1, 6, 1) + shot("a.png") + kUndo + kRedo + "key n\n" + shot("b.png") +
-                               kUndoButton + kUndoButton + kUndoButton + shot("c.png") + "key f5\n" + kQuit;
+                               stroke(1, 1, 6, 1) + shotaway("a.png", 10) + kUndoKeys + kRedoKeys + "key n\n" +
+                               shotaway("b.png", 10) + kUndoButton + kUndoButton + kUndoButton + shotaway("c.png", 10) +
+                               "key f5\n" + kQuit;
     std::vector<uint8_t> shots[3];
     for (const char* cfg : {"", "UNDO = 1\nUNDO = 1001\nONION = OFF\nLINES = OFF\nONION = maybe\n"}) {
         SCOPED_TRACE(cfg);
         run r;
-        config(r, cfg);
+        r.config(cfg);
         r.put("w.chr", numbered(2));
         r.go(script, {"w.chr"});
         quitok(r);

@@ -44,6 +44,8 @@ struct run {
         res = k2test::run(K2CHR_BIN, a, o);
         return res;
     }
+    // The run's k2chr.cfg.
+    void config(const std::string& text) { ASSERT_TRUE(k2test::write_file(dir / "k2chr.cfg", text)); }
     void put(const std::string& name, const chrfile& c) { ASSERT_TRUE(k2test::write_file(dir / name, k2v1(c))); }
     chrfile saved(const std::string& name = "DEFAULT.CHR") {
         chrfile c;
@@ -76,6 +78,26 @@ inline std::string palpt(int c) {
 
 // Screen pixel inside the cell of frame pixel (px, py) as above.
 inline uint8_t cellcol(const k2test::IndexedPng& p, int px, int py) { return p.at(106 + 4 * px + 2, 4 * py + 2); }
+
+// The pixels of the rectangle (x1, y1)-(x2, y2) of a shot, row after row.
+inline std::vector<uint8_t> region(const k2test::IndexedPng& p, int x1, int y1, int x2, int y2) {
+    std::vector<uint8_t> b;
+    for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++) b.push_back(p.at(x, y));
+    return b;
+}
+
+// The name box of the panel on the 320 x 200 screen.
+inline std::vector<uint8_t> namebox(const k2test::IndexedPng& p) { return region(p, 1, 37, 82, 47); }
+
+// A shot once the pointer is away from the view and the screen has settled.
+inline std::string shotaway(const std::string& name, int wait = 5) {
+    return "move 250 160\nwait " + std::to_string(wait) + "\nshot " + name + "\n";
+}
+
+// Ctrl+Z and Ctrl+Y, the undo history's keys.
+inline const std::string kUndoKeys = "hold ctrl on\nkey z\nhold ctrl off\n";
+inline const std::string kRedoKeys = "hold ctrl on\nkey y\nhold ctrl off\n";
 
 // The end of every script that quits normally: away from the view, Esc, y.
 constexpr const char* kQuit = "move 250 160\nkey esc\nkey y\n";

@@ -190,21 +190,26 @@ K2_AVX2 inline size_t putshort(const uint8_t* p, unsigned s, uint8_t* out, size_
     return total;
 }
 
+// Bit j set when p[j] is the run code of one pixel, for j from 0 to 63.
+K2_AVX2 inline uint64_t runsofone(const uint8_t* p) {
+    const __m256i one = _mm256_set1_epi8(char(0xC1));
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    return unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, one))) |
+           uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, one)))) << 32;
+}
+
 K2_AVX2 size_t decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, size_t n, size_t bpl) {
     const uint8_t* p = *in;
-    const __m256i one = _mm256_set1_epi8(char(0xC1));
     while (p <= stop && n < bpl) {
         // 64 bytes of runs of one pixel each, as long as they last.
-        while (n + 32 <= bpl) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-            const uint64_t ones = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, one))) |
-                                  uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, one)))) << 32;
-            if ((ones & evens) != evens) break;
+        uint64_t ones = runsofone(p);
+        while (n + 32 <= bpl && (ones & evens) == evens) {
             putpairs(p, line + n);
             n += 32;
             p += 64;
             if (p > stop) break;
+            ones = runsofone(p);
         }
         if (p > stop || n >= bpl) break;
         const uint64_t rc = runcodes(p);
@@ -223,11 +228,6 @@ K2_AVX2 size_t decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, si
             // run codes of one, of the first 63 (a run code at 63 has its
             // value beyond).
             const uint64_t starts = ~runvalues(rc);
-            const uint64_t ones = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
-                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), one))) |
-                                  uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
-                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), one))))
-                                      << 32;
             if (((starts & rc) & ~ones) == 0) {
                 const uint64_t last = starts & rc & (1ULL << 63);
                 const uint64_t keep = ~(starts & rc) & ~last;

@@ -1,12 +1,16 @@
 // chrconv png and chrconv chr of a character of 82 frames of 500 x 500
 // (about 20 MB of pixels, drawn like a sprite), each against libpng alone
 // writing (at zlib level 6, rows not filtered, as libpng does for indexed
-// images) or reading the same sheet pixels, in the same run. Goals: png
-// at most 0.5x with a file at most 1.02x libpng's, chr at most 0.5x; each
-// read path (CHRCONV_INFLATE) and png on one core too. Also the peak
-// memory of the chr process (goal: the character's pixels, the PNG file
-// and 32 MB), and png --out-dir of 32 characters on every core against
-// one.
+// images) or reading the same sheet, in the same run. Goals: png at most
+// 0.5x with a file at most 1.02x libpng's, on every core and on one; chr
+// at most 0.5x of libpng reading the same file, for chrconv's own sheet
+// and for libpng's (rows not filtered, filtered by libpng's choice, all
+// Paeth), on each read path (CHRCONV_INFLATE). chr's figure includes
+// writing the CHR file through the safe save (its sync); the floor of
+// that write alone, a file of the same size, is shown beside it. Also the
+// peak memory of the chr process (goal: the character's pixels, the PNG
+// file and 32 MB), and png --out-dir of 32 characters on every core
+// against one.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -28,6 +32,7 @@
 #include "chrconv.h"
 #include "ratios.h"
 #include "runprocess.h"
+#include "save/safesave.h"
 #include "sprites.h"
 
 namespace {
@@ -38,6 +43,19 @@ int sheetw = 0, sheeth = 0;
 size_t charpixels = 0;
 uint8_t rgb[768];
 constexpr int kBatch = 32, kBatchFrames = 16;
+
+// The sheets chr reads: chrconv's own, and libpng's of the same pixels.
+struct sheetfile {
+    const char* name;
+    int filters;  // libpng's filters; -1 for chrconv's own
+    const char* what;
+};
+const sheetfile sheets[] = {
+    {"sheet", -1, "own sheet"},
+    {"libpng", PNG_FILTER_NONE, "libpng's sheet"},
+    {"libpngall", PNG_ALL_FILTERS, "libpng's sheet, its filters"},
+    {"libpngpaeth", PNG_FILTER_PAETH, "libpng's sheet, Paeth"},
+};
 
 // The sprite-like character with a hotspot and scripts (its first frames
 // only, when frames is given).
@@ -58,8 +76,8 @@ chrchar spritechar(int frames = kSpriteFrames) {
     return c;
 }
 
-// libpng alone: the sheet's rows to a file.
-bool libpngwrite(const std::string& path) {
+// libpng alone: the sheet's rows to a file, filtered as filters says.
+bool libpngwrite(const std::string& path, int filters = PNG_FILTER_NONE) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -71,7 +89,7 @@ bool libpngwrite(const std::string& path) {
     }
     png_init_io(png, f);
     png_set_compression_level(png, 6);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
     png_set_IHDR(png, info, png_uint_32(sheetw), png_uint_32(sheeth), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_color pal[256];
@@ -130,8 +148,10 @@ void setup() {
         std::fprintf(stderr, "%s\n", f.msg.c_str());
         std::exit(1);
     }
-    if (!libpngwrite(workdir + "/libpng.png")) std::exit(1);
-    std::filesystem::copy_file(workdir + "/sheet.json", workdir + "/libpng.json");
+    for (const sheetfile& f : sheets) {
+        if (f.filters >= 0 && !libpngwrite(workdir + "/" + f.name + ".png", f.filters)) std::exit(1);
+        if (f.filters >= 0) std::filesystem::copy_file(workdir + "/sheet.json", workdir + "/" + f.name + ".json");
+    }
     chrchar small = spritechar(kBatchFrames);
     for (int i = 0; i < kBatch; ++i)
         if (chrwritefile((workdir + "/b" + std::to_string(i) + ".chr").c_str(), chrviewof(small)) != 0) std::exit(1);
@@ -183,14 +203,30 @@ void BM_ChrconvPng(benchmark::State& state) {
     onecore(false);
     state.SetLabel(state.range(0) == 1 ? "one core" : "every core");
 }
+// libpng reading sheet arg.
 void BM_LibpngRead(benchmark::State& state) {
     std::vector<uint8_t> px;
+    const std::string in = workdir + "/" + sheets[state.range(0)].name + ".png";
     for (auto _ : state)
-        if (!libpngread(workdir + "/sheet.png", px)) state.SkipWithError("libpng read failed");
+        if (!libpngread(in, px)) state.SkipWithError("libpng read failed");
+    state.SetLabel(sheets[state.range(0)].what);
 }
-// chr of chrconv's own sheet (or of libpng's, arg 1) by the path named.
+// The floor of chr's output: a file of the CHR file's size written
+// through the safe save (synced, renamed), as chr writes it.
+void BM_WriteFloor(benchmark::State& state) {
+    std::error_code ec;
+    const std::vector<uint8_t> data(size_t(std::filesystem::file_size(workdir + "/in.chr", ec)), 7);
+    for (auto _ : state) {
+        removeoutputs(state, {"floor.chr"});
+        safefile s;
+        if (!safeopen(s, (workdir + "/floor.chr").c_str())) state.SkipWithError("cannot create");
+        safewrite(s, data.data(), data.size());
+        if (safeclose(s) != 0) state.SkipWithError("cannot write");
+    }
+}
+// chr of sheet arg by the path named.
 void BM_ChrconvChr(benchmark::State& state, const char* path) {
-    const std::string in = workdir + (state.range(0) ? "/libpng.png" : "/sheet.png");
+    const std::string in = workdir + "/" + sheets[state.range(0)].name + ".png";
     if (*path)
         setenv("CHRCONV_INFLATE", path, 1);
     else
@@ -204,7 +240,7 @@ void BM_ChrconvChr(benchmark::State& state, const char* path) {
         }
     }
     unsetenv("CHRCONV_INFLATE");
-    state.SetLabel(std::string(state.range(0) ? "libpng's sheet, " : "own sheet, ") + ccpngpath);
+    state.SetLabel(std::string(sheets[state.range(0)].what) + ", " + ccpngpath);
 }
 void BM_ProcessChr(benchmark::State& state) {
     for (auto _ : state) {
@@ -234,8 +270,13 @@ void BM_BatchPng(benchmark::State& state) {
 #define CASE(fn) BENCHMARK(fn)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)
 CASE(BM_LibpngWrite);
 CASE(BM_ChrconvPng)->Arg(0)->Arg(1);
-CASE(BM_LibpngRead);
-BENCHMARK_CAPTURE(BM_ChrconvChr, best, "")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+CASE(BM_LibpngRead)->DenseRange(0, 3);
+CASE(BM_WriteFloor);
+BENCHMARK_CAPTURE(BM_ChrconvChr, best, "")
+    ->DenseRange(0, 3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 BENCHMARK_CAPTURE(BM_ChrconvChr, libdeflate, "libdeflate")
     ->Arg(0)
     ->UseRealTime()
@@ -269,12 +310,8 @@ int main(int argc, char** argv) {
     Ratios rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     // Each case by the start of its name (and its label).
-    auto ns = [&](const std::string& name) {
-        for (const auto& [n, t] : rep.ns)
-            if (n.compare(0, name.size(), name) == 0) return t;
-        return 0.0;
-    };
-    auto ratio = [&](const std::string& a, const std::string& b) { return ns(b) > 0 ? ns(a) / ns(b) : 0.0; };
+    auto ns = [&](const std::string& name) { return rep.of(name); };
+    auto ratio = [&](const std::string& a, const std::string& b) { return rep.ratio(a, b); };
     auto label = [&](const std::string& name) {
         for (const auto& [n, t] : rep.ns)
             if (n.compare(0, name.size(), name) == 0) {
@@ -286,21 +323,29 @@ int main(int argc, char** argv) {
     std::error_code ec;
     const double size = double(std::filesystem::file_size(workdir + "/sheet.png", ec));
     const double libpngsize = double(std::filesystem::file_size(workdir + "/libpng.png", ec));
-    std::printf("\nbaselines: libpng writing the sheet (level 6) %.1f ms, reading it %.1f ms\n",
-                ns("BM_LibpngWrite/") / 1e6, ns("BM_LibpngRead/") / 1e6);
-    std::printf("png, libdeflate level %d in bands, every core:  %5.2fx (goal: at most 0.5x)\n", kPngLevel,
-                ratio("BM_ChrconvPng/0/", "BM_LibpngWrite/"));
-    std::printf("png, libdeflate level %d in bands, one core:    %5.2fx (goal: at most 0.5x)\n", kPngLevel,
-                ratio("BM_ChrconvPng/1/", "BM_LibpngWrite/"));
+    std::printf("\nbaselines: libpng writing the sheet (level 6, rows not filtered) %.1f ms; reading it %.1f ms\n",
+                ns("BM_LibpngWrite/") / 1e6, ns("BM_LibpngRead/1/") / 1e6);
+    std::printf("png, libdeflate level %d in bands, rows by sub or none, every core: %5.2fx (goal: at most 0.5x)\n",
+                kPngLevel, ratio("BM_ChrconvPng/0/", "BM_LibpngWrite/"));
+    std::printf("png, libdeflate level %d in bands, rows by sub or none, one core:   %5.2fx (goal: at most 0.5x)\n",
+                kPngLevel, ratio("BM_ChrconvPng/1/", "BM_LibpngWrite/"));
     std::printf("png file: %.0f bytes, %.3fx libpng's %.0f (goal: at most 1.02x)\n", size,
                 libpngsize > 0 ? size / libpngsize : 0.0, libpngsize);
-    const char* chrs[][2] = {{"BM_ChrconvChr/best/0/", "own sheet"},
-                             {"BM_ChrconvChr/best/1/", "libpng's sheet"},
-                             {"BM_ChrconvChr/libdeflate/0/", "own sheet"},
-                             {"BM_ChrconvChr/libpng/0/", "own sheet"}};
-    for (auto& c : chrs)
-        std::printf("chr, %-36s %5.2fx (goal: at most 0.5x)\n", (label(c[0]) + ":").c_str(),
-                    ratio(c[0], "BM_LibpngRead/"));
+    const double floor = ns("BM_WriteFloor/");
+    std::printf(
+        "chr, each against libpng reading the same file (its ms); goal: at most 0.5x. The floor of writing\n"
+        "the CHR file (%.1f ms: written, synced, renamed) is in each figure; the last column is without it:\n",
+        floor / 1e6);
+    const std::pair<std::string, int> chrs[] = {{"BM_ChrconvChr/best/0/", 0},       {"BM_ChrconvChr/best/1/", 1},
+                                                {"BM_ChrconvChr/best/2/", 2},       {"BM_ChrconvChr/best/3/", 3},
+                                                {"BM_ChrconvChr/libdeflate/0/", 0}, {"BM_ChrconvChr/libpng/0/", 0}};
+    for (const auto& [name, k] : chrs) {
+        const std::string base = "BM_LibpngRead/" + std::to_string(k) + "/";
+        std::printf("  %-52s %5.2fx of %5.1f ms, %5.2fx without the floor\n", (label(name) + ":").c_str(),
+                    ratio(name, base), ns(base) / 1e6, ns(base) > 0 ? (ns(name) - floor) / ns(base) : 0.0);
+    }
+    std::printf("  own sheet against libpng reading libpng's (rows not filtered): %5.2fx\n",
+                ratio("BM_ChrconvChr/best/0/", "BM_LibpngRead/1/"));
     if (ns("BM_BatchPng/1/") > 0)
         std::printf("png --out-dir of %d files: %.0f ms on every core, %.0f ms on one: %.1fx faster (%u cores)\n",
                     kBatch, ns("BM_BatchPng/0/") / 1e6, ns("BM_BatchPng/1/") / 1e6,

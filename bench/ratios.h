@@ -25,6 +25,15 @@ public:
         }
     }
 
+    // The time of the first case whose name begins with prefix (0: none).
+    double of(const std::string& prefix) const {
+        for (const auto& [n, t] : ns)
+            if (n.compare(0, prefix.size(), prefix) == 0) return t;
+        return 0.0;
+    }
+    // The ratio of case a to case b, by the beginnings of their names.
+    double ratio(const std::string& a, const std::string& b) const { return of(b) > 0 ? of(a) / of(b) : 0.0; }
+
     // Every case but the baseline as a ratio to it, under a title line.
     void print(const std::string& baseline, const char* title) const {
         auto b = ns.find(baseline);

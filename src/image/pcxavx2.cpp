@@ -1,6 +1,7 @@
 // The PCX inner loops with 256-bit byte compares and shuffles (AVX2):
 // bytes that are all pixels, or all runs of one, go through shuffles;
-// short runs fill slots of eight bytes with no branch on each code.
+// other codes expand 16 at a time through their running totals, and runs
+// are written 16 pixels at a time from where they end.
 #include "image/pcxcodec.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -77,17 +78,6 @@ K2_AVX2 inline void putpairs(const uint8_t* p, uint8_t* out) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), ab);
 }
 
-// Shuffles that repeat byte j of a vector in all 16 lanes.
-struct repeattable {
-    alignas(16) uint8_t idx[16][16];
-};
-constexpr repeattable kRepeat = [] {
-    repeattable t{};
-    for (int j = 0; j < 16; ++j)
-        for (int i = 0; i < 16; ++i) t.idx[j][i] = uint8_t(j);
-    return t;
-}();
-
 // Pixels a code gives (a run code's count, or 1).
 struct counttable {
     uint8_t count[256];
@@ -118,54 +108,84 @@ K2_AVX2 inline size_t putcodes(const uint8_t* p, uint64_t starts, uint8_t* line,
     return n;
 }
 
-// The codes that begin at the bits of s in the 16 bytes at p: each byte's
-// value fills a slot of 16 bytes written at the place its code's pixels
-// begin, one after the other; a byte that begins no code gives no pixels,
-// and its slot is overwritten by the next code's. Longer runs are filled
-// after, up to their own end. Returns the pixels, or 0 (nothing written)
-// when they would pass room.
-K2_AVX2 inline size_t putshort(const uint8_t* p, unsigned s, uint8_t* out, size_t room) {
+// Lanes 0 to 31, plus one.
+struct lanetable {
+    alignas(32) uint8_t next[32];
+};
+constexpr lanetable kLanes = [] {
+    lanetable t{};
+    for (int i = 0; i < 32; ++i) t.next[i] = uint8_t(i + 1);
+    return t;
+}();
+
+// Of the codes that begin at the bits of s in the 16 bytes at p: for each
+// byte, its code's pixels (0 where no code begins) and value.
+K2_AVX2 inline void codesof(const uint8_t* p, unsigned s, __m128i& cnt, __m128i& val) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
     const __m128i top = _mm_set1_epi8(char(0xC0));
     const __m128i rc = _mm_cmpeq_epi8(_mm_max_epu8(x, top), x);
-    const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    __m128i sb =
-        _mm_shuffle_epi8(_mm_cvtsi32_si128(int(s)), _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
-    sb = _mm_cmpeq_epi8(_mm_and_si128(sb, bits), bits);
-    const __m128i cnt = _mm_and_si128(sb, _mm_blendv_epi8(_mm_set1_epi8(1), _mm_and_si128(x, _mm_set1_epi8(63)), rc));
-    const __m128i sums = _mm_sad_epu8(cnt, _mm_setzero_si128());
-    const size_t total = size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_extract_epi16(sums, 4));
+    cnt = _mm_and_si128(bytemask(s), _mm_blendv_epi8(_mm_set1_epi8(1), _mm_and_si128(x, _mm_set1_epi8(63)), rc));
+    val = _mm_blendv_epi8(x, x1, rc);
+}
+
+// 32 pixels from place `from` of the codes' output: each takes the value of
+// the code it falls in, the first whose running total of pixels (sums,
+// capped at 127) passes its place: found by a binary search in every lane
+// at once, over the 16 sums, then one shuffle of the values.
+K2_AVX2 inline __m256i expand32(__m256i sums, __m256i vals, __m256i placep1) {
+    const __m256i seven = _mm256_set1_epi8(7);
+    __m256i pos = _mm256_and_si256(_mm256_cmpgt_epi8(placep1, _mm256_shuffle_epi8(sums, seven)), _mm256_set1_epi8(8));
+    __m256i g = _mm256_shuffle_epi8(sums, _mm256_add_epi8(pos, _mm256_set1_epi8(3)));
+    pos = _mm256_add_epi8(pos, _mm256_and_si256(_mm256_cmpgt_epi8(placep1, g), _mm256_set1_epi8(4)));
+    g = _mm256_shuffle_epi8(sums, _mm256_add_epi8(pos, _mm256_set1_epi8(1)));
+    pos = _mm256_add_epi8(pos, _mm256_and_si256(_mm256_cmpgt_epi8(placep1, g), _mm256_set1_epi8(2)));
+    g = _mm256_shuffle_epi8(sums, pos);
+    pos = _mm256_sub_epi8(pos, _mm256_cmpgt_epi8(placep1, g));
+    return _mm256_shuffle_epi8(vals, pos);
+}
+
+// The codes that begin at the bits of s in the 16 bytes at p, written at
+// out when they give at most room pixels (63 bytes past them may be
+// written): up to 127 pixels through expand32 (the running totals are
+// capped at 127), longer runs one code at a time. Returns the pixels, or 0
+// (nothing written) when they would pass room.
+K2_AVX2 inline size_t putshort(const uint8_t* p, unsigned s, uint8_t* out, size_t room) {
+    __m128i cnt, val;
+    codesof(p, s, cnt, val);
+    const __m128i t = _mm_sad_epu8(cnt, _mm_setzero_si128());
+    const size_t total = size_t(_mm_cvtsi128_si32(t)) + size_t(_mm_extract_epi16(t, 4));
     if (total > room || total == 0) return 0;
-    // Where each byte's slot goes: the pixels of the codes before it (at
-    // most 15 x 63, in 16 bits).
-    const __m128i c0 = _mm_unpacklo_epi8(cnt, _mm_setzero_si128()), c1 = _mm_unpackhi_epi8(cnt, _mm_setzero_si128());
-    __m128i a0 = _mm_add_epi16(c0, _mm_slli_si128(c0, 2));
-    a0 = _mm_add_epi16(a0, _mm_slli_si128(a0, 4));
-    a0 = _mm_add_epi16(a0, _mm_slli_si128(a0, 8));
-    __m128i a1 = _mm_add_epi16(c1, _mm_slli_si128(c1, 2));
-    a1 = _mm_add_epi16(a1, _mm_slli_si128(a1, 4));
-    a1 = _mm_add_epi16(a1, _mm_slli_si128(a1, 8));
-    a1 = _mm_add_epi16(a1, _mm_shuffle_epi8(a0, _mm_set1_epi16(0x0F0E)));
-    alignas(16) uint16_t off[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(off), _mm_sub_epi16(a0, c0));
-    _mm_store_si128(reinterpret_cast<__m128i*>(off + 8), _mm_sub_epi16(a1, c1));
-    const __m128i v = _mm_blendv_epi8(x, x1, rc);
-#define K2_SLOT(j)                                             \
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + off[j]), \
-                     _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(kRepeat.idx[j]))))
-    K2_SLOT(0), K2_SLOT(1), K2_SLOT(2), K2_SLOT(3), K2_SLOT(4), K2_SLOT(5), K2_SLOT(6), K2_SLOT(7);
-    K2_SLOT(8), K2_SLOT(9), K2_SLOT(10), K2_SLOT(11), K2_SLOT(12), K2_SLOT(13), K2_SLOT(14), K2_SLOT(15);
-#undef K2_SLOT
-    unsigned longer = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(cnt, _mm_set1_epi8(16))));
-    for (; longer; longer &= longer - 1) {
-        // Three stores inside the run (17 to 63 pixels) cover what its slot
-        // does not.
-        const unsigned j = unsigned(__builtin_ctz(longer)), c = p[j] & 63u;
-        const __m128i f = _mm_set1_epi8(char(p[j + 1]));
-        uint8_t* at = out + off[j];
-        for (unsigned k = 16; k + 16 < c; k += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), f);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + c - 16), f);
+    if (total <= 127) {
+        __m128i sums = _mm_adds_epi8(cnt, _mm_slli_si128(cnt, 1));
+        sums = _mm_adds_epi8(sums, _mm_slli_si128(sums, 2));
+        sums = _mm_adds_epi8(sums, _mm_slli_si128(sums, 4));
+        sums = _mm_adds_epi8(sums, _mm_slli_si128(sums, 8));
+        const __m256i s2 = _mm256_broadcastsi128_si256(sums), v2 = _mm256_broadcastsi128_si256(val);
+        const __m256i placep1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLanes.next));
+        // Both halves always: a branch on the total would be mispredicted
+        // as often as not.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), expand32(s2, v2, placep1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                            expand32(s2, v2, _mm256_add_epi8(placep1, _mm256_set1_epi8(32))));
+        if (total > 64) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64),
+                                expand32(s2, v2, _mm256_add_epi8(placep1, _mm256_set1_epi8(64))));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 96),
+                                expand32(s2, v2, _mm256_add_epi8(placep1, _mm256_set1_epi8(96))));
+        }
+        return total;
+    }
+    alignas(16) uint8_t c[16], v[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(c), cnt);
+    _mm_store_si128(reinterpret_cast<__m128i*>(v), val);
+    size_t o = 0;
+    for (; s; s &= s - 1) {
+        const unsigned j = unsigned(__builtin_ctz(s));
+        const __m256i f = _mm256_set1_epi8(char(v[j]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), f);
+        if (c[j] > 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o + 32), f);
+        o += c[j];
     }
     return total;
 }
@@ -223,16 +243,16 @@ K2_AVX2 size_t decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, si
         // 16 bytes at a time while the line has room for their pixels.
         size_t q = 0;
         for (; q < 4; ++q) {
-            const unsigned s = unsigned(starts >> (16 * q)) & 0xFFFF;
-            const size_t k = putshort(p + 16 * q, s, line + n, bpl - n);
+            const size_t k = putshort(p + 16 * q, unsigned(starts >> (16 * q)) & 0xFFFF, line + n, bpl - n);
             if (!k) break;
             n += k;
-            if (s) {
-                const size_t i = 16 * q + 31 - size_t(__builtin_clz(s));
-                next = i + 1 + ((rc >> i) & 1);
-            }
         }
-        starts &= q == 4 ? 0 : ~0ULL << (16 * q);
+        const uint64_t done = q == 4 ? starts : starts & ((1ULL << (16 * q)) - 1);
+        if (done) {
+            const size_t i = 63 - size_t(__builtin_clzll(done));
+            next = i + 1 + ((rc >> i) & 1);
+        }
+        starts &= ~done;
         n = putcodes(p, starts, line, n, bpl, next);
         p += next;
     }
@@ -253,11 +273,13 @@ K2_AVX2 inline long putends(const uint8_t* p, unsigned e, long& rel, uint8_t* ou
     const __m128i ends = bytemask(e), starts = bytemask(e << 1);
     const __m128i at = _mm_setr_epi8(64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79);
     __m128i m = _mm_and_si128(starts, at);
-    m = _mm_insert_epi8(m, int(64 + rel), 0);
     m = _mm_max_epu8(m, _mm_slli_si128(m, 1));
     m = _mm_max_epu8(m, _mm_slli_si128(m, 2));
     m = _mm_max_epu8(m, _mm_slli_si128(m, 4));
     m = _mm_max_epu8(m, _mm_slli_si128(m, 8));
+    // The run still open, last: what passes from one call to the next
+    // stays in plain registers.
+    m = _mm_max_epu8(m, _mm_set1_epi8(char(64 + rel)));
     const __m128i len = _mm_sub_epi8(_mm_add_epi8(at, _mm_set1_epi8(1)), m);
     if (_mm_movemask_epi8(_mm_and_si128(ends, _mm_cmpgt_epi8(len, _mm_set1_epi8(63))))) return -1;
     const __m128i low = _mm_set1_epi8(63);
@@ -268,7 +290,8 @@ K2_AVX2 inline long putends(const uint8_t* p, unsigned e, long& rel, uint8_t* ou
     const unsigned khi = unsigned(_mm_movemask_epi8(_mm_unpackhi_epi8(keepcode, ends)));
     size_t o = compress(_mm_unpacklo_epi8(code, x), klo, out);
     o += compress(_mm_unpackhi_epi8(code, x), khi, out + o);
-    rel = (e & 0x8000) ? 0 : long(_mm_extract_epi8(m, 15)) - 64 - 16;
+    const unsigned st = (e << 1) & 0xFFFF;
+    rel = (e & 0x8000) ? 0 : st ? long(31 - __builtin_clz(st)) - 16 : rel - 16;
     return long(o);
 }
 
@@ -280,13 +303,17 @@ K2_AVX2 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
     size_t o = 0, start = 0, x = 0;
     const size_t wz = size_t(std::max(w, 0));
     const __m256i one = _mm256_set1_epi8(char(0xC1)), low = _mm256_set1_epi8(63);
-    for (; x + 64 < wz; x += 64) {
+    // The last 64 pixels of the row too: their ends from 31 on come from
+    // the 32 pixels before b, and the row's end ends a run.
+    for (; x + 64 <= wz; x += 64) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x + 32));
         const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x + 1));
-        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x + 33));
-        uint64_t e = ~(uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, a1)))) |
-                       uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, b1)))) << 32);
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x + 31));
+        const uint64_t same = uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, a1)))) |
+                              uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b0, b)))) << 31;
+        const uint64_t last = x + 64 < wz ? uint64_t(p[x + 63] != p[x + 64]) : 1;
+        uint64_t e = (~same & ~(1ULL << 63)) | last << 63;
         if (!e) continue;
         if (e == ~0ULL && start == x) {
             for (size_t h = 0; h < 2; ++h) {

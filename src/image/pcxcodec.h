@@ -4,6 +4,7 @@
 // the one K2_PCX_CODEC names); the tests run every one this machine can
 // run against the plain rules.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -71,11 +72,16 @@ inline size_t pcxputrun(uint8_t* out, uint8_t v, size_t len) {
             out[o + 1] = v;
         }
     }
-    const size_t code = size_t(len > 1) | size_t(v >= 64);
-    const unsigned mask = 0u - unsigned(code);
-    const uint8_t t[2] = {uint8_t((v & ~mask) | ((192 + len) & mask)), v};
-    std::memcpy(out + o, t, 2);
-    return o + 1 + code;
+    const unsigned code = unsigned(len > 1) | unsigned(v >= 64);
+    const unsigned first = v ^ ((v ^ unsigned(192 + len)) & (0u - code));
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint16_t pair = uint16_t(first | unsigned(v) << 8);
+        std::memcpy(out + o, &pair, 2);
+    } else {
+        out[o] = uint8_t(first);
+        out[o + 1] = v;
+    }
+    return o + 1 + size_t(code);
 }
 
 // The end of a row of w pixels from x on, the run still open having begun
@@ -87,7 +93,7 @@ inline size_t pcxendrow(const uint8_t* p, size_t w, size_t x, size_t start, uint
             o += pcxputrun(out + o, p[start], x + 1 - start);
             start = x + 1;
         }
-    if (w > 0) o += pcxputrun(out + o, p[start], w - start);
+    if (start < w) o += pcxputrun(out + o, p[start], w - start);
     if (w & 1) out[o++] = 0;
     return o;
 }

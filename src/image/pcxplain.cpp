@@ -30,6 +30,12 @@ inline void store64(uint8_t* p, uint64_t v) {
     std::memcpy(p, &v, 8);
 }
 
+// Two bytes, the first in the low byte.
+inline void store16(uint8_t* p, uint16_t v) {
+    if constexpr (std::endian::native == std::endian::big) v = uint16_t(v << 8 | v >> 8);
+    std::memcpy(p, &v, 2);
+}
+
 // The top bits of the eight bytes of t (nothing else set) as bits 0 to 7:
 // one multiplication moves each to its place in the top byte.
 inline uint64_t gather(uint64_t t) { return (t * 0x0002040810204081ULL) >> 56; }
@@ -45,10 +51,13 @@ inline uint64_t runcodes(const uint8_t* p) {
 }
 
 // Bit j set when p[j] differs from p[j + 1], for j from 0 to 63.
-inline uint64_t runends(const uint8_t* p) {
+// The byte after the 64 is after, so that the 64 may end the row.
+inline uint64_t runends(const uint8_t* p, uint8_t after) {
     uint64_t m = 0;
     for (size_t i = 0; i < 8; ++i) {
-        uint64_t d = load64(p + 8 * i) ^ load64(p + 8 * i + 1);
+        const uint64_t v = load64(p + 8 * i);
+        const uint64_t next = i < 7 ? load64(p + 8 * i + 1) : v >> 8 | uint64_t(after) << 56;
+        const uint64_t d = v ^ next;
         m |= gather((((d & ~highs) + ~highs) | d) & highs) << (8 * i);
     }
     return m;
@@ -155,13 +164,34 @@ inline void putones(uint8_t* out, uint64_t x) {
     }
 }
 
+// The first byte a lone pixel is written with: itself below 64, else the
+// run code of one.
+struct lonetable {
+    uint8_t first[256];
+};
+constexpr lonetable lone = [] {
+    lonetable t{};
+    for (int v = 0; v < 256; ++v) t.first[v] = uint8_t(v < 64 ? v : 193);
+    return t;
+}();
+
+// A run of at most 63 pixels as pcxputrun writes it, with no branch: its
+// first byte is a run code exactly when its top bit is set.
+inline size_t putshortrun(uint8_t* out, uint8_t v, size_t len) {
+    const unsigned l = lone.first[v], many = 0u - unsigned(len > 1);
+    const unsigned first = l ^ ((l ^ unsigned(192 + len)) & many);
+    store16(out, uint16_t(first | unsigned(v) << 8));
+    return 1 + (first >> 7);
+}
+
 // Runs end where a pixel differs from the next, found 64 pixels at a time;
 // 64 pixels that are each a run of one above 63 go at once.
 size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
     size_t o = 0, start = 0, x = 0;
     const size_t wz = size_t(std::max(w, 0));
-    for (; x + 64 < wz; x += 64) {
-        uint64_t e = runends(p + x);
+    // The row's last 64 pixels too: a byte unlike the last ends the row.
+    for (; x + 64 <= wz; x += 64) {
+        uint64_t e = runends(p + x, x + 64 < wz ? p[x + 64] : uint8_t(~p[x + 63]));
         if (e == ~0ULL && start == x) {
             bool all = true;
             for (size_t i = 0; i < 8 && all; ++i) all = allcoded(load64(p + x + 8 * i));
@@ -172,10 +202,15 @@ size_t encoderow(const uint8_t* p, int w, uint8_t* out) {
                 continue;
             }
         }
-        while (e) {
-            size_t end = x + size_t(std::countr_zero(e)) + 1;
-            e &= e - 1;
-            o += pcxputrun(out + o, p[start], end - start);
+        if (!e) continue;
+        // Only the first run to end here can be longer than 63 pixels.
+        size_t end = x + size_t(std::countr_zero(e)) + 1;
+        e &= e - 1;
+        o += pcxputrun(out + o, p[start], end - start);
+        start = end;
+        for (; e; e &= e - 1) {
+            end = x + size_t(std::countr_zero(e)) + 1;
+            o += putshortrun(out + o, p[start], end - start);
             start = end;
         }
     }

@@ -20,15 +20,16 @@ TEST(Cli, UsageErrorsSayWhatThenTheUsage) {
         std::string line;  // the first line; the usage follows
         std::string usage;
     };
-    const std::string general = "usage: chrconv png|gif|chr|info ARGS... (chrconv --help; chrconv COMMAND --help)";
+    const std::string general =
+        "usage: chrconv png|gif|chr|ase|palette|info ARGS... (chrconv --help; chrconv COMMAND --help)";
     const std::string png =
-        "usage: chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] "
-        "[--palette FILE] [--opaque] [--force]";
+        "usage: chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] [--margin M] "
+        "[--spacing S] [--palette FILE] [--opaque] [--script-frames] [--force]";
     const std::string gif =
         "usage: chrconv gif IN.CHR OUT.gif [--script left|right|up|down] [--scale N] "
-        "[--palette FILE] [--opaque] [--force]";
+        "[--palette FILE] [--opaque] [--exact-delays] [--force]";
     const std::string chr =
-        "usage: chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N]] "
+        "usage: chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N] [--margin M] [--spacing S]] "
         "[--base OLD.CHR] [--palette FILE] [--nearest] [--keep-indices] [--force]";
     const usecase cases[] = {
         {{}, "chrconv: no command", general},
@@ -65,7 +66,7 @@ TEST(Cli, UsageErrorsSayWhatThenTheUsage) {
          chr},
         {{"chr", "a.png", "a.chr", "--frames", "3"}, "chrconv: --frames requires --frame", chr},
         {{"chr", "a.png", "a.chr", "--json", "j", "--frame", "2x2"}, "chrconv: --json excludes --frame", chr},
-        {{"info", "a.chr", "b.chr"}, "chrconv: info takes one file", "usage: chrconv info IN.CHR [--json]"},
+        {{"info", "a.chr", "b.chr"}, "chrconv: info takes one file", "usage: chrconv info IN.CHR|IN.aseprite [--json]"},
     };
     for (const usecase& c : cases) {
         auto r = chrconv(d.path(), c.args);

@@ -69,7 +69,13 @@ protected:
         writebytes(d / "huge.png", headeronly(100000, 100000));
         k2test::write_file(d / "noparse.json", "{\"frames\": [");
         k2test::write_file(d / "outside.json", frames(1, 2, 2, 3) + "}");
-        k2test::write_file(d / "many.json", frames(1025, 1, 1) + "}");
+        // 1025 frames are 1025 rectangles: repeated ones are one frame.
+        std::string many = R"({"frames": [)";
+        for (int i = 0; i < 1025; ++i)
+            many +=
+                std::string(i ? "," : "") + R"({"frame": {"x": )" + std::to_string(i) + R"(, "y": 0, "w": 1, "h": 1}})";
+        k2test::write_file(d / "many.json", many + "]}");
+        writebytes(d / "line.png", headeronly(1025, 1));
         k2test::write_file(d / "none.json", frames(0, 1, 1) + "}");
         k2test::write_file(d / "sizes.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 2, "h": 2}},
                                                            {"frame": {"x": 2, "y": 0, "w": 2, "h": 1}}]})");
@@ -157,9 +163,9 @@ TEST_F(Errors, BadInputTable) {
          2,
          "good.png: --frames 9: the sheet holds 8 cells of 1x1"},
         {"many frames",
-         {"chr", "good.png", "o.chr", "--json", "many.json"},
+         {"chr", "line.png", "o.chr", "--json", "many.json"},
          4,
-         "many.json: more than the 1024 frames the editor loads"},
+         "many.json: 1025 frames: more than the 1024 the editor loads"},
         {"many cells",
          {"chr", "cells.png", "o.chr", "--frame", "1x1"},
          4,

@@ -1,8 +1,12 @@
 // The sheets chrconv writes are PNGs any reader opens, and every way of
 // reading a sheet gives the same character; a large sheet or a bomb
 // takes no more memory than its character.
+#include <zlib.h>
+#include <cstdlib>
 #include <fstream>
 #include "ccfix.h"
+#include "ccpng.h"
+#include "ccsheet.h"
 
 using namespace cct;
 
@@ -123,36 +127,48 @@ TEST(PngIo, SheetsOfOneOrManyBandsReadAlikeOnEveryPath) {
     }
 }
 
-// Rows filtered by another writer (every filter), and a damaged chunk,
-// read as libpng reads them on every path.
+// Rows filtered by another writer (every filter, rows of one pixel, of
+// a few, of many), and a damaged chunk, read as libpng reads them on
+// every path.
 TEST(PngIo, FilteredRowsAndDamageAsLibpngReadsThem) {
     k2test::TempDir d;
-    const int w = 37, h = 23;
-    bytes idx(size_t(w) * h);
-    for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint8_t((i * 7 + i / 11 * 13) % 256);
-    writepngwith(d / "f.png", w, h, 8, PNG_COLOR_TYPE_PALETTE, [&](png_structp png, png_infop info) {
-        const bytes rgb = defaultrgb();
-        png_color pal[256];
-        for (int i = 0; i < 256; ++i) pal[i] = png_color{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
-        png_set_PLTE(png, info, pal, 256);
-        png_byte a0 = 0;
-        png_set_tRNS(png, info, &a0, 1, nullptr);
-        png_set_compression_buffer_size(png, 64);  // many IDAT chunks
-        png_write_info(png, info);
-        const int filters[5] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH};
-        for (int y = 0; y < h; ++y) {
-            png_set_filter(png, PNG_FILTER_TYPE_BASE, filters[y % 5]);
-            png_write_row(png, idx.data() + size_t(y) * w);
+    for (const int w : {1, 37, 300}) {
+        SCOPED_TRACE(w);
+        const int h = 23;
+        bytes idx(size_t(w) * h);
+        unsigned seed = 7;
+        for (size_t i = 0; i < idx.size(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            idx[i] = uint8_t(i % 3 ? (i * 7 + i / 11 * 13) % 256 : seed >> 24);
         }
-    });
-    for (const char* path : paths) {
-        SCOPED_TRACE(path);
-        const std::string env = std::string("CHRCONV_INFLATE=") + path;
-        auto r = chrconv(d.path(), {"chr", "f.png", "f.chr", "--frame", "37x23"}, {env});
-        ASSERT_EQ(r.status, 0) << r.err;
-        chrchar c;
-        ASSERT_EQ(chrreadfile((d / "f.chr").c_str(), c).fault, chrfault::none);
-        EXPECT_EQ(bytes(c.pix.get(), c.pix.get() + c.total()), idx);
+        writepngwith(d / "f.png", w, h, 8, PNG_COLOR_TYPE_PALETTE, [&](png_structp png, png_infop info) {
+            const bytes rgb = defaultrgb();
+            png_color pal[256];
+            for (int i = 0; i < 256; ++i) pal[i] = png_color{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
+            png_set_PLTE(png, info, pal, 256);
+            png_byte a0 = 0;
+            png_set_tRNS(png, info, &a0, 1, nullptr);
+            png_set_compression_buffer_size(png, 64);  // many IDAT chunks
+            // Every filter allowed at the start (libpng's choice for the
+            // first row), then one chosen for each row.
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+            png_write_info(png, info);
+            const int filters[5] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH};
+            for (int y = 0; y < h; ++y) {
+                if (y) png_set_filter(png, PNG_FILTER_TYPE_BASE, filters[(y + w) % 5]);
+                png_write_row(png, idx.data() + size_t(y) * w);
+            }
+        });
+        const std::string frame = std::to_string(w) + "x" + std::to_string(h);
+        for (const char* path : paths) {
+            SCOPED_TRACE(path);
+            const std::string env = std::string("CHRCONV_INFLATE=") + path;
+            auto r = chrconv(d.path(), {"chr", "f.png", "f.chr", "--frame", frame}, {env});
+            ASSERT_EQ(r.status, 0) << r.err;
+            chrchar c;
+            ASSERT_EQ(chrreadfile((d / "f.chr").c_str(), c).fault, chrfault::none);
+            EXPECT_EQ(bytes(c.pix.get(), c.pix.get() + c.total()), idx);
+        }
     }
     // A byte of the stream changed: its chunk's CRC no longer holds.
     bytes png = readbytes(d / "f.png");
@@ -161,13 +177,117 @@ TEST(PngIo, FilteredRowsAndDamageAsLibpngReadsThem) {
     std::string first;
     for (const char* path : paths) {
         SCOPED_TRACE(path);
-        auto r = chrconv(d.path(), {"chr", "bad.png", "bad.chr", "--frame", "37x23"},
+        auto r = chrconv(d.path(), {"chr", "bad.png", "bad.chr", "--frame", "300x23"},
                          {std::string("CHRCONV_INFLATE=") + path});
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("bad.png: not a readable PNG: "), std::string::npos) << r.err;
         if (first.empty()) first = r.err;
         EXPECT_EQ(r.err, first);
         EXPECT_FALSE(k2test::file_exists(d / "bad.chr"));
+    }
+}
+
+namespace {
+
+uint8_t paethof(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Row px (n bytes, above it prev or zeros) filtered by type, its filter
+// byte first.
+void filterrow(int type, const uint8_t* px, const uint8_t* prev, size_t n, bytes& out) {
+    out.push_back(uint8_t(type));
+    for (size_t x = 0; x < n; ++x) {
+        const int a = x ? px[x - 1] : 0, b = prev ? prev[x] : 0, c = x && prev ? prev[x - 1] : 0;
+        const int pred[5] = {0, a, b, (a + b) / 2, paethof(a, b, c)};
+        out.push_back(uint8_t(px[x] - pred[type]));
+    }
+}
+
+void putchunk(bytes& png, const char* type, const bytes& data) {
+    const uint8_t head[8] = {
+        uint8_t(data.size() >> 24), uint8_t(data.size() >> 16), uint8_t(data.size() >> 8), uint8_t(data.size()),
+        uint8_t(type[0]),           uint8_t(type[1]),           uint8_t(type[2]),          uint8_t(type[3])};
+    png.insert(png.end(), head, head + 8);
+    png.insert(png.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, png.data() + png.size() - data.size() - 4, uInt(data.size() + 4));
+    for (int k = 3; k >= 0; --k) png.push_back(uint8_t(crc >> (8 * k)));
+}
+
+}  // namespace
+
+// A sheet made as chrconv makes its own (a part of the stream for each
+// band of rows, in its own IDAT, ending on a flush), but whose second
+// band begins with a row filtered against the row above it, from the
+// first band, and goes on through every filter: read whole in parts, as
+// libpng reads it, on every path.
+TEST(PngIo, PartsWhoseRowsNeedThePartBefore) {
+    k2test::TempDir d;
+    const int w = 8000, h = 600, rows = ccpngbandrows(w);
+    ASSERT_LT(rows, h);
+    bytes px(size_t(w) * h);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i % w / 40 * 3 + i / w / 9 + (i % 7 == 0 ? i % 256 : 0));
+    bytes raw;
+    for (int y = 0; y < h; ++y)
+        filterrow(y < rows ? y % 2 : 2 + (y - rows) % 3, &px[size_t(y) * w], y ? &px[size_t(y - 1) * w] : nullptr,
+                  size_t(w), raw);
+    z_stream zs{};
+    ASSERT_EQ(deflateInit(&zs, 1), Z_OK);
+    std::vector<bytes> parts(2);
+    const size_t cut = size_t(rows) * (w + 1);
+    for (int k = 0; k < 2; ++k) {
+        zs.next_in = raw.data() + (k ? cut : 0);
+        zs.avail_in = uInt(k ? raw.size() - cut : cut);
+        int ret;
+        do {
+            uint8_t buf[65536];
+            zs.next_out = buf;
+            zs.avail_out = sizeof buf;
+            ret = deflate(&zs, k ? Z_FINISH : Z_FULL_FLUSH);
+            parts[k].insert(parts[k].end(), buf, buf + (sizeof buf - zs.avail_out));
+        } while (zs.avail_out == 0 || (k && ret != Z_STREAM_END));
+    }
+    deflateEnd(&zs);
+    bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    putchunk(png, "IHDR", {0, 0, uint8_t(w >> 8), uint8_t(w), 0, 0, uint8_t(h >> 8), uint8_t(h), 8, 3, 0, 0, 0});
+    putchunk(png, "PLTE", defaultrgb());
+    for (const bytes& part : parts) putchunk(png, "IDAT", part);
+    putchunk(png, "IEND", {});
+    writebytes(d / "p.png", png);
+    int lw = 0, lh = 0;
+    ASSERT_EQ(libpngindices(d / "p.png", lw, lh), px);
+
+    chropts o;
+    o.cellw = 500;
+    o.cellh = 300;
+    const bytes pal = defaultrgb();
+    ccsheetsrc src{nullptr, pal.data(), nullptr, "p.png", ""};
+    chrchar c;
+    ccsheetchar(nullptr, png.data(), png.size(), src, o, c);
+    EXPECT_STREQ(ccpngpath, "libdeflate in parts");
+    ASSERT_EQ(c.frames, 32);
+    for (int f = 0; f < c.frames; ++f)
+        for (int y = 0; y < 300; ++y)
+            ASSERT_EQ(0, std::memcmp(c.pix.get() + size_t(f) * c.frmsize() + size_t(y) * 500,
+                                     &px[size_t(f / 16 * 300 + y) * w + size_t(f % 16) * 500], 500))
+                << f << " " << y;
+    writev2(d / "want.chr", [&] {
+        testchr t;
+        t.frames = 32;
+        t.w = 500;
+        t.h = 300;
+        t.hot[2] = 500;
+        t.hot[3] = 300;
+        t.pix.assign(c.pix.get(), c.pix.get() + c.total());
+        return t;
+    }());
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        auto r = chrconv(d.path(), {"chr", "p.png", "p.chr", "--frame", "500x300"},
+                         {std::string("CHRCONV_INFLATE=") + path});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readbytes(d / "p.chr"), quicksave(d / "want.chr"));
     }
 }
 

@@ -50,7 +50,7 @@ TEST(SheetJson, RepeatedNamesKeepEveryFrameInOrder) {
     for (size_t i = 0; i < t.pix.size(); ++i) t.pix[i] = uint8_t(1 + i / 4);  // frame f all f + 1
     writev2(d / "a.chr", t);
     ASSERT_EQ(chrconv(d.path(), {"png", "a.chr", "a.png", "--columns", "8", "--no-json"}).status, 0);
-    const int order[8] = {3, 0, 7, 1, 1, 6, 2, 5};
+    const int order[8] = {3, 0, 7, 1, 4, 6, 2, 5};  // a repeated rectangle would be one frame
     std::string j = R"({"frames": {)";
     for (int k = 0; k < 8; ++k)
         j += std::string(k ? ", " : "") + (k % 2 ? R"("run": )" : R"("walk": )") + rect(2 * order[k], 0, 2, 2);
@@ -154,7 +154,9 @@ TEST(SheetJson, HugeJsonRefusedEarly) {
     };
     const refused cases[] = {
         {"huge.json", 2, "a JSON of 190000000 bytes, more than the 64 MB a sheet's description may hold"},
-        {"many.json", 4, "more than the 1024 frames the editor loads"},
+        {"many.json", 4,
+         "more than the 1820 frame entries of a sheet of the most frames the editor loads (1024) and an entry for "
+         "every step of its scripts"},
         {"deep.json", 2, "JSON nested more than 64 deep, deeper than any sheet's description"},
         {"values.json", 2, "JSON of more than 262144 values, more than any sheet's description holds"},
     };

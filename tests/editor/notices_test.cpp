@@ -195,7 +195,7 @@ protected:
 };
 
 TEST_F(NoticeHint, TheIdleWaitHintsTheEndOfSaved) {
-    for (char on : {0, 1}) {
+    for (char on : {char(0), char(1)}) {
         SCOPED_TRACE(int(on));
         start(1, 16, 32, 1);
         std::snprintf(cfname, sizeof cfname, "%s", path("H.CHR").c_str());

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
+#include "ccase.h"
 #include "ccbatch.h"
 #include "ccfiles.h"
 #include "chrconv.h"
@@ -15,17 +16,19 @@ struct command {
 
 const command commands[] = {
     {"png",
-     "chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] [--palette FILE] "
-     "[--opaque] [--force]"},
+     "chrconv png IN.CHR OUT.png [--json FILE | --no-json] [--columns N] [--scale N] [--margin M] [--spacing S] "
+     "[--palette FILE] [--opaque] [--script-frames] [--force]"},
     {"gif",
      "chrconv gif IN.CHR OUT.gif [--script left|right|up|down] [--scale N] [--palette FILE] [--opaque] "
-     "[--force]"},
+     "[--exact-delays] [--force]"},
     {"chr",
-     "chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N]] [--base OLD.CHR] [--palette FILE] "
-     "[--nearest] [--keep-indices] [--force]"},
-    {"info", "chrconv info IN.CHR [--json]"},
+     "chrconv chr IN.png OUT.CHR [--json FILE | --frame WxH [--frames N] [--margin M] [--spacing S]] "
+     "[--base OLD.CHR] [--palette FILE] [--nearest] [--keep-indices] [--force]"},
+    {"ase", "chrconv ase IN.CHR OUT.aseprite [--palette FILE] [--force]"},
+    {"palette", "chrconv palette IN OUT (.pal, .gpl, .act, .hex, .png, .pcx)"},
+    {"info", "chrconv info IN.CHR|IN.aseprite [--json]"},
 };
-const char batchusage[] = "chrconv png|gif|chr [OPTIONS] --out-dir DIR IN...";
+const char batchusage[] = "chrconv png|gif|chr|ase [OPTIONS] --out-dir DIR IN...";
 
 const command* findcommand(const char* name) {
     for (const command& c : commands)
@@ -36,9 +39,11 @@ const command* findcommand(const char* name) {
 void usage(const command* c) {
     if (c) {
         std::fprintf(stderr, "usage: %s\n", c->usage);
-        if (std::strcmp(c->name, "info") != 0) std::fprintf(stderr, "       %s\n", batchusage);
+        if (std::strcmp(c->name, "info") != 0 && std::strcmp(c->name, "palette") != 0)
+            std::fprintf(stderr, "       %s\n", batchusage);
     } else {
-        std::fprintf(stderr, "usage: chrconv png|gif|chr|info ARGS... (chrconv --help; chrconv COMMAND --help)\n");
+        std::fprintf(stderr,
+                     "usage: chrconv png|gif|chr|ase|palette|info ARGS... (chrconv --help; chrconv COMMAND --help)\n");
     }
 }
 
@@ -61,9 +66,13 @@ std::string parsecell(const std::string& v, int& w, int& h) {
 }
 
 // The inputs of a command beside the one it converts.
-std::vector<std::string> sideinputs(const std::string& cmd, const pngopts& po, const gifopts& go, const chropts& co) {
+std::vector<std::string> sideinputs(const std::string& cmd, const pngopts& po, const gifopts& go, const chropts& co,
+                                    const aseopts& ao) {
     std::vector<std::string> v;
-    const std::string& pal = cmd == "png" ? po.palette : cmd == "gif" ? go.palette : co.palette;
+    const std::string& pal = cmd == "png"   ? po.palette
+                             : cmd == "gif" ? go.palette
+                             : cmd == "ase" ? ao.palette
+                                            : co.palette;
     if (!pal.empty()) v.push_back(pal);
     if (cmd == "chr" && !co.base.empty()) v.push_back(co.base);
     return v;
@@ -103,6 +112,7 @@ int chrconvmain(int argc, char** argv) {
     pngopts po;
     gifopts go;
     chropts co;
+    aseopts ao;
     std::string script, cell;
     bool infojson = false;
 
@@ -115,10 +125,18 @@ int chrconvmain(int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::Range(1, 1024));
     png->add_option("--scale", po.scale, "repeat each pixel N x N (1 to 16)")->type_name("N")->check(CLI::Range(1, 16));
+    png->add_option("--margin", po.margin, "empty pixels around the frames (0 to 4096)")
+        ->type_name("M")
+        ->check(CLI::Range(0, 4096));
+    png->add_option("--spacing", po.spacing, "empty pixels between the frames (0 to 4096)")
+        ->type_name("S")
+        ->check(CLI::Range(0, 4096));
     png->add_option("--palette", po.palette,
                     "a raw 768-byte palette or a 256-colour PCX (default: the editor's palette here)")
         ->type_name("FILE");
     png->add_flag("--opaque", po.opaque, "index 0 is not transparent");
+    png->add_flag("--script-frames", po.scriptframes,
+                  "in the JSON, an entry for every script step and a frame tag over each script's entries");
     png->add_option("--out-dir", outdir, "convert each input to DIR/NAME.png and DIR/NAME.json")->type_name("DIR");
     bool force = false;
     const char* forcehelp = "write an output whose name says another format (never over an input)";
@@ -132,11 +150,12 @@ int chrconvmain(int argc, char** argv) {
     gif->add_option("--scale", go.scale, "repeat each pixel N x N (1 to 16)")->type_name("N")->check(CLI::Range(1, 16));
     gif->add_option("--palette", go.palette, "as for png")->type_name("FILE");
     gif->add_flag("--opaque", go.opaque, "index 0 is not transparent");
+    gif->add_flag("--exact-delays", go.exactdelays, "keep delays under 2 hundredths (else written as 2)");
     gif->add_option("--out-dir", outdir, "convert each input to DIR/NAME.gif")->type_name("DIR");
     gif->add_flag("--force", force, forcehelp);
 
     auto* chr = app.add_subcommand("chr", "a PNG sheet and its JSON (or a grid) to a K2 version-2 CHR file");
-    chr->add_option("FILES", files, "IN.png OUT.CHR; with --out-dir, the inputs")->type_name("");
+    chr->add_option("FILES", files, "IN.png (or IN.aseprite) OUT.CHR; with --out-dir, the inputs")->type_name("");
     auto* cjson =
         chr->add_option("--json", co.json, "the frames from FILE (default: IN.json beside the PNG)")->type_name("FILE");
     auto* cframe =
@@ -144,6 +163,14 @@ int chrconvmain(int argc, char** argv) {
     auto* cframes = chr->add_option("--frames", co.frames, "the first N cells of the grid")
                         ->type_name("N")
                         ->check(CLI::Range(1, 1 << 30));
+    auto* cmargin = chr->add_option("--margin", co.margin, "pixels around the grid's cells")
+                        ->type_name("M")
+                        ->check(CLI::Range(0, 65535));
+    auto* cspacing = chr->add_option("--spacing", co.spacing, "pixels between the grid's cells")
+                         ->type_name("S")
+                         ->check(CLI::Range(0, 65535));
+    cmargin->needs(cframe);
+    cspacing->needs(cframe);
     cjson->excludes(cframe);
     cframes->needs(cframe);
     chr->add_option("--base", co.base, "hotspot, idle frames and scripts from OLD.CHR when the JSON has none")
@@ -155,15 +182,25 @@ int chrconvmain(int argc, char** argv) {
     chr->add_option("--out-dir", outdir, "convert each input to DIR/NAME.CHR")->type_name("DIR");
     chr->add_flag("--force", force, forcehelp);
 
+    auto* ase = app.add_subcommand(
+        "ase", "CHR to an .aseprite sprite: its frames, a tagged run for each script, the hotspot as a slice");
+    ase->add_option("FILES", files, "IN.CHR OUT.aseprite; with --out-dir, the inputs")->type_name("");
+    ase->add_option("--palette", ao.palette, "as for png")->type_name("FILE");
+    ase->add_option("--out-dir", outdir, "convert each input to DIR/NAME.aseprite")->type_name("DIR");
+    ase->add_flag("--force", force, forcehelp);
+
+    auto* pal = app.add_subcommand("palette", "a palette file in another format, chosen by OUT's extension");
+    pal->add_option("FILES", files, "IN OUT")->type_name("");
+
     auto* info = app.add_subcommand("info", "the character in a few lines");
-    info->add_option("FILES", files, "IN.CHR")->type_name("");
+    info->add_option("FILES", files, "IN.CHR or IN.aseprite")->type_name("");
     info->add_flag("--json", infojson, "the JSON's meta.k2chr object, with width, height and frames");
 
     // Each command's help ends with its usage lines.
-    for (CLI::App* sub : {png, gif, chr, info}) {
+    for (CLI::App* sub : {png, gif, chr, ase, pal, info}) {
         const command* c = findcommand(sub->get_name().c_str());
         std::string foot = std::string("usage: ") + c->usage;
-        if (sub != info) foot += std::string("\n       ") + batchusage;
+        if (sub != info && sub != pal) foot += std::string("\n       ") + batchusage;
         sub->footer(foot);
     }
 
@@ -200,9 +237,16 @@ int chrconvmain(int argc, char** argv) {
         }
         return st;
     }
+    if (name == "palette") {
+        if (files.size() != 2) return usageerror(cmd, "palette takes an input and an output");
+        // The output's own extension names its format: only sameness is checked.
+        std::string why = ccrefusedout(name, {files[0]}, {{files[1], ""}}, false);
+        if (!why.empty()) return refused(why);
+        return runone([&] { cmdpalette(files[0], files[1]); }, files[0]);
+    }
     if (files.empty()) return usageerror(cmd, name + " needs its files");
     const char* ext = ccwrites(name);
-    std::vector<std::string> ins = sideinputs(name, po, go, co);
+    std::vector<std::string> ins = sideinputs(name, po, go, co, ao);
     if (!outdir.empty()) {
         if (!po.json.empty() || !co.json.empty())
             return usageerror(cmd, "--json FILE names one file: with --out-dir each JSON is beside its sheet");
@@ -213,7 +257,7 @@ int chrconvmain(int argc, char** argv) {
             std::vector<ccoutfile> written;
             for (size_t i = 0; i < files.size(); ++i) {
                 all.push_back(files[i]);
-                if (name == "chr" && !co.cellw) all.push_back(ccsheetjsonpath(files[i], co));
+                if (name == "chr" && !co.cellw && !ccisase(files[i])) all.push_back(ccsheetjsonpath(files[i], co));
                 written.push_back({outs[i], ext});
                 if (name == "png") written.push_back({ccsheetjsonpath(outs[i], po), ".json"});
             }
@@ -222,6 +266,8 @@ int chrconvmain(int argc, char** argv) {
         using io = const std::string&;
         if (name == "png") return ccbatch(files, outdir, ".png", check, [&](io in, io out) { cmdpng(in, out, po); });
         if (name == "gif") return ccbatch(files, outdir, ".gif", check, [&](io in, io out) { cmdgif(in, out, go); });
+        if (name == "ase")
+            return ccbatch(files, outdir, ".aseprite", check, [&](io in, io out) { cmdase(in, out, ao); });
         return ccbatch(files, outdir, ".CHR", check, [&](io in, io out) { cmdchr(in, out, co); });
     }
     if (files.size() != 2)
@@ -236,7 +282,7 @@ int chrconvmain(int argc, char** argv) {
                               "the PNG goes to standard output: name its JSON with --json FILE, or give --no-json");
         outs.push_back({ccsheetjsonpath(out, po), ".json"});
     }
-    if (name == "chr" && !co.cellw) {
+    if (name == "chr" && !co.cellw && !ccisase(in)) {
         if (in == "-" && co.json.empty())
             return usageerror(cmd,
                               "the sheet comes from standard input: name its JSON with --json FILE, or cut a grid with "
@@ -248,5 +294,6 @@ int chrconvmain(int argc, char** argv) {
     if (!why.empty()) return refused(why);
     if (name == "png") return runone([&] { cmdpng(in, out, po); }, in);
     if (name == "gif") return runone([&] { cmdgif(in, out, go); }, in);
+    if (name == "ase") return runone([&] { cmdase(in, out, ao); }, in);
     return runone([&] { cmdchr(in, out, co); }, in);
 }

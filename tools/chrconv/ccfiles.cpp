@@ -15,6 +15,8 @@ const struct {
     {".png", "a PNG sheet"},
     {".gif", "a GIF"},
     {".json", "a JSON description"},
+    {".aseprite", "an .aseprite file"},
+    {".ase", "an .aseprite file"},
 };
 
 // What each command writes as its output.
@@ -25,6 +27,7 @@ const struct {
     {"png", ".png"},
     {"gif", ".gif"},
     {"chr", ".chr"},
+    {"ase", ".aseprite"},
 };
 
 const char* formatof(const std::string& ext) {
@@ -120,7 +123,7 @@ std::string ccrefusedout(const std::string& cmd, const std::vector<std::string>&
         const std::string ext = extof(outs[o].path);
         const char* says = formatof(ext);
         const char* is = formatof(outs[o].ext);
-        if (says && ext != outs[o].ext && !force && outs[o].path != "-")
+        if (says && *outs[o].ext && ext != outs[o].ext && !force && outs[o].path != "-")
             return ccfmt("%s: the name says %s, but %s writes %s there (--force writes it all the same)", name.c_str(),
                          says, cmd.c_str(), is ? is : outs[o].ext);
     }

@@ -7,7 +7,7 @@
 
 struct ccoutfile {
     std::string path;  // "-": standard output
-    const char* ext;   // what is written there: ".png", ".json", ".gif", ".chr"
+    const char* ext;   // what is written there: ".png", ".json", ".gif", ".chr"; "" as the name says
 };
 
 // The extension of what cmd writes (".png" for png, ...).

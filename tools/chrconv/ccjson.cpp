@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include "ccjsontags.h"
 #include "ccscript.h"
 #include "chrconv.h"
 
@@ -36,7 +37,7 @@ cclayout cclayoutof(const chrchar& c, int columns, int scale) {
 }
 
 std::string ccsheetrefused(const cclayout& l, bool defaulted) {
-    const int64_t w = int64_t(l.columns) * l.fw, h = int64_t(l.rows) * l.fh;
+    const int64_t w = l.sheetw64(), h = l.sheeth64();
     const size_t readable = chropts{}.limit;
     if (uint64_t(w) * uint64_t(h) > readable)
         return ccfmt("a sheet of %lld x %lld pixels, more than the %zu pixels chr reads back", (long long)w,
@@ -93,19 +94,23 @@ ccjsonv frametags(const chrchar& c) {
 
 }  // namespace
 
-std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& name, const std::string& image) {
+ccjsonv ccframeentry(const cclayout& l, const std::string& filename, int frame, int64_t ms) {
+    const int64_t x = l.cellx(frame % l.columns), y = l.celly(frame / l.columns);
+    return {{"filename", filename},
+            {"frame", {{"x", x}, {"y", y}, {"w", l.fw}, {"h", l.fh}}},
+            {"rotated", false},
+            {"trimmed", false},
+            {"spriteSourceSize", {{"x", 0}, {"y", 0}, {"w", l.fw}, {"h", l.fh}}},
+            {"sourceSize", {{"w", l.fw}, {"h", l.fh}}},
+            {"duration", ms}};
+}
+
+std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& name, const std::string& image,
+                        bool scriptframes) {
     ccjsonv frames = ccjsonv::array();
     std::vector<int64_t> ms = durations(c);
-    for (int i = 0; i < c.frames; ++i) {
-        int x = (i % l.columns) * l.fw, y = (i / l.columns) * l.fh;
-        frames.push_back({{"filename", name + " " + std::to_string(i)},
-                          {"frame", {{"x", x}, {"y", y}, {"w", l.fw}, {"h", l.fh}}},
-                          {"rotated", false},
-                          {"trimmed", false},
-                          {"spriteSourceSize", {{"x", 0}, {"y", 0}, {"w", l.fw}, {"h", l.fh}}},
-                          {"sourceSize", {{"w", l.fw}, {"h", l.fh}}},
-                          {"duration", ms[size_t(i)]}});
-    }
+    for (int i = 0; i < c.frames; ++i)
+        frames.push_back(ccframeentry(l, name + " " + std::to_string(i), i, ms[size_t(i)]));
     ccjsonv meta;
     meta["app"] = "chrconv";
     meta["version"] = std::strchr(ccversion, ' ') + 1;
@@ -113,7 +118,8 @@ std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& 
     meta["format"] = "I8";
     meta["size"] = {{"w", l.sheetw()}, {"h", l.sheeth()}};
     meta["scale"] = std::to_string(l.scale);
-    meta["frameTags"] = frametags(c);
+    meta["frameTags"] = scriptframes ? ccscriptframes(c, l, name, frames) : frametags(c);
+    meta["slices"] = cchotslices(c, l.scale);
     meta["k2chr"] = cck2chr(c);
     ccjsonv j;
     j["frames"] = frames;
@@ -253,8 +259,10 @@ private:
             return &root;
         }
         level& top = stack.back();
-        if (top.frames && top.v->size() == size_t(kChrMaxFrames)) {
-            stop(cccontent, ccfmt("more than the %d frames the editor loads", kChrMaxFrames));
+        if (top.frames && top.v->size() == size_t(ccjsonmaxentries)) {
+            stop(cccontent, ccfmt("more than the %d frame entries of a sheet of the most frames the editor loads "
+                                  "(%d) and an entry for every step of its scripts",
+                                  ccjsonmaxentries, kChrMaxFrames));
             return nullptr;
         }
         if (top.v->is_array()) {
@@ -314,6 +322,7 @@ ccsheetdesc describe(const builder& b, bool parsed, const std::string& file) {
             d.k2chr = *k;
         }
     }
+    d.anim = ccreadjsonanim(j, file);
     return d;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "ccanim.h"
+#include "ccgrid.h"
 #include "chr/chrfile.h"
 
 using ccjsonv = nlohmann::ordered_json;
@@ -13,9 +15,14 @@ using ccjsonv = nlohmann::ordered_json;
 // Where the frames lie on a sheet written by chrconv.
 struct cclayout {
     int columns, rows, scale;
-    int fw, fh;  // a frame on the sheet: width and height times scale
-    int sheetw() const { return columns * fw; }
-    int sheeth() const { return rows * fh; }
+    int fw, fh;                   // a frame on the sheet: width and height times scale
+    int margin = 0, spacing = 0;  // around the cells, and between them
+    int64_t cellx(int col) const { return ccgridat(col, fw, margin, spacing); }
+    int64_t celly(int row) const { return ccgridat(row, fh, margin, spacing); }
+    int64_t sheetw64() const { return ccgridextent(columns, fw, margin, spacing); }
+    int64_t sheeth64() const { return ccgridextent(rows, fh, margin, spacing); }
+    int sheetw() const { return int(sheetw64()); }
+    int sheeth() const { return int(sheeth64()); }
 };
 // columns 0: the squarest sheet (its longer side as short as it can be).
 cclayout cclayoutof(const chrchar& c, int columns, int scale);
@@ -30,7 +37,11 @@ constexpr int ccsheetside = 16384;
 ccjsonv cck2chr(const chrchar& c);
 // The sheet's JSON; name is the character's name ("NAME i"), image the
 // PNG's file name.
-std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& name, const std::string& image);
+// The JSON's entry for a frame of the sheet lasting ms.
+ccjsonv ccframeentry(const cclayout& l, const std::string& filename, int frame, int64_t ms);
+// With scriptframes, the entries and tags of ccscriptframes follow.
+std::string ccsheetjson(const chrchar& c, const cclayout& l, const std::string& name, const std::string& image,
+                        bool scriptframes = false);
 
 // A frame as the JSON places it, in sheet pixels: the rectangle on the
 // sheet, and where it sits in the frame (trimmed sheets place a smaller
@@ -42,7 +53,8 @@ struct ccframe {
 struct ccsheetdesc {  // NOLINT(bugprone-exception-escape): a finding on its implicit members
     std::vector<ccframe> frames;
     int scale = 1;
-    ccjsonv k2chr;  // null when the JSON has none
+    ccjsonv k2chr;    // null when the JSON has none
+    ccjsonanim anim;  // frame tags, durations, the hotspot slice
 };
 // Parses JSON text into frames; throws ccfail (2; 4 for more frames than
 // a character holds) naming file. Repeated names in a hash-form "frames"
@@ -56,6 +68,9 @@ ccsheetdesc ccreadsheetjson(std::FILE* f, const std::string& file);
 constexpr size_t ccjsonmaxbytes = size_t(64) << 20;
 constexpr int ccjsonmaxdepth = 64;
 constexpr size_t ccjsonmaxvalues = size_t(1) << 18;
+// The most frame entries: a character's frames, and (png --script-frames)
+// an entry for each step of its four scripts.
+constexpr int ccjsonmaxentries = kChrMaxFrames + 4 * 199;
 // The refusal of a JSON of that many bytes.
 std::string ccjsontoobig(uint64_t bytes);
 

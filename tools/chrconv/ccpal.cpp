@@ -1,9 +1,7 @@
 #include "ccpal.h"
-#include <sys/stat.h>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "ccpalfile.h"
 #include "cfg/palette.h"
 #include "chrconv.h"
 
@@ -14,45 +12,15 @@ void ccpal8(const uint8_t* pal6, uint8_t* rgb) {
     }
 }
 
-namespace {
-
-// A PCX palette: the header says 8 bits per pixel and the trailer is there.
-bool pcxfile(std::FILE* f, long size, uint8_t* pal6) {
-    uint8_t hdr[4];
-    if (size < 128 + 769 || std::fseek(f, 0, SEEK_SET) != 0 || std::fread(hdr, 1, 4, f) != 4) return false;
-    return hdr[0] == 10 && hdr[3] == 8 && pcxpalette(f, pal6) == 0;
-}
-
-}  // namespace
-
 void ccloadpalette(const std::string& file, uint8_t* rgb) {
-    uint8_t pal6[768];
     if (file.empty()) {
+        uint8_t pal6[768];
         startpalette(pal6);
         ccpal8(pal6, rgb);
         return;
     }
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) ccthrow(ccinput, file, "cannot be opened: " + ccerrno(errno));
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        ccthrow(ccinput, file, "cannot be opened: not a plain file");
-    }
-    long size = long(st.st_size);
-    bool ok = false;
-    if (size == 768) {
-        ok = std::fread(pal6, 1, 768, f) == 768;
-    } else {
-        ok = pcxfile(f, size, pal6);
-    }
-    std::fclose(f);
-    if (!ok)
-        ccthrow(ccinput, file,
-                ccfmt("not a palette: neither 768 bytes of a raw palette nor a 256-colour PCX with its palette "
-                      "trailer (%ld bytes)",
-                      size));
-    ccpal8(pal6, rgb);
+    const ccpalette p = ccreadpalette(file);
+    std::memcpy(rgb, p.rgb, 768);
 }
 
 ccmatcher::ccmatcher(const uint8_t* rgb) : pal(rgb) {

@@ -7,10 +7,10 @@
 // 6-bit palette values to 8 bits: 4v + v/16 of the low 6 bits of v.
 void ccpal8(const uint8_t* pal6, uint8_t* rgb);
 
-// The palette of a run in 8-bit values: FILE (a raw 768-byte palette of
-// 6-bit values, or a 256-colour PCX with its palette trailer) or, when
-// FILE is empty, the palette the editor shows in the current directory.
-// A file that is neither throws ccfail (2).
+// The palette of a run in 8-bit values: FILE (any palette ccreadpalette
+// reads, black behind its colours) or, when FILE is empty, the palette
+// the editor shows in the current directory. A file that is no palette
+// throws ccfail (2; 4 more than 256 colours).
 void ccloadpalette(const std::string& file, uint8_t* rgb);
 
 // Finds colours in a palette: the lowest index other than 0 with the

@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 #include "cccores.h"
+#include "ccpngfilter.h"
 #include "chrconv.h"
 
 thread_local const char* ccpngpath = "";
@@ -219,6 +220,12 @@ bool inflateparts(const uint8_t* z, size_t zlen, const std::vector<size_t>& ends
             ok = false;
         else
             adler[k] = libdeflate_adler32(1, at, want);
+        // Its rows unfiltered in place, up to one that needs the last row
+        // of the part before: that one and those after are left to the caller.
+        for (size_t y = band * k; ok && y < band * k + want; y += stride) {
+            const bool before = y != 0 && y == band * k && raw[y] >= 2;
+            if (before || !ccunfilterrow(raw + y, y ? raw + y - stride + 1 : nullptr, stride - 1)) break;
+        }
     });
     if (!ok) return false;
     uint32_t sum = adler[0];
@@ -227,50 +234,14 @@ bool inflateparts(const uint8_t* z, size_t zlen, const std::vector<size_t>& ends
     return sum == be32(z + zlen - 4);
 }
 
-uint8_t paeth(int a, int b, int c) {
-    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
-}
-
-// Undoes the filter of one row of one byte a pixel; false for a filter
-// that is none of the five.
-bool unfilter(int type, const uint8_t* in, const uint8_t* prev, uint8_t* out, size_t n) {
-    switch (type) {
-    case 0: std::memcpy(out, in, n); return true;
-    case 1:
-        for (size_t x = 0; x < n; ++x) out[x] = uint8_t(in[x] + (x ? out[x - 1] : 0));
-        return true;
-    case 2:
-        for (size_t x = 0; x < n; ++x) out[x] = uint8_t(in[x] + prev[x]);
-        return true;
-    case 3:
-        for (size_t x = 0; x < n; ++x) out[x] = uint8_t(in[x] + ((x ? out[x - 1] : 0) + prev[x]) / 2);
-        return true;
-    case 4:
-        for (size_t x = 0; x < n; ++x)
-            out[x] = uint8_t(in[x] + paeth(x ? out[x - 1] : 0, prev[x], x ? prev[x - 1] : 0));
-        return true;
-    default: return false;
-    }
-}
-
-// The rows of raw (height rows of 1 + width bytes, inflated), each handed
-// on as it is unfiltered. Rows not filtered are handed on where they lie.
+// The rows of raw (height rows of 1 + width bytes, inflated), each
+// unfiltered in place, where the row above still lies, and handed on.
 int wholerows(uint8_t* raw, const ccpnginfo& info, int want, const ccpngrows& w) {
     const size_t n = size_t(info.width), stride = n + 1;
-    std::vector<uint8_t> cur(n), prev(n, 0);
     for (int y = 0; y < want; ++y) {
-        const uint8_t* in = raw + size_t(y) * stride;
-        const uint8_t* px = in + 1;
-        if (in[0] != 0) {
-            unfilter(in[0], in + 1, prev.data(), cur.data(), n);
-            px = cur.data();
-        }
-        // The next row may need this one, which the reader may overwrite.
-        if (px != cur.data() && y + 1 < info.height && raw[size_t(y + 1) * stride] != 0)
-            std::memcpy(prev.data(), px, n);
-        if (!w.row(w.ctx, y, px)) return -1;
-        if (px == cur.data()) std::swap(cur, prev);
+        uint8_t* row = raw + size_t(y) * stride;
+        if (row[0] != 0) ccunfilterrow(row, y ? row - stride + 1 : nullptr, n);
+        if (!w.row(w.ctx, y, row + 1)) return -1;
     }
     return 0;
 }

@@ -14,12 +14,13 @@
 using ccrowfn = void (*)(const void* ctx, int y, uint8_t* row);
 
 // The libdeflate level sheets are written with.
-constexpr int kPngLevel = 7;
+constexpr int kPngLevel = 3;
 // The rows of a sheet w pixels wide that are compressed as one band.
 int ccpngbandrows(int w);
 
 // Writes a w x h 8-bit indexed PNG through s, with the 256 colours of rgb
-// (8-bit values) and, when trns, index 0 transparent; rows not filtered.
+// (8-bit values) and, when trns, index 0 transparent; each row filtered
+// by sub or not at all (ccfilterrow).
 // False with why set when it fails (s then holds no usable file).
 bool ccwritepng(safefile& s, int w, int h, const uint8_t* rgb, bool trns, ccrowfn rows, const void* ctx,
                 std::string& why);

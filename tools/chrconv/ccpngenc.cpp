@@ -10,6 +10,7 @@
 #include <vector>
 #include "cccores.h"
 #include "ccpng.h"
+#include "ccpngfilter.h"
 
 namespace {
 
@@ -90,16 +91,17 @@ struct job {
     std::vector<band> bands;
 };
 
-void compressband(job& j, size_t k, libdeflate_compressor* c, std::vector<uint8_t>& raw, std::vector<uint8_t>& out) {
+void compressband(job& j, size_t k, libdeflate_compressor* c, std::vector<uint8_t>& raw, std::vector<uint8_t>& out,
+                  std::vector<uint8_t>& px) {
     band& b = j.bands[k];
     const int y0 = int(k) * j.rowsper, y1 = std::min(j.h, y0 + j.rowsper);
     const size_t stride = size_t(j.w) + 1;
     b.rawlen = stride * size_t(y1 - y0);
     raw.resize(b.rawlen);
+    px.resize(size_t(j.w));
     for (int y = y0; y < y1; ++y) {
-        uint8_t* r = raw.data() + stride * size_t(y - y0);
-        r[0] = 0;
-        j.rows(j.ctx, y, r + 1);
+        j.rows(j.ctx, y, px.data());
+        ccfilterrow(px.data(), px.size(), raw.data() + stride * size_t(y - y0));
     }
     b.adler = libdeflate_adler32(1, raw.data(), b.rawlen);
     // Into the thread's own buffer: a band keeps only what it holds.
@@ -114,14 +116,14 @@ void compressband(job& j, size_t k, libdeflate_compressor* c, std::vector<uint8_
 void work(job& j, size_t k) {
     thread_local struct compressor {
         libdeflate_compressor* c = libdeflate_alloc_compressor(kPngLevel);
-        std::vector<uint8_t> raw, out;
+        std::vector<uint8_t> raw, out, px;
         ~compressor() {
             if (c) libdeflate_free_compressor(c);
         }
     } t;
     if (!t.c) return;
     try {
-        compressband(j, k, t.c, t.raw, t.out);
+        compressband(j, k, t.c, t.raw, t.out, t.px);
     } catch (const std::bad_alloc&) {
         j.bands[k].ok = false;
     }

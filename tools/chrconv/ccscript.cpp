@@ -15,23 +15,25 @@ int opcount(const scriptop& op) {
 
 }  // namespace
 
-std::vector<ccstep> ccshown(const scriptop& op, const scriptqn& qn) {
+std::vector<ccstep> ccsteps(const scriptop& op, const scriptqn& qn) {
     const int n = opcount(op);
-    std::vector<int> frames;
-    std::vector<uint64_t> waits;
-    uint64_t lead = 0;  // waits before the first frame step
+    std::vector<ccstep> steps;
+    uint32_t lead = 0;  // waits before the first frame step; at most 199 x 65535 in all
     for (int i = 0; i < n; ++i) {
         if (op.list[i] == 'F') {
-            frames.push_back(qn.quan[i]);
-            waits.push_back(0);
+            steps.push_back({qn.quan[i], 0});
         } else if (op.list[i] == 'W') {
-            (waits.empty() ? lead : waits.back()) += qn.quan[i];
+            (steps.empty() ? lead : steps.back().delay) += qn.quan[i];
         }
     }
-    if (!waits.empty()) waits.back() += lead;
+    if (!steps.empty()) steps.back().delay += lead;
+    return steps;
+}
+
+std::vector<ccstep> ccshown(const scriptop& op, const scriptqn& qn) {
     std::vector<ccstep> shown;
-    for (size_t i = 0; i < frames.size(); ++i)
-        if (waits[i] > 0) shown.push_back({frames[i], uint32_t(waits[i])});  // at most 199 x 65535
+    for (const ccstep& s : ccsteps(op, qn))
+        if (s.delay > 0) shown.push_back(s);
     return shown;
 }
 

@@ -15,6 +15,9 @@ struct ccstep {
     uint32_t delay;
 };
 
+// Every frame step of a script, in order, with the waits behind it.
+std::vector<ccstep> ccsteps(const scriptop& op, const scriptqn& qn);
+
 // The frame steps of a script that have waits behind them, in order.
 std::vector<ccstep> ccshown(const scriptop& op, const scriptqn& qn);
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include "ccgrid.h"
+#include "ccjsontags.h"
 #include "ccpal.h"
 
 namespace {
@@ -21,10 +23,16 @@ uint8_t* pixels(size_t n) {
 
 // The frames of a grid of cells, row by row.
 std::vector<ccframe> gridframes(const ccpnginfo& img, const chropts& o, const std::string& png) {
-    if (img.width % o.cellw || img.height % o.cellh)
+    const int cols = ccgridcount(img.width, o.cellw, o.margin, o.spacing);
+    const int rows = ccgridcount(img.height, o.cellh, o.margin, o.spacing);
+    if (cols < 0 || rows < 0) {
+        if (o.margin || o.spacing)
+            ccthrow(ccinput, png,
+                    ccfmt("--frame %dx%d with --margin %d and --spacing %d does not fit the %d x %d sheet", o.cellw,
+                          o.cellh, o.margin, o.spacing, img.width, img.height));
         ccthrow(ccinput, png,
                 ccfmt("--frame %dx%d does not divide the %d x %d sheet", o.cellw, o.cellh, img.width, img.height));
-    const int cols = img.width / o.cellw, rows = img.height / o.cellh;
+    }
     const int64_t cells = int64_t(cols) * rows;
     if (o.frames > cells)
         ccthrow(
@@ -35,7 +43,8 @@ std::vector<ccframe> gridframes(const ccpnginfo& img, const chropts& o, const st
     const int n = o.frames ? o.frames : int(cells);
     std::vector<ccframe> f;
     for (int i = 0; i < n; ++i) {
-        int x = (i % cols) * o.cellw, y = (i / cols) * o.cellh;
+        int x = int(ccgridat(i % cols, o.cellw, o.margin, o.spacing)),
+            y = int(ccgridat(i / cols, o.cellh, o.margin, o.spacing));
         f.push_back({x, y, o.cellw, o.cellh, 0, 0, o.cellw, o.cellh});
     }
     return f;
@@ -88,6 +97,8 @@ void checkshape(const std::vector<ccframe>& f, const std::string& name, size_t l
 void ccsheetbuilder::begin(const ccpnginfo& head) {
     info = head;
     frames = src.desc ? jsonframes(info, *src.desc, src.json) : gridframes(info, o, src.png);
+    std::vector<int> entryframe;  // the JSON's entries: the frame each shows
+    if (src.desc) entryframe = ccdistinctframes(frames);
     const std::string& name = src.desc ? src.json : src.png;
     checkshape(frames, name, o.limit);
     scale = src.desc ? src.desc->scale : 1;
@@ -110,6 +121,7 @@ void ccsheetbuilder::begin(const ccpnginfo& head) {
         for (scriptop& op : r.ops) op.list[0] = 255;
     }
     if (src.desc && !src.desc->k2chr.is_null()) ccapplyk2chr(src.desc->k2chr, r, src.json);
+    if (src.desc && src.desc->k2chr.is_null()) ccapplyjsonanim(src.desc->anim, entryframe, scale, r);
     const int hot[4] = {r.hotx, r.hoty, r.hotw, r.hoth};
     for (int v : hot)
         if (v < -999 || v > 9999)

@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#include "ccase.h"
 #include "cccores.h"
 #include "ccout.h"
 #include "ccpal.h"
@@ -269,6 +270,7 @@ private:
 }  // namespace
 
 void cmdchr(const std::string& in, const std::string& out, const chropts& o) {
+    if (ccisase(in)) return cmdchrase(in, out, o);
     pngfile file(in);
     ccsheetdesc desc;
     std::string jsonpath;

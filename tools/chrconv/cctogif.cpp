@@ -74,12 +74,17 @@ void cmdgif(const std::string& in, const std::string& out, const gifopts& o) {
          gw.ok(EGifPutExtensionTrailer(gw.g));
 
     std::vector<GifPixelType> line(static_cast<size_t>(w));
+    bool raised = false;
     for (const ccstep& st : ccshown(c.ops[script], c.qn[script])) {
         if (!ok) break;
         GraphicsControlBlock gcb{};
         // Each frame replaces the last, also where it is transparent.
         gcb.DisposalMode = DISPOSE_BACKGROUND;
         gcb.DelayTime = int(st.delay > 65535 ? 65535 : st.delay);
+        if (gcb.DelayTime < 2 && !o.exactdelays) {
+            gcb.DelayTime = 2;  // viewers play 0 and 1 as a tenth of a second
+            raised = true;
+        }
         gcb.TransparentColor = o.opaque ? NO_TRANSPARENT_COLOR : 0;
         GifByteType ext[4];
         size_t n = EGifGCBToExtension(&gcb, ext);
@@ -106,4 +111,7 @@ void cmdgif(const std::string& in, const std::string& out, const gifopts& o) {
     }
     if (!ok || !file.ok) outs.fail(file, file.ok && gw.err ? GifErrorString(gw.err) : "");
     outs.commit();
+    if (raised)
+        std::fprintf(stderr, "chrconv: %s: delays under 2 hundredths written as 2 (--exact-delays keeps them)\n",
+                     out.c_str());
 }

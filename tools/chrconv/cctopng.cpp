@@ -18,9 +18,13 @@ struct sheetrows {
 void sheetrow(const void* ctx, int y, uint8_t* row) {
     const sheetrows& r = *static_cast<const sheetrows*>(ctx);
     const chrchar& c = *r.c;
-    const int s = r.l.scale, cellrow = y / r.l.fh, fy = (y % r.l.fh) / s;
+    const int s = r.l.scale, step = r.l.fh + r.l.spacing, inner = y - r.l.margin;
+    const bool gaps = r.l.margin || r.l.spacing;
+    if (gaps) std::memset(row, 0, size_t(r.l.sheetw()));
+    if (inner < 0 || inner % step >= r.l.fh || inner / step >= r.l.rows) return;  // a margin or a spacing
+    const int cellrow = inner / step, fy = (inner % step) / s;
     for (int col = 0; col < r.l.columns; ++col) {
-        uint8_t* out = row + size_t(col) * size_t(r.l.fw);
+        uint8_t* out = row + size_t(r.l.cellx(col));
         int f = cellrow * r.l.columns + col;
         if (f >= c.frames) {
             std::memset(out, 0, size_t(r.l.fw));
@@ -51,6 +55,8 @@ void cmdpng(const std::string& in, const std::string& out, const pngopts& o) {
     uint8_t rgb[768];
     ccloadpalette(o.palette, rgb);
     cclayout l = cclayoutof(c, o.columns, o.scale);
+    l.margin = o.margin;
+    l.spacing = o.spacing;
     std::string why = ccsheetrefused(l, o.columns == 0);
     if (!why.empty()) ccthrow(cccontent, ccinname(in), why);
 
@@ -58,7 +64,7 @@ void cmdpng(const std::string& in, const std::string& out, const pngopts& o) {
     std::string json;
     // The frames' names come from the character's file, else the sheet's.
     const std::string name = in != "-" ? ccstem(in) : out != "-" ? ccstem(out) : "sheet";
-    if (!o.nojson) json = ccsheetjson(c, l, name, out != "-" ? ccbasename(out) : "");
+    if (!o.nojson) json = ccsheetjson(c, l, name, out != "-" ? ccbasename(out) : "", o.scriptframes);
 
     // Both outputs are opened before either is written.
     ccoutputs outs;

@@ -36,7 +36,9 @@ struct pngopts {
     bool nojson = false;
     int columns = 0;  // 0: the squarest sheet
     int scale = 1;
-    std::string palette;  // empty: the editor's palette here
+    int margin = 0, spacing = 0;  // around the frames, and between them
+    bool scriptframes = false;    // an entry for every script step, and its tags
+    std::string palette;          // empty: the editor's palette here
     bool opaque = false;
 };
 
@@ -45,19 +47,25 @@ struct gifopts {
     int scale = 1;
     std::string palette;
     bool opaque = false;
+    bool exactdelays = false;  // else delays under 2 hundredths are 2
 };
 
 struct chropts {
-    std::string json;          // empty: IN.json beside (unless a grid)
-    int cellw = 0, cellh = 0;  // --frame WxH; 0: frames from the JSON
-    int frames = 0;            // --frames N; 0: every cell
-    std::string base;          // --base OLD.CHR
+    std::string json;             // empty: IN.json beside (unless a grid)
+    int cellw = 0, cellh = 0;     // --frame WxH; 0: frames from the JSON
+    int frames = 0;               // --frames N; 0: every cell
+    int margin = 0, spacing = 0;  // of the grid
+    std::string base;             // --base OLD.CHR
     std::string palette;
     bool nearest = false;
     bool keepindices = false;  // an indexed sheet's indices as they are
     // Largest image, and largest character, read (pixels): a guard for
     // damaged headers; above every character the editor loads.
     size_t limit = size_t(1) << 28;
+};
+
+struct aseopts {
+    std::string palette;
 };
 
 // The JSON beside a sheet: the one png writes for the sheet out, the one
@@ -71,6 +79,11 @@ void cmdpng(const std::string& in, const std::string& out, const pngopts& o);
 void cmdgif(const std::string& in, const std::string& out, const gifopts& o);
 void cmdchr(const std::string& in, const std::string& out, const chropts& o);
 void cmdinfo(const std::string& in, bool json, std::FILE* out);
+void cmdase(const std::string& in, const std::string& out, const aseopts& o);
+// A palette file in another format (by the output's extension).
+void cmdpalette(const std::string& in, const std::string& out);
+// chr of a .aseprite file (cmdchr hands it over).
+void cmdchrase(const std::string& in, const std::string& out, const chropts& o);
 
 // Reads a CHR file ("-": standard input) for a command and returns its
 // first byte (EOF when empty); a refused file throws ccfail (2).

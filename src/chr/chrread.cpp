@@ -125,7 +125,7 @@ chrresult readk1(chrsrc& s, int first, bool forced, chrchar& r) {
             long size = long(got);
             if (more) {
                 long left = s.remaining();
-                size = left < 0 ? 0 : long(kK1Bytes) + 1 + left;
+                size = left < 0 ? -1 : long(kK1Bytes) + 1 + left;  // -1: a pipe or device
             }
             const char* looks = chrlooks(r.pix.get(), got, !more);
             if (looks || more) return chrresult{chrfault::notchr, size, looks};

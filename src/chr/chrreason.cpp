@@ -20,7 +20,8 @@ const reasonrow reasons[] = {
     {chrfault::hotspot, "a hotspot value of %ld (the editor takes -999 to 9999).", nullptr},
     {chrfault::stream, "a pixel stream of %ld bytes (a length cannot be negative).", nullptr},
     {chrfault::record, "a script record of %ld bytes (the editor takes 0 to 2048).", nullptr},
-    {chrfault::notchr, "not a CHR file (%ld bytes without a K2 header; a K1 file has at most 15360).", nullptr},
+    {chrfault::notchr, "not a CHR file (%ld bytes without a K2 header; a K1 file has at most 15360).",
+     "not a CHR file (more than 15360 bytes without a K2 header; a K1 file has at most 15360)."},
     {chrfault::empty, "it is empty.", nullptr},
     {chrfault::memory, "not enough memory to read it.", nullptr},
 };

@@ -38,7 +38,7 @@ int safecommit(safefile& s);
 // Gives up: closes and removes the temporary file.
 void safeabort(safefile& s);
 
-// SIGINT, SIGTERM and SIGHUP, where they would end the program, first
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE, where they would end the program, first
 // remove the temporary files being written. Without this, those signals
 // wait while a temporary file exists and end the program after the save.
 void safesignals();

@@ -32,7 +32,9 @@ thread_local int listed = 0;        // its temporary files
 thread_local bool holding = false;  // the signals are held
 thread_local sigset_t before;       // the mask in force before
 
-const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE: standard output is a pipe whose reader went away while, say,
+// the JSON beside it waits in its temporary file.
+const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 sigset_t signalset() {
     sigset_t set;

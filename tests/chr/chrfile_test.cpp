@@ -71,6 +71,13 @@ TEST_F(ChrFile, FaultsSayWhatWasRefused) {
         EXPECT_EQ(fe.fault, c.fault) << c.name;
         EXPECT_EQ(fe.value, c.value) << c.name;
     }
+    // A device of endless zeros has no size to name.
+    chrchar z;
+    chrresult ze = chrreadfile("/dev/zero", z);
+    EXPECT_EQ(ze.fault, chrfault::notchr);
+    char zwhy[128];
+    chrfaultreason(ze, zwhy, sizeof zwhy);
+    EXPECT_STREQ(zwhy, "not a CHR file (more than 15360 bytes without a K2 header; a K1 file has at most 15360).");
     char shortbuf[8];
     chrfaultreason(chrresult{chrfault::width, 512}, shortbuf, sizeof shortbuf);
     EXPECT_STREQ(shortbuf, "frames ");

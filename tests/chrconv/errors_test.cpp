@@ -300,5 +300,5 @@ TEST_F(Errors, FullDiskAndReadOnlyDirectory) {
 TEST_F(Errors, StandardOutputFull) {
     auto r = k2test::run("/bin/sh", {"-c", C() + " info good.chr > /dev/full"}, incwd(d.path()));
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "chrconv: standard output: cannot be written\n");
+    EXPECT_EQ(r.err, "chrconv: standard output: cannot be written: No space left on device\n");
 }

@@ -171,7 +171,7 @@ TEST_F(Outputs, DashIsStandardInputAndOutput) {
     // A standard output that cannot take it; a refused standard input.
     r = shell(d.path(), C + " png walker.chr - --no-json > /dev/full");
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "chrconv: standard output: cannot be written\n");
+    EXPECT_EQ(r.err, "chrconv: standard output: cannot be written: No space left on device\n");
     r = shell(d.path(), "printf '\\002\\365\\001' | " + C + " info -");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err,
@@ -212,7 +212,7 @@ TEST_F(Outputs, PngAndJsonBothOrNeither) {
     // A JSON to a standard output that takes nothing: the PNG stays old.
     auto r = shell(d.path(), C + " png walker.chr old.png --json - > /dev/full");
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "chrconv: standard output: cannot be written\n");
+    EXPECT_EQ(r.err, "chrconv: standard output: cannot be written: No space left on device\n");
     EXPECT_EQ(snapshot(d.path()), before);
 }
 

@@ -1,5 +1,6 @@
 // The command line of chrconv, through CLI11.
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstring>
 #include "ccase.h"
 #include "ccbatch.h"
@@ -228,8 +229,10 @@ int chrconvmain(int argc, char** argv) {
     if (name == "info") {
         if (files.size() != 1) return usageerror(cmd, "info takes one file");
         int st = runone([&] { cmdinfo(files[0], infojson, stdout); }, files[0]);
+        errno = 0;
         if (st == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
-            std::fprintf(stderr, "chrconv: standard output: cannot be written\n");
+            std::fprintf(stderr, "chrconv: standard output: cannot be written%s%s\n", errno ? ": " : "",
+                         errno ? ccerrno(errno).c_str() : "");
             return ccoutput;
         }
         return st;

@@ -47,10 +47,20 @@ void ccstdout::send() {
     char buf[65536];
     size_t n;
     bool ok = true;
-    while (ok && (n = std::fread(buf, 1, sizeof buf, f)) > 0) ok = std::fwrite(buf, 1, n, stdout) == n;
+    int e = 0;  // why standard output failed
+    while (ok && (n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        errno = 0;
+        ok = std::fwrite(buf, 1, n, stdout) == n;
+        if (!ok) e = errno;
+    }
     ok = ok && !std::ferror(f);
     std::fclose(f);
-    if (!ok || std::fflush(stdout) != 0 || std::ferror(stdout)) unwritable(path, 0);
+    errno = 0;
+    if (ok && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+        ok = false;
+        e = errno;
+    }
+    if (!ok) unwritable(path, e);
 }
 
 ccoutputs::~ccoutputs() {

@@ -31,6 +31,12 @@ struct pcxcodec {
     size_t (*encoderow)(const uint8_t* p, int w, uint8_t* out);
 };
 
+// Each codec's halves, in files of their own.
+size_t pcxplaindecode(const uint8_t** in, const uint8_t* stop, uint8_t* line, size_t n, size_t bpl);
+size_t pcxplainencoderow(const uint8_t* p, int w, uint8_t* out);
+size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* line, size_t n, size_t bpl);
+size_t pcxavx2encoderow(const uint8_t* p, int w, uint8_t* out);
+
 extern const pcxcodec pcxplaincodec;
 extern const pcxcodec pcxavx2codec;
 extern const pcxcodec pcxavx512codec;

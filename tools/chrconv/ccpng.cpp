@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -283,7 +284,8 @@ public:
 
     // False when the inflate cannot start.
     bool start() {
-        if (zlen < 6 || (z[0] & 0x0f) != 8 || (z[0] >> 4) > 7 || (z[1] & 0x20) || ((z[0] << 8) | z[1]) % 31 != 0)
+        if (zlen < 6 || zlen - 6 > UINT32_MAX || (z[0] & 0x0f) != 8 || (z[0] >> 4) > 7 || (z[1] & 0x20) ||
+            ((z[0] << 8) | z[1]) % 31 != 0)
             return false;
         try {
             thread = std::thread([this] { run(); });
@@ -312,7 +314,11 @@ private:
     enum { going, ended, failed };
     void run() {
         const cccoretaken core;
-        auto st = std::make_unique<inflate_state>();
+        std::unique_ptr<inflate_state> st(new (std::nothrow) inflate_state);
+        if (!st) {
+            end(failed);
+            return;
+        }
         isal_inflate_init(st.get());
         st->crc_flag = ISAL_DEFLATE;  // the reader sums the rows as it takes them
         st->next_in = const_cast<uint8_t*>(z + 2);
@@ -342,6 +348,9 @@ private:
             }
             cv.notify_one();
         }
+        end(result);
+    }
+    void end(int result) {
         {
             std::lock_guard<std::mutex> l(m);
             state = result;
@@ -512,8 +521,8 @@ int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, size_t limit, const ccpn
         want = want < 0 ? 0 : want > info.height ? info.height : want;
         if (whole && want > 0) {
             // libpng has read the first IDAT's length and type.
-            st = readwhole(file.data(), file.size(), r->src.pos - 8, info, want, w, force.empty(),
-                           force.empty() || force == "streamed", &handed);
+            st = readwhole(file.data(), file.size(), r->src.pos - 8, info, want, w,
+                           force != "libdeflate" && force != "streamed", force != "libdeflate", &handed);
             if (st == 1) st = streamrows(*r, info, want, w);
             if (st == 3) {
                 // Read by libpng from the start, as the chunks were.

@@ -70,7 +70,7 @@ void unpaethrows(uint8_t* const* rows, const uint8_t* prev, size_t n) {
         const int b = k ? rows[k - 1][x] : prev[x], d = b - c[k], e = a[k] - c[k];
         const int pa = std::abs(d), pb = std::abs(e), pc = std::abs(d + e);
         const int bc = pb <= pc ? b : c[k];
-        const int pred = (pa <= pb) & (pa <= pc) ? a[k] : bc;
+        const int pred = ((pa <= pb) & (pa <= pc)) ? a[k] : bc;
         a[k] = rows[k][x] = uint8_t(rows[k][x] + pred);
         c[k] = b;
     };

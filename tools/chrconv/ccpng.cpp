@@ -252,10 +252,13 @@ bool inflateparts(const uint8_t* z, size_t zlen, const std::vector<size_t>& ends
 // unfiltered in place, where the row above still lies, and handed on.
 int wholerows(uint8_t* raw, const ccpnginfo& info, int want, const ccpngrows& w) {
     const size_t n = size_t(info.width), stride = n + 1;
-    for (int y = 0; y < want; ++y) {
+    // Sixteen rows at a time, for runs of Paeth.
+    for (int y = 0; y < want;) {
         uint8_t* row = raw + size_t(y) * stride;
-        if (row[0] != 0) ccunfilterrow(row, y ? row - stride + 1 : nullptr, n);
-        if (!w.row(w.ctx, y, row + 1)) return -1;
+        const int upto = std::min(want, y + 16);
+        ccunfilterrows(row, y ? row - stride + 1 : nullptr, n, stride, size_t(upto - y));
+        for (; y < upto; ++y)
+            if (!w.row(w.ctx, y, raw + size_t(y) * stride + 1)) return -1;
     }
     return 0;
 }

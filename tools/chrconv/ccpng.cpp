@@ -431,6 +431,7 @@ int readwhole(uint8_t* file, size_t size, size_t at, const ccpnginfo& info, int 
     }
 #else
     (void)stream;
+    (void)handed;
 #endif
     if (!inparts) {
         ccpngpath = "libdeflate";

@@ -313,7 +313,7 @@ public:
     }
 
 private:
-    static constexpr size_t kWindow = size_t(32) << 10, kChunk = size_t(256) << 10;
+    static constexpr size_t kWindow = size_t(32) << 10, kChunk = size_t(1) << 20;
     enum { going, ended, failed };
     void run() {
         const cccoretaken core;

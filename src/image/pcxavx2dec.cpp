@@ -57,10 +57,23 @@ K2_AVX2 inline size_t putcodes(const uint8_t* p, uint64_t starts, uint8_t* line,
     return n;
 }
 
+// The codes of starts at p one at a time, each two 32-byte stores, at out.
+K2_AVX2 inline void putlong(const uint8_t* p, uint32_t starts, uint8_t* out) {
+    for (; starts; starts &= starts - 1) {
+        const unsigned i = unsigned(_tzcnt_u32(starts));
+        const uint8_t c = p[i];
+        const unsigned run = c >= 0xC0;
+        const __m256i v = _mm256_set1_epi8(char(p[i + run]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), v);
+        out += kCount.count[c];
+    }
+}
+
 // Constants of the loop, held where the compiler cannot rebuild them from
 // their values (it would, at every use).
 struct loopconsts {
-    __m256i top, low6, one, bits, spread, b7, b8, b4, b2, at[4];
+    __m256i top, low6, one, bits, spread, b7, b8, b4, b2, at[8];
 };
 K2_AVX2 inline loopconsts makeconsts() {
     loopconsts k;
@@ -77,8 +90,8 @@ K2_AVX2 inline loopconsts makeconsts() {
     k.b2 = _mm256_set1_epi8(2);
     k.at[0] = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
                                12, 13, 14, 15, 16);
-    for (int i = 1; i < 4; ++i) k.at[i] = _mm256_add_epi8(k.at[i - 1], _mm256_set1_epi8(16));
-    for (__m256i* v = &k.top; v <= &k.at[3]; ++v) asm("" : "+x"(*v));
+    for (int i = 1; i < 8; ++i) k.at[i] = _mm256_add_epi8(k.at[i - 1], _mm256_set1_epi8(16));
+    for (__m256i* v = &k.top; v <= &k.at[7]; ++v) asm("" : "+x"(*v));
     return k;
 }
 
@@ -99,9 +112,10 @@ K2_AVX2 inline __m256i expand16(const loopconsts& k, __m256i sums, __m256i s7, _
 
 // Of the 32 bytes x at p whose codes begin at the bits of s (rc: which
 // bytes are run codes): for each byte, its code's pixels (0 where no code
-// begins) summed in each 16-byte lane (capped at 127), and its value.
+// begins) summed in each 16-byte lane (capped at 127), its value, and the
+// pixels of each 8 bytes in full (in the low bytes of each 64 bits).
 struct window {
-    __m256i sums, vals;
+    __m256i sums, vals, totals;
 };
 K2_AVX2 inline window prepare(const loopconsts& k, const uint8_t* p, __m256i x, __m256i rc, uint32_t s) {
     const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
@@ -112,39 +126,39 @@ K2_AVX2 inline window prepare(const loopconsts& k, const uint8_t* p, __m256i x, 
     sums = _mm256_adds_epi8(sums, _mm256_bslli_epi128(sums, 2));
     sums = _mm256_adds_epi8(sums, _mm256_bslli_epi128(sums, 4));
     sums = _mm256_adds_epi8(sums, _mm256_bslli_epi128(sums, 8));
-    return {sums, _mm256_blendv_epi8(x, x1, rc)};
+    return {sums, _mm256_blendv_epi8(x, x1, rc), _mm256_sad_epu8(cnt, _mm256_setzero_si256())};
 }
 
-// The pixels of a window whose lanes give t0 and t1 pixels, at most 64
-// each, written at out (64 bytes past them may be be written): each
+// The pixels of a window whose lanes give t0 and t1 pixels, fewer than
+// 16 steps each, written at out (16 steps past them may be written): each
 // lane's one after the other, the second's written over what the first
 // leaves past its own.
-K2_AVX2 inline void putshort(const loopconsts& k, const window& w, size_t t0, size_t t1, uint8_t* out) {
+template <int steps>
+K2_AVX2 inline void putsteps(const loopconsts& k, const window& w, size_t t0, uint8_t* out) {
     const __m256i sums = w.sums, vals = w.vals;
     const __m256i s7 = _mm256_shuffle_epi8(sums, k.b7);
     const __m256i s3 = _mm256_bsrli_epi128(sums, 3), s1 = _mm256_bsrli_epi128(sums, 1);
-    const __m256i o0 = expand16(k, sums, s7, s3, s1, vals, 0);
-    const __m256i o1 = expand16(k, sums, s7, s3, s1, vals, 1);
-    const __m256i o2 = expand16(k, sums, s7, s3, s1, vals, 2);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(o0, o1, 0x20));
-    if (std::max(t0, t1) > 48) [[unlikely]] {
-        const __m256i o3 = expand16(k, sums, s7, s3, s1, vals, 3);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(o2, o3, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + t0), _mm256_permute2x128_si256(o0, o1, 0x31));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + t0 + 32), _mm256_permute2x128_si256(o2, o3, 0x31));
-    } else {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm256_castsi256_si128(o2));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + t0), _mm256_permute2x128_si256(o0, o1, 0x31));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + t0 + 32), _mm256_extracti128_si256(o2, 1));
-    }
+    __m256i o[steps];
+    for (int i = 0; i < steps; ++i) o[i] = expand16(k, sums, s7, s3, s1, vals, i);
+    for (int i = 0; i + 1 < steps; i += 2)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * i), _mm256_permute2x128_si256(o[i], o[i + 1], 0x20));
+    if (steps & 1)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * (steps - 1)), _mm256_castsi256_si128(o[steps - 1]));
+    for (int i = 0; i + 1 < steps; i += 2)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + t0 + 16 * i),
+                            _mm256_permute2x128_si256(o[i], o[i + 1], 0x31));
+    if (steps & 1)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + t0 + 16 * (steps - 1)),
+                         _mm256_extracti128_si256(o[steps - 1], 1));
 }
 
-// Windows planned before any is written: their sums and values, and each
-// lane's pixels.
+// Windows planned before any is written: their sums and values, where
+// their codes begin, and each lane's pixels.
 constexpr size_t planmax = 16;
 struct plan {
     window w[planmax];
-    alignas(32) uint8_t t[planmax][32];
+    alignas(32) uint64_t t[planmax][4];
+    uint32_t starts[planmax];
 };
 
 }  // namespace
@@ -170,8 +184,8 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
         }
         if (n >= bpl) break;
         // The windows of 32 bytes whose pixels all fit, planned: where their
-        // codes begin (a run code last has its value in the next), their
-        // pixels, and whether any lane gives more than 64.
+        // codes begin (a run code last has its value in the next) and
+        // their pixels.
         const size_t room = bpl - n;
         size_t planned = 0, w = 0;
         uint32_t carry = 0, s = 0, rc = 0;
@@ -180,17 +194,31 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
             const __m256i rcv = _mm256_cmpeq_epi8(_mm256_max_epu8(x, k.top), x);
             rc = unsigned(_mm256_movemask_epi8(rcv));
-            s = ~((uint32_t(runvalues(rc >> carry)) << carry) | carry);
+            // Both ways of beginning, so that from one window to the next
+            // there is only a choice.
+            const uint32_t s0 = ~uint32_t(runvalues(rc)), s1 = ~((uint32_t(runvalues(rc >> 1)) << 1) | 1);
+            s = s0 ^ ((s0 ^ s1) & (0u - carry));
             pl.w[w] = prepare(k, q, x, rcv, s);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(pl.t[w]), pl.w[w].sums);
-            const size_t t0 = pl.t[w][15], t1 = pl.t[w][31];
-            if (std::max(t0, t1) > 64 || planned + t0 + t1 >= room) break;
-            planned += t0 + t1;
+            pl.starts[w] = s;
+            _mm256_store_si256(reinterpret_cast<__m256i*>(pl.t[w]), pl.w[w].totals);
+            const size_t t = pl.t[w][0] + pl.t[w][1] + pl.t[w][2] + pl.t[w][3];
+            // Past 64 in a lane, 64 more may be written.
+            if (planned + t + (t > 64 ? 64 : 0) >= room) break;
+            planned += t;
             carry = (s & rc) >> 31;
         }
         for (size_t i = 0; i < w; ++i) {
-            const size_t t0 = pl.t[i][15], t1 = pl.t[i][31];
-            putshort(k, pl.w[i], t0, t1, line + n);
+            const size_t t0 = pl.t[i][0] + pl.t[i][1], t1 = pl.t[i][2] + pl.t[i][3];
+            const size_t most = std::max(t0, t1);
+            if (most <= 48) [[likely]] {
+                putsteps<3>(k, pl.w[i], t0, line + n);
+            } else if (most <= 64) {
+                putsteps<4>(k, pl.w[i], t0, line + n);
+            } else if (most < 127) {
+                putsteps<8>(k, pl.w[i], t0, line + n);
+            } else {
+                putlong(p + 32 * i, pl.starts[i], line + n);
+            }
             n += t0 + t1;
         }
         p += 32 * w;
@@ -211,6 +239,30 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
                 n += len;
                 p += 1 + run;
             }
+            break;
+        }
+        const size_t t0 = pl.t[w][0] + pl.t[w][1], t1 = pl.t[w][2] + pl.t[w][3];
+        if (std::max(t0, t1) <= 64) {
+            // The window's pixels expanded aside, as many as fit copied.
+            alignas(32) uint8_t aside[160];
+            putsteps<4>(k, pl.w[w], t0, aside);
+            const size_t cut = std::min(t0 + t1, bpl - n);
+            for (size_t o = 0; o < cut; o += 32)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + n + o),
+                                    _mm256_load_si256(reinterpret_cast<const __m256i*>(aside + o)));
+            n += cut;
+            if (n < bpl) {
+                p += 32 + ((s & rc) >> 31);
+                continue;
+            }
+            // The code the line ends in: the first whose running total
+            // (the second lane's after the first's) reaches the cut.
+            const __m256i sums = _mm256_add_epi8(
+                pl.w[w].sums, _mm256_inserti128_si256(_mm256_setzero_si256(), _mm_set1_epi8(char(t0)), 1));
+            const __m256i c = _mm256_set1_epi8(char(cut));
+            const uint32_t reach = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(sums, c), sums)));
+            const unsigned j = _tzcnt_u32(reach & s);
+            p += j + 1 + ((rc >> j) & 1);
             break;
         }
         // A window that gives too many pixels, or passes the line's end:

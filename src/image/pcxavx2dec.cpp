@@ -70,6 +70,23 @@ K2_AVX2 inline void putlong(const uint8_t* p, uint32_t starts, uint8_t* out) {
     }
 }
 
+// Whether the 32 bytes at p are one pair of bytes over and over.
+K2_AVX2 inline bool uniform(const uint8_t* p) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(x, _mm256_set1_epi16(int16_t(p[0] | p[1] << 8))))) ==
+           0xFFFFFFFFu;
+}
+
+// Where the codes of the 32 bytes at q begin, the first at q + carry;
+// rc: which bytes are run codes. Both ways of beginning are worked out,
+// so that from one window to the next there is only a choice.
+K2_AVX2 inline uint32_t startsof(const __m256i top, const uint8_t* q, uint32_t carry, uint32_t& rc) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    rc = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(x, top), x)));
+    const uint32_t s0 = ~uint32_t(runvalues(rc)), s1 = ~((uint32_t(runvalues(rc >> 1)) << 1) | 1);
+    return s0 ^ ((s0 ^ s1) & (0u - carry));
+}
+
 // Constants of the loop, held where the compiler cannot rebuild them from
 // their values (it would, at every use).
 struct loopconsts {
@@ -104,8 +121,8 @@ K2_AVX2 inline __m256i expand16(const loopconsts& k, __m256i sums, __m256i s7, _
                                 int i) {
     const __m256i at = k.at[i];
     __m256i pos = _mm256_and_si256(_mm256_cmpgt_epi8(at, s7), k.b8);
-    pos = _mm256_or_si256(pos, _mm256_and_si256(_mm256_cmpgt_epi8(at, _mm256_shuffle_epi8(s3, pos)), k.b4));
-    pos = _mm256_or_si256(pos, _mm256_and_si256(_mm256_cmpgt_epi8(at, _mm256_shuffle_epi8(s1, pos)), k.b2));
+    pos = _mm256_blendv_epi8(pos, _mm256_or_si256(pos, k.b4), _mm256_cmpgt_epi8(at, _mm256_shuffle_epi8(s3, pos)));
+    pos = _mm256_blendv_epi8(pos, _mm256_or_si256(pos, k.b2), _mm256_cmpgt_epi8(at, _mm256_shuffle_epi8(s1, pos)));
     pos = _mm256_sub_epi8(pos, _mm256_cmpgt_epi8(at, _mm256_shuffle_epi8(sums, pos)));
     return _mm256_shuffle_epi8(vals, pos);
 }
@@ -154,10 +171,10 @@ K2_AVX2 inline void putsteps(const loopconsts& k, const window& w, size_t t0, ui
 
 // Windows planned before any is written: their sums and values, where
 // their codes begin, and each lane's pixels.
-constexpr size_t planmax = 16;
+constexpr size_t planmax = 64;
 struct plan {
     window w[planmax];
-    alignas(32) uint64_t t[planmax][4];
+    uint32_t t[planmax][2];
     uint32_t starts[planmax];
 };
 
@@ -190,25 +207,36 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
         size_t planned = 0, w = 0;
         uint32_t carry = 0, s = 0, rc = 0;
         const uint8_t* q = p;
+        // Where codes begin is found two windows ahead, so that a window's
+        // pixels do not wait for it.
+        uint32_t rc1 = 0, rc2 = 0, s1 = 0, s2 = 0;
+        if (q + 31 <= stop) {
+            s1 = startsof(k.top, q, 0, rc1);
+            s2 = startsof(k.top, q + 32, (s1 & rc1) >> 31, rc2);
+        }
         for (; w < planmax && q + 31 <= stop; ++w, q += 32) {
+            s = s1;
+            rc = rc1;
+            s1 = s2;
+            rc1 = rc2;
+            s2 = startsof(k.top, q + 64, (s1 & rc1) >> 31, rc2);
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
             const __m256i rcv = _mm256_cmpeq_epi8(_mm256_max_epu8(x, k.top), x);
-            rc = unsigned(_mm256_movemask_epi8(rcv));
-            // Both ways of beginning, so that from one window to the next
-            // there is only a choice.
-            const uint32_t s0 = ~uint32_t(runvalues(rc)), s1 = ~((uint32_t(runvalues(rc >> 1)) << 1) | 1);
-            s = s0 ^ ((s0 ^ s1) & (0u - carry));
             pl.w[w] = prepare(k, q, x, rcv, s);
             pl.starts[w] = s;
-            _mm256_store_si256(reinterpret_cast<__m256i*>(pl.t[w]), pl.w[w].totals);
-            const size_t t = pl.t[w][0] + pl.t[w][1] + pl.t[w][2] + pl.t[w][3];
+            // Each lane's pixels, kept out of memory: a store of all four
+            // read back in parts would wait for the store to finish.
+            const __m256i tl = _mm256_add_epi64(pl.w[w].totals, _mm256_bsrli_epi128(pl.w[w].totals, 8));
+            pl.t[w][0] = uint32_t(_mm256_cvtsi256_si32(tl));
+            pl.t[w][1] = uint32_t(_mm256_extract_epi32(tl, 4));
+            const size_t t = size_t(pl.t[w][0]) + pl.t[w][1];
             // Past 64 in a lane, 64 more may be written.
             if (planned + t + (t > 64 ? 64 : 0) >= room) break;
             planned += t;
             carry = (s & rc) >> 31;
         }
         for (size_t i = 0; i < w; ++i) {
-            const size_t t0 = pl.t[i][0] + pl.t[i][1], t1 = pl.t[i][2] + pl.t[i][3];
+            const size_t t0 = pl.t[i][0], t1 = pl.t[i][1];
             const size_t most = std::max(t0, t1);
             if (most <= 48) [[likely]] {
                 putsteps<3>(k, pl.w[i], t0, line + n);
@@ -216,6 +244,11 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
                 putsteps<4>(k, pl.w[i], t0, line + n);
             } else if (most < 127) {
                 putsteps<8>(k, pl.w[i], t0, line + n);
+            } else if (pl.starts[i] == 0x55555555 && t0 + t1 == 16 * 63 && uniform(p + 32 * i)) {
+                // 16 runs of 63 of one value.
+                const __m256i v = _mm256_set1_epi8(char(p[32 * i + 1]));
+                for (size_t o = 0; o < 16 * 63; o += 32)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + n + o), v);
             } else {
                 putlong(p + 32 * i, pl.starts[i], line + n);
             }
@@ -241,7 +274,7 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
             }
             break;
         }
-        const size_t t0 = pl.t[w][0] + pl.t[w][1], t1 = pl.t[w][2] + pl.t[w][3];
+        const size_t t0 = pl.t[w][0], t1 = pl.t[w][1];
         if (std::max(t0, t1) <= 64) {
             // The window's pixels expanded aside, as many as fit copied.
             alignas(32) uint8_t aside[160];

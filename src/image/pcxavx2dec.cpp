@@ -77,14 +77,21 @@ K2_AVX2 inline bool uniform(const uint8_t* p) {
            0xFFFFFFFFu;
 }
 
-// Where the codes of the 32 bytes at q begin, the first at q + carry;
-// rc: which bytes are run codes. Both ways of beginning are worked out,
-// so that from one window to the next there is only a choice.
-K2_AVX2 inline uint32_t startsof(const __m256i top, const uint8_t* q, uint32_t carry, uint32_t& rc) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-    rc = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(x, top), x)));
-    const uint32_t s0 = ~uint32_t(runvalues(rc)), s1 = ~((uint32_t(runvalues(rc >> 1)) << 1) | 1);
-    return s0 ^ ((s0 ^ s1) & (0u - carry));
+// Where the codes of the 64 bytes at q begin, the first at q + carry,
+// and whether the last is a run code (its value in the next 64). Both ways
+// of beginning are worked out, so that from one block to the next there is
+// only a choice.
+struct block {
+    uint64_t starts, carry;
+};
+K2_AVX2 inline block startsof(const __m256i top, const uint8_t* q, uint64_t carry) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
+    const uint64_t rc = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(a, top), a))) |
+                        uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(b, top), b)))) << 32;
+    const uint64_t s0 = ~runvalues(rc), s1 = ~((runvalues(rc >> 1) << 1) | 1);
+    const uint64_t s = s0 ^ ((s0 ^ s1) & (0 - carry));
+    return {s, (s & rc) >> 63};
 }
 
 // Constants of the loop, held where the compiler cannot rebuild them from
@@ -151,7 +158,7 @@ K2_AVX2 inline window prepare(const loopconsts& k, const uint8_t* p, __m256i x, 
 // lane's one after the other, the second's written over what the first
 // leaves past its own.
 template <int steps>
-K2_AVX2 inline void putsteps(const loopconsts& k, const window& w, size_t t0, uint8_t* out) {
+K2_AVX2 inline void putsteps(const loopconsts& k, const window& w, size_t t0, size_t t1, uint8_t* out) {
     const __m256i sums = w.sums, vals = w.vals;
     const __m256i s7 = _mm256_shuffle_epi8(sums, k.b7);
     const __m256i s3 = _mm256_bsrli_epi128(sums, 3), s1 = _mm256_bsrli_epi128(sums, 1);
@@ -161,7 +168,9 @@ K2_AVX2 inline void putsteps(const loopconsts& k, const window& w, size_t t0, ui
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * i), _mm256_permute2x128_si256(o[i], o[i + 1], 0x20));
     if (steps & 1)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * (steps - 1)), _mm256_castsi256_si128(o[steps - 1]));
-    for (int i = 0; i + 1 < steps; i += 2)
+    // The second lane's, past 64 only when there are more: nothing is
+    // written more than 64 bytes past the window's pixels.
+    for (int i = 0; i + 1 < steps && (i < 4 || t1 > 64); i += 2)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + t0 + 16 * i),
                             _mm256_permute2x128_si256(o[i], o[i + 1], 0x31));
     if (steps & 1)
@@ -175,8 +184,24 @@ constexpr size_t planmax = 64;
 struct plan {
     window w[planmax];
     uint32_t t[planmax][2];
+    size_t total[planmax];
     uint32_t starts[planmax];
 };
+
+// Plans the window at q, whose codes begin at the bits of s, as window i.
+// Returns its pixels.
+K2_AVX2 inline size_t plan1(const loopconsts& k, plan& pl, size_t i, const uint8_t* q, uint32_t s) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const __m256i rcv = _mm256_cmpeq_epi8(_mm256_max_epu8(x, k.top), x);
+    pl.w[i] = prepare(k, q, x, rcv, s);
+    pl.starts[i] = s;
+    // Each lane's pixels, kept out of memory: a store of all four read
+    // back in parts would wait for the store to finish.
+    const __m256i tl = _mm256_add_epi64(pl.w[i].totals, _mm256_bsrli_epi128(pl.w[i].totals, 8));
+    pl.t[i][0] = uint32_t(_mm256_cvtsi256_si32(tl));
+    pl.t[i][1] = uint32_t(_mm256_extract_epi32(tl, 4));
+    return pl.total[i] = size_t(pl.t[i][0]) + pl.t[i][1];
+}
 
 }  // namespace
 
@@ -203,47 +228,48 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
         // The windows of 32 bytes whose pixels all fit, planned: where their
         // codes begin (a run code last has its value in the next) and
         // their pixels.
-        const size_t room = bpl - n;
-        size_t planned = 0, w = 0;
-        uint32_t carry = 0, s = 0, rc = 0;
+        size_t left = bpl - n, w = 0;
+        uint32_t s = 0;
+        uint64_t carry = 0;
         const uint8_t* q = p;
-        // Where codes begin is found two windows ahead, so that a window's
+        // Where codes begin is found a block ahead, so that a window's
         // pixels do not wait for it.
-        uint32_t rc1 = 0, rc2 = 0, s1 = 0, s2 = 0;
-        if (q + 31 <= stop) {
-            s1 = startsof(k.top, q, 0, rc1);
-            s2 = startsof(k.top, q + 32, (s1 & rc1) >> 31, rc2);
+        block cur{}, ahead{};
+        bool full = false;
+        if (q + 63 <= stop) {
+            cur = startsof(k.top, q, 0);
+            ahead = startsof(k.top, q + 64, cur.carry);
         }
-        for (; w < planmax && q + 31 <= stop; ++w, q += 32) {
-            s = s1;
-            rc = rc1;
-            s1 = s2;
-            rc1 = rc2;
-            s2 = startsof(k.top, q + 64, (s1 & rc1) >> 31, rc2);
-            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-            const __m256i rcv = _mm256_cmpeq_epi8(_mm256_max_epu8(x, k.top), x);
-            pl.w[w] = prepare(k, q, x, rcv, s);
-            pl.starts[w] = s;
-            // Each lane's pixels, kept out of memory: a store of all four
-            // read back in parts would wait for the store to finish.
-            const __m256i tl = _mm256_add_epi64(pl.w[w].totals, _mm256_bsrli_epi128(pl.w[w].totals, 8));
-            pl.t[w][0] = uint32_t(_mm256_cvtsi256_si32(tl));
-            pl.t[w][1] = uint32_t(_mm256_extract_epi32(tl, 4));
-            const size_t t = size_t(pl.t[w][0]) + pl.t[w][1];
-            // Past 64 in a lane, 64 more may be written.
-            if (planned + t + (t > 64 ? 64 : 0) >= room) break;
-            planned += t;
-            carry = (s & rc) >> 31;
+        for (; w < planmax && q + 63 <= stop; w += 2, q += 64) {
+            const block b = cur;
+            cur = ahead;
+            ahead = startsof(k.top, q + 128, cur.carry);
+            s = uint32_t(b.starts);
+            if (plan1(k, pl, w, q, s) >= left) {
+                full = true;
+                break;
+            }
+            left -= pl.total[w];
+            // A run code last has its value in the next window.
+            carry = ~(b.starts >> 32) & 1;
+            s = uint32_t(b.starts >> 32);
+            if (plan1(k, pl, w + 1, q + 32, s) >= left) {
+                ++w;
+                full = true;
+                break;
+            }
+            left -= pl.total[w + 1];
+            carry = b.carry;
         }
         for (size_t i = 0; i < w; ++i) {
             const size_t t0 = pl.t[i][0], t1 = pl.t[i][1];
             const size_t most = std::max(t0, t1);
             if (most <= 48) [[likely]] {
-                putsteps<3>(k, pl.w[i], t0, line + n);
+                putsteps<3>(k, pl.w[i], t0, t1, line + n);
             } else if (most <= 64) {
-                putsteps<4>(k, pl.w[i], t0, line + n);
+                putsteps<4>(k, pl.w[i], t0, t1, line + n);
             } else if (most < 127) {
-                putsteps<8>(k, pl.w[i], t0, line + n);
+                putsteps<8>(k, pl.w[i], t0, t1, line + n);
             } else if (pl.starts[i] == 0x55555555 && t0 + t1 == 16 * 63 && uniform(p + 32 * i)) {
                 // 16 runs of 63 of one value.
                 const __m256i v = _mm256_set1_epi8(char(p[32 * i + 1]));
@@ -255,13 +281,10 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
             n += t0 + t1;
         }
         p += 32 * w;
-        if (w == planmax || n >= bpl) {
+        if (!full) {
             p += carry;
-            continue;
-        }
-        if (q + 31 > stop) {
+            if (w == planmax) continue;
             // The last codes before stop, one at a time.
-            p += carry;
             while (p <= stop && n < bpl) {
                 const uint8_t c = p[0];
                 const unsigned run = c >= 0xC0;
@@ -274,39 +297,31 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
             }
             break;
         }
+        // The window that reaches the line's end: its pixels expanded aside
+        // and as many as fit copied, or its codes one at a time.
         const size_t t0 = pl.t[w][0], t1 = pl.t[w][1];
-        if (std::max(t0, t1) <= 64) {
-            // The window's pixels expanded aside, as many as fit copied.
-            alignas(32) uint8_t aside[160];
-            putsteps<4>(k, pl.w[w], t0, aside);
-            const size_t cut = std::min(t0 + t1, bpl - n);
-            for (size_t o = 0; o < cut; o += 32)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + n + o),
-                                    _mm256_load_si256(reinterpret_cast<const __m256i*>(aside + o)));
-            n += cut;
-            if (n < bpl) {
-                p += 32 + ((s & rc) >> 31);
-                continue;
-            }
-            // The code the line ends in: the first whose running total
-            // (the second lane's after the first's) reaches the cut.
-            const __m256i sums = _mm256_add_epi8(
-                pl.w[w].sums, _mm256_inserti128_si256(_mm256_setzero_si256(), _mm_set1_epi8(char(t0)), 1));
-            const __m256i c = _mm256_set1_epi8(char(cut));
-            const uint32_t reach = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(sums, c), sums)));
-            const unsigned j = _tzcnt_u32(reach & s);
-            p += j + 1 + ((rc >> j) & 1);
-            break;
-        }
-        // A window that gives too many pixels, or passes the line's end:
-        // one code at a time.
-        size_t next = 0;
-        n = putcodes(p, s, line, n, bpl, next);
-        if (n >= bpl) {
+        if (std::max(t0, t1) > 64) {
+            size_t next = 0;
+            n = putcodes(p, s, line, n, bpl, next);
             p += next;
             break;
         }
-        p += 32 + ((s & rc) >> 31);
+        alignas(32) uint8_t aside[160];
+        putsteps<4>(k, pl.w[w], t0, t1, aside);
+        const size_t cut = bpl - n;
+        for (size_t o = 0; o < cut; o += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + n + o),
+                                _mm256_load_si256(reinterpret_cast<const __m256i*>(aside + o)));
+        n = bpl;
+        // The code the line ends in: the first whose running total (the
+        // second lane's after the first's) reaches the cut.
+        const __m256i sums =
+            _mm256_add_epi8(pl.w[w].sums, _mm256_inserti128_si256(_mm256_setzero_si256(), _mm_set1_epi8(char(t0)), 1));
+        const __m256i c = _mm256_set1_epi8(char(cut));
+        const uint32_t reach = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(sums, c), sums)));
+        const unsigned j = _tzcnt_u32(reach & s);
+        p += j + 1 + (p[j] >= 0xC0);
+        break;
     }
     *in = p;
     return n;

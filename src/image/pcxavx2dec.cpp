@@ -13,8 +13,6 @@ using namespace pcxavx2;
 
 namespace {
 
-constexpr uint64_t evens = 0x5555555555555555ULL;
-
 // The values of the 32 runs of one at p, at out.
 K2_AVX2 inline void putpairs(__m256i a, __m256i b, uint8_t* out) {
     const __m256i odd = _mm256_setr_epi8(1, 3, 5, 7, 9, 11, 13, 15, -1, -1, -1, -1, -1, -1, -1, -1, 1, 3, 5, 7, 9, 11,
@@ -153,10 +151,10 @@ K2_AVX2 inline window prepare(const loopconsts& k, const uint8_t* p, __m256i x, 
     return {sums, _mm256_blendv_epi8(x, x1, rc), _mm256_sad_epu8(cnt, _mm256_setzero_si256())};
 }
 
-// The pixels of a window whose lanes give t0 and t1 pixels, fewer than
-// 16 steps each, written at out (16 steps past them may be written): each
-// lane's one after the other, the second's written over what the first
-// leaves past its own.
+// The pixels of a window whose lanes give t0 and t1 pixels, at most 16
+// steps each, written at out (up to 64 bytes past them may be written,
+// and 128 from out): each lane's one after the other, the second's written
+// over what the first leaves past its own.
 template <int steps>
 K2_AVX2 inline void putsteps(const loopconsts& k, const window& w, size_t t0, size_t t1, uint8_t* out) {
     const __m256i sums = w.sums, vals = w.vals;
@@ -243,7 +241,9 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
         for (; w < planmax && q + 63 <= stop; w += 2, q += 64) {
             const block b = cur;
             cur = ahead;
-            ahead = startsof(k.top, q + 128, cur.carry);
+            // Two blocks on, or where reading stays before the read-ahead's
+            // end (a block that is then not used).
+            ahead = startsof(k.top, q + std::min<size_t>(128, size_t(stop + 2 - q)), cur.carry);
             s = uint32_t(b.starts);
             if (plan1(k, pl, w, q, s) >= left) {
                 full = true;

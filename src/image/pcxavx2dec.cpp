@@ -117,19 +117,23 @@ K2_AVX2 inline loopconsts makeconsts() {
     return k;
 }
 
+// What the search of a window's lanes looks in: the running totals of
+// pixels in each lane (sums), each lane's eighth in every byte (s7), the
+// sums moved down by 3 and 1 bytes (s3, s1), and the values.
+struct lanes {
+    __m256i sums, s7, s3, s1, vals;
+};
+
 // 16 pixels from place 16 i of each lane's codes' output: each takes the
-// value of the code it falls in, the first whose running total of pixels
-// (sums) passes its place. A binary search in every byte at once, over the
-// lane's 16 sums: s7 holds each lane's eighth sum in every byte, s3 and s1
-// the sums moved down by 3 and 1 bytes.
-K2_AVX2 inline __m256i expand16(const loopconsts& k, __m256i sums, __m256i s7, __m256i s3, __m256i s1, __m256i vals,
-                                int i) {
+// value of the code it falls in, the first whose running total passes its
+// place. A binary search in every byte at once, over the lane's 16 sums.
+K2_AVX2 inline __m256i expand16(const loopconsts& k, const lanes& l, int i) {
     const __m256i at = k.at[i];
-    __m256i pos = _mm256_and_si256(_mm256_cmpgt_epi8(at, s7), k.b8);
-    pos = _mm256_blendv_epi8(pos, _mm256_or_si256(pos, k.b4), _mm256_cmpgt_epi8(at, _mm256_shuffle_epi8(s3, pos)));
-    pos = _mm256_blendv_epi8(pos, _mm256_or_si256(pos, k.b2), _mm256_cmpgt_epi8(at, _mm256_shuffle_epi8(s1, pos)));
-    pos = _mm256_sub_epi8(pos, _mm256_cmpgt_epi8(at, _mm256_shuffle_epi8(sums, pos)));
-    return _mm256_shuffle_epi8(vals, pos);
+    __m256i pos = _mm256_and_si256(_mm256_cmpgt_epi8(at, l.s7), k.b8);
+    pos = _mm256_blendv_epi8(pos, _mm256_or_si256(pos, k.b4), _mm256_cmpgt_epi8(at, _mm256_shuffle_epi8(l.s3, pos)));
+    pos = _mm256_blendv_epi8(pos, _mm256_or_si256(pos, k.b2), _mm256_cmpgt_epi8(at, _mm256_shuffle_epi8(l.s1, pos)));
+    pos = _mm256_sub_epi8(pos, _mm256_cmpgt_epi8(at, _mm256_shuffle_epi8(l.sums, pos)));
+    return _mm256_shuffle_epi8(l.vals, pos);
 }
 
 // Of the 32 bytes x at p whose codes begin at the bits of s (rc: which
@@ -157,28 +161,28 @@ K2_AVX2 inline window prepare(const loopconsts& k, const uint8_t* p, __m256i x, 
 // over what the first leaves past its own.
 template <int steps>
 K2_AVX2 inline void putsteps(const loopconsts& k, const window& w, size_t t0, size_t t1, uint8_t* out) {
-    const __m256i sums = w.sums, vals = w.vals;
-    const __m256i s7 = _mm256_shuffle_epi8(sums, k.b7);
-    const __m256i s3 = _mm256_bsrli_epi128(sums, 3), s1 = _mm256_bsrli_epi128(sums, 1);
+    const lanes l = {w.sums, _mm256_shuffle_epi8(w.sums, k.b7), _mm256_bsrli_epi128(w.sums, 3),
+                     _mm256_bsrli_epi128(w.sums, 1), w.vals};
     __m256i o[steps];
-    for (int i = 0; i < steps; ++i) o[i] = expand16(k, sums, s7, s3, s1, vals, i);
-    for (int i = 0; i + 1 < steps; i += 2)
+    for (int i = 0; i < steps; ++i) o[i] = expand16(k, l, i);
+    for (size_t i = 0; i + 1 < steps; i += 2)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * i), _mm256_permute2x128_si256(o[i], o[i + 1], 0x20));
-    if (steps & 1)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * (steps - 1)), _mm256_castsi256_si128(o[steps - 1]));
+    constexpr size_t last = steps - 1;
+    if (steps & 1) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * last), _mm256_castsi256_si128(o[last]));
     // The second lane's, past 64 only when there are more: nothing is
     // written more than 64 bytes past the window's pixels.
-    for (int i = 0; i + 1 < steps && (i < 4 || t1 > 64); i += 2)
+    for (size_t i = 0; i + 1 < steps && (i < 4 || t1 > 64); i += 2)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + t0 + 16 * i),
                             _mm256_permute2x128_si256(o[i], o[i + 1], 0x31));
     if (steps & 1)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + t0 + 16 * (steps - 1)),
-                         _mm256_extracti128_si256(o[steps - 1], 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + t0 + 16 * last), _mm256_extracti128_si256(o[last], 1));
 }
 
 // Windows planned before any is written: their sums and values, where
 // their codes begin, and each lane's pixels.
 constexpr size_t planmax = 64;
+// The pixels of a window of 16 runs of 63.
+constexpr size_t longest = size_t(16) * 63;
 struct plan {
     window w[planmax];
     uint32_t t[planmax][2];
@@ -270,10 +274,10 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
                 putsteps<4>(k, pl.w[i], t0, t1, line + n);
             } else if (most < 127) {
                 putsteps<8>(k, pl.w[i], t0, t1, line + n);
-            } else if (pl.starts[i] == 0x55555555 && t0 + t1 == 16 * 63 && uniform(p + 32 * i)) {
+            } else if (pl.starts[i] == 0x55555555 && t0 + t1 == longest && uniform(p + 32 * i)) {
                 // 16 runs of 63 of one value.
                 const __m256i v = _mm256_set1_epi8(char(p[32 * i + 1]));
-                for (size_t o = 0; o < 16 * 63; o += 32)
+                for (size_t o = 0; o < longest; o += 32)
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + n + o), v);
             } else {
                 putlong(p + 32 * i, pl.starts[i], line + n);

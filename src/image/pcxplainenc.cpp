@@ -34,24 +34,38 @@ inline void putones(uint8_t* out, uint64_t x) {
     }
 }
 
-// The first byte a lone pixel is written with: itself below 64, else the
-// run code of one.
-struct lonetable {
-    uint8_t first[256];
+// What a lone pixel's first byte is below the run code of one (193):
+// 193 less the pixel below 64, where the pixel goes as itself, else 0.
+struct droptable {
+    uint8_t drop[256];
 };
-constexpr lonetable lone = [] {
-    lonetable t{};
-    for (int v = 0; v < 256; ++v) t.first[v] = uint8_t(v < 64 ? v : 193);
+constexpr droptable lone = [] {
+    droptable t{};
+    for (int v = 0; v < 64; ++v) t.drop[v] = uint8_t(193 - v);
     return t;
 }();
 
-// A run of at most 63 pixels as pcxputrun writes it, with no branch: its
-// first byte is a run code exactly when its top bit is set.
-inline size_t putshortrun(uint8_t* out, uint8_t v, size_t len) {
-    const unsigned l = lone.first[v], many = 0u - unsigned(len > 1);
-    const unsigned first = l ^ ((l ^ unsigned(192 + len)) & many);
-    store16(out, uint16_t(first | unsigned(v) << 8));
-    return 1 + (first >> 7);
+// Writes the runs, each of at most 63 pixels, that end at the bits of e in
+// the 64 pixels at b, the run before them having ended at prev (below 0,
+// wrapped, when it ended before b). Each is one 2-byte store and no branch.
+// Returns the end of what it wrote and the last end; kept out of line so
+// that its loop has the registers to itself.
+struct ends {
+    uint8_t* q;
+    uint64_t last;
+};
+[[gnu::noinline]] ends putends(const uint8_t* b, uint64_t e, uint64_t prev, uint8_t* q) {
+    const uint8_t* drop = lone.drop;
+    for (; e; e &= e - 1) {
+        const uint64_t i = unsigned(std::countr_zero(e));
+        const uint64_t v = b[i], len = i - prev;
+        prev = i;
+        // A lone pixel's code of one becomes the pixel where it drops.
+        const uint64_t first = 0xC0 + len - (drop[v] & uint64_t(int64_t(len - 2) >> 63));
+        store16(q, uint16_t(first | v << 8));
+        q += 1 + (first >> 7);
+    }
+    return {q, prev};
 }
 
 // Runs end where a pixel differs from the next, found 64 pixels at a time;
@@ -76,15 +90,15 @@ size_t pcxplainencoderow(const uint8_t* p, int w, uint8_t* out) {
         }
         if (!e) continue;
         // Only the first run to end here can be longer than 63 pixels.
-        size_t end = x + size_t(std::countr_zero(e)) + 1;
-        e &= e - 1;
-        o += pcxputrun(out + o, p[start], end - start);
-        start = end;
-        for (; e; e &= e - 1) {
-            end = x + size_t(std::countr_zero(e)) + 1;
-            o += putshortrun(out + o, p[start], end - start);
-            start = end;
+        uint64_t prev = start - x - 1;
+        if (uint64_t(std::countr_zero(e)) - prev > 63) {
+            prev = unsigned(std::countr_zero(e));
+            e &= e - 1;
+            o += pcxputrun(out + o, p[x + prev], x + prev + 1 - start);
         }
+        const ends r = putends(p + x, e, prev, out + o);
+        o = size_t(r.q - out);
+        start = x + r.last + 1;
     }
     return pcxendrow(p, wz, x, start, out, o);
 }

@@ -34,14 +34,18 @@ inline void putones(uint8_t* out, uint64_t x) {
     }
 }
 
-// What a lone pixel's first byte is below the run code of one (193):
-// 193 less the pixel below 64, where the pixel goes as itself, else 0.
-struct droptable {
-    uint8_t drop[256];
+// For each pixel v, less a run's length: its run of more than one pixel
+// and then it alone, as the code and pixel in the low 16 bits and the
+// bytes written above them.
+struct pairtable {
+    uint32_t pair[512];
 };
-constexpr droptable lone = [] {
-    droptable t{};
-    for (int v = 0; v < 64; ++v) t.drop[v] = uint8_t(193 - v);
+constexpr pairtable runpairs = [] {
+    pairtable t{};
+    for (uint32_t v = 0; v < 256; ++v) {
+        t.pair[2 * v] = (2u << 16 | v << 8 | 0xC0);
+        t.pair[2 * v + 1] = (v < 64 ? (1u << 16 | v << 8 | v) : (2u << 16 | v << 8 | 0xC1)) - 1;
+    }
     return t;
 }();
 
@@ -55,16 +59,16 @@ struct ends {
     uint64_t last;
 };
 [[gnu::noinline]] ends putends(const uint8_t* b, uint64_t e, uint64_t prev, uint8_t* q) {
-    const uint8_t* drop = lone.drop;
+    const uint32_t* pairs = runpairs.pair;
+    uint32_t last = uint32_t(prev);
     for (; e; e &= e - 1) {
-        const uint64_t i = unsigned(std::countr_zero(e));
-        const uint64_t v = b[i], len = i - prev;
-        prev = i;
-        // A lone pixel's code of one becomes the pixel where it drops.
-        const uint64_t first = 0xC0 + len - (drop[v] & uint64_t(int64_t(len - 2) >> 63));
-        store16(q, uint16_t(first | v << 8));
-        q += 1 + (first >> 7);
+        const uint32_t i = uint32_t(std::countr_zero(e)), len = i - last;
+        last = i;
+        const uint32_t t = pairs[2 * uint32_t(b[i]) + ((len - 2) >> 31)] + len;
+        store16(q, uint16_t(t));
+        q += t >> 16;
     }
+    prev = last;
     return {q, prev};
 }
 

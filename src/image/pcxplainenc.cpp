@@ -9,17 +9,22 @@ using namespace pcxword;
 
 namespace {
 
-// Bit j set when p[j] differs from p[j + 1], for j from 0 to 63.
-// The byte after the 64 is after, so that the 64 may end the row.
-inline uint64_t runends(const uint8_t* p, uint8_t after) {
+// Bit j set when p[j] differs from p[j + 1], for j from 0 to 63 (p[64]
+// is read): the compares a byte at a time, which compilers do 16 at a
+// time, then each eight gathered to bits.
+inline uint64_t runends(const uint8_t* p) {
+    uint8_t d[64];
+    for (size_t j = 0; j < 64; ++j) d[j] = uint8_t(p[j] != p[j + 1] ? 0x80 : 0);
     uint64_t m = 0;
-    for (size_t i = 0; i < 8; ++i) {
-        const uint64_t v = load64(p + 8 * i);
-        const uint64_t next = i < 7 ? load64(p + 8 * i + 1) : v >> 8 | uint64_t(after) << 56;
-        const uint64_t d = v ^ next;
-        m |= gather((((d & ~highs) + ~highs) | d) & highs) << (8 * i);
-    }
+    for (size_t i = 0; i < 8; ++i) m |= gather(load64(d + 8 * i)) << (8 * i);
     return m;
+}
+// The same for the row's last 64 pixels, which end a run at their last.
+inline uint64_t lastrunends(const uint8_t* p) {
+    uint8_t c[65];
+    std::memcpy(c, p, 64);
+    c[64] = uint8_t(~p[63]);
+    return runends(c);
 }
 // Whether all eight pixels of x are 64 or above.
 inline bool allcoded(uint64_t x) { return ((x | x << 1) & highs) == highs; }
@@ -81,7 +86,7 @@ size_t pcxplainencoderow(const uint8_t* p, int w, uint8_t* out) {
     const size_t wz = size_t(std::max(w, 0));
     // The row's last 64 pixels too: a byte unlike the last ends the row.
     for (; x + 64 <= wz; x += 64) {
-        uint64_t e = runends(p + x, x + 64 < wz ? p[x + 64] : uint8_t(~p[x + 63]));
+        uint64_t e = x + 64 < wz ? runends(p + x) : lastrunends(p + x);
         if (e == ~0ULL && start == x) {
             bool all = true;
             for (size_t i = 0; i < 8 && all; ++i) all = allcoded(load64(p + x + 8 * i));

@@ -1,4 +1,4 @@
-// The PCX encoder for any machine: plain C++, eight bytes a word.
+// The PCX encoder for any machine: plain C++, 64 pixels a block.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -10,8 +10,8 @@ using namespace pcxword;
 namespace {
 
 // Bit j set when p[j] differs from p[j + 1], for j from 0 to 63 (p[64]
-// is read): the compares a byte at a time, which compilers do 16 at a
-// time, then each eight gathered to bits.
+// is read): compares a byte at a time, which compilers do 16 at a time,
+// then each eight of them gathered to bits.
 inline uint64_t runends(const uint8_t* p) {
     uint8_t d[64];
     for (size_t j = 0; j < 64; ++j) d[j] = uint8_t(p[j] != p[j + 1] ? 0x80 : 0);
@@ -39,9 +39,9 @@ inline void putones(uint8_t* out, uint64_t x) {
     }
 }
 
-// For each pixel v, less a run's length: its run of more than one pixel
-// and then it alone, as the code and pixel in the low 16 bits and the
-// bytes written above them.
+// What a run of pixel v writes, less its length, at 2 v for a run of more
+// than one pixel and at 2 v + 1 for v alone: the code (or v itself, for a
+// lone pixel below 64) and v in the low 16 bits, the bytes written above.
 struct pairtable {
     uint32_t pair[512];
 };
@@ -56,7 +56,8 @@ constexpr pairtable runpairs = [] {
 
 // Writes the runs, each of at most 63 pixels, that end at the bits of e in
 // the 64 pixels at b, the run before them having ended at prev (below 0,
-// wrapped, when it ended before b). Each is one 2-byte store and no branch.
+// wrapped, when it ended before b): each one table look-up and one 2-byte
+// store, with no branch but the loop's.
 // Returns the end of what it wrote and the last end; kept out of line so
 // that its loop has the registers to itself.
 struct ends {
@@ -69,16 +70,17 @@ struct ends {
     for (; e; e &= e - 1) {
         const uint32_t i = uint32_t(std::countr_zero(e)), len = i - last;
         last = i;
+        // (len - 2) >> 31 is 1 for a run of one pixel.
         const uint32_t t = pairs[2 * uint32_t(b[i]) + ((len - 2) >> 31)] + len;
         store16(q, uint16_t(t));
         q += t >> 16;
     }
-    prev = last;
-    return {q, prev};
+    return {q, last};
 }
 
 // Runs end where a pixel differs from the next, found 64 pixels at a time;
-// 64 pixels that are each a run of one above 63 go at once.
+// 64 pixels that are each a run of one above 63 go at once, and a first
+// run longer than 63 pixels through pcxputrun.
 }  // namespace
 
 size_t pcxplainencoderow(const uint8_t* p, int w, uint8_t* out) {

@@ -39,18 +39,17 @@ inline void putones(uint8_t* out, uint64_t x) {
     }
 }
 
-// What a run of pixel v writes, less its length, at 2 v for a run of more
-// than one pixel and at 2 v + 1 for v alone: the code (or v itself, for a
-// lone pixel below 64) and v in the low 16 bits, the bytes written above.
+// What a run of len pixels of v (len from 1 to 63) writes, at 64 v + len:
+// the code (or v itself, for a lone pixel below 64) and v in the low 16
+// bits, the bytes written above.
 struct pairtable {
-    uint32_t pair[512];
+    uint32_t pair[256 * 64];
 };
 constexpr pairtable runpairs = [] {
     pairtable t{};
-    for (uint32_t v = 0; v < 256; ++v) {
-        t.pair[2 * v] = (2u << 16 | v << 8 | 0xC0);
-        t.pair[2 * v + 1] = (v < 64 ? (1u << 16 | v << 8 | v) : (2u << 16 | v << 8 | 0xC1)) - 1;
-    }
+    for (uint32_t v = 0; v < 256; ++v)
+        for (uint32_t len = 1; len < 64; ++len)
+            t.pair[64 * v + len] = len == 1 && v < 64 ? (1u << 16 | v << 8 | v) : (2u << 16 | v << 8 | (0xC0 + len));
     return t;
 }();
 
@@ -70,8 +69,7 @@ struct ends {
     for (; e; e &= e - 1) {
         const uint32_t i = uint32_t(std::countr_zero(e)), len = i - last;
         last = i;
-        // (len - 2) >> 31 is 1 for a run of one pixel.
-        const uint32_t t = pairs[2 * uint32_t(b[i]) + ((len - 2) >> 31)] + len;
+        const uint32_t t = pairs[64 * uint32_t(b[i]) + len];
         store16(q, uint16_t(t));
         q += t >> 16;
     }

@@ -57,13 +57,12 @@ constexpr pairtable runpairs = [] {
 // the 64 pixels at b, the run before them having ended at prev (below 0,
 // wrapped, when it ended before b): each one table look-up and one 2-byte
 // store, with no branch but the loop's.
-// Returns the end of what it wrote and the last end; kept out of line so
-// that its loop has the registers to itself.
+// Returns the end of what it wrote and the last end.
 struct ends {
     uint8_t* q;
     uint64_t last;
 };
-[[gnu::noinline]] ends putends(const uint8_t* b, uint64_t e, uint64_t prev, uint8_t* q) {
+inline ends putends(const uint8_t* b, uint64_t e, uint64_t prev, uint8_t* q) {
     const uint32_t* pairs = runpairs.pair;
     uint32_t last = uint32_t(prev);
     for (; e; e &= e - 1) {

@@ -1,8 +1,10 @@
 // The PCX decoder with 256-bit byte compares and shuffles (AVX2): where
-// codes begin is found 64 bytes at a time, then each 16 bytes of codes
-// expand through their running totals, 32 bytes at once; long runs and the
-// codes at a line's end go one at a time, runs of one pixel through one
-// shuffle.
+// codes begin is found 64 bytes at a time, a block ahead; windows of 32
+// bytes are planned (each 16-byte lane's running totals of pixels and its
+// values) while their pixels fit the line, then written 16 pixels a lane
+// at a time through a binary search over the totals. Windows of longer
+// runs go one code at a time, the one that reaches the line's end is
+// written aside and cut, and runs of one pixel go through one shuffle.
 #include "image/pcxavx2.h"
 #include "image/pcxcodec.h"
 
@@ -159,16 +161,17 @@ K2_AVX2 inline window prepare(const loopconsts& k, const uint8_t* p, __m256i x, 
 // steps each, written at out (up to 64 bytes past them may be written,
 // and 128 from out): each lane's one after the other, the second's written
 // over what the first leaves past its own.
-template <int steps>
+template <int steps, bool first = true>
 K2_AVX2 inline void putsteps(const loopconsts& k, const window& w, size_t t0, size_t t1, uint8_t* out) {
     const lanes l = {w.sums, _mm256_shuffle_epi8(w.sums, k.b7), _mm256_bsrli_epi128(w.sums, 3),
                      _mm256_bsrli_epi128(w.sums, 1), w.vals};
     __m256i o[steps];
     for (int i = 0; i < steps; ++i) o[i] = expand16(k, l, i);
-    for (size_t i = 0; i + 1 < steps; i += 2)
+    for (size_t i = 0; first && i + 1 < steps; i += 2)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * i), _mm256_permute2x128_si256(o[i], o[i + 1], 0x20));
     constexpr size_t last = steps - 1;
-    if (steps & 1) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * last), _mm256_castsi256_si128(o[last]));
+    if (first && (steps & 1))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * last), _mm256_castsi256_si128(o[last]));
     // The second lane's, past 64 only when there are more: nothing is
     // written more than 64 bytes past the window's pixels.
     for (size_t i = 0; i + 1 < steps && (i < 4 || t1 > 64); i += 2)
@@ -274,11 +277,21 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
                 putsteps<4>(k, pl.w[i], t0, t1, line + n);
             } else if (most < 127) {
                 putsteps<8>(k, pl.w[i], t0, t1, line + n);
-            } else if (pl.starts[i] == 0x55555555 && t0 + t1 == longest && uniform(p + 32 * i)) {
-                // 16 runs of 63 of one value.
-                const __m256i v = _mm256_set1_epi8(char(p[32 * i + 1]));
+            } else if (t0 + t1 == longest && (pl.starts[i] == 0x55555555 || pl.starts[i] == 0xAAAAAAAA) &&
+                       uniform(p + 32 * i + (~pl.starts[i] & 1))) {
+                // 16 runs of 63 of one value, from the window's first byte
+                // or its second.
+                const __m256i v = _mm256_set1_epi8(char(p[32 * i + (~pl.starts[i] & 1) + 1]));
                 for (size_t o = 0; o < longest; o += 32)
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + n + o), v);
+            } else if (t0 <= 64) {
+                // The short lane through the shuffles, the long one a code
+                // at a time, in order.
+                putsteps<4>(k, pl.w[i], t0, 0, line + n);
+                putlong(p + 32 * i, pl.starts[i] & 0xFFFF0000, line + n + t0);
+            } else if (t1 <= 64) {
+                putlong(p + 32 * i, pl.starts[i] & 0xFFFF, line + n);
+                putsteps<4, false>(k, pl.w[i], t0, t1, line + n);
             } else {
                 putlong(p + 32 * i, pl.starts[i], line + n);
             }

@@ -36,21 +36,22 @@ public:
         if (!hinted_) return;
         const uint64_t before = clock();
         ScriptHost::idle(until);
-        if (clock() > before + kUnit) ++jumps;
+        if (clock() > before + kUnit) landed.push_back(clock() / kUnit);
     }
-    int jumps = 0;
+    std::vector<uint64_t> landed;  // where the clock jumped to, in units
 
 private:
     bool hinted_;
 };
 
 // Runs `dialog` on the script twice, hinted and not; each run's shot NAME
-// is written as h-NAME and u-NAME. Returns the hinted run's jumps.
+// is written as h-NAME and u-NAME. Returns where the hinted run's clock
+// jumped to.
 class Hints : public DlgTest {
 protected:
-    int both(const std::function<void()>& setup, const std::function<void()>& dialog, const std::string& script,
-             const std::vector<std::string>& shots) {
-        int jumps = 0;
+    std::vector<uint64_t> both(const std::function<void()>& setup, const std::function<void()>& dialog,
+                               const std::string& script, const std::vector<std::string>& shots) {
+        std::vector<uint64_t> jumps;
         for (bool hinted : {true, false}) {
             SCOPED_TRACE(hinted ? "hinted" : "unhinted");
             setup();
@@ -69,7 +70,7 @@ protected:
             initctimer();
             run(dialog);
             EXPECT_TRUE(allread());
-            if (hinted) jumps = hp->jumps;
+            if (hinted) jumps = hp->landed;
             end.push_back(std::vector<uint8_t>(pc::dac_entries(), pc::dac_entries() + 768));
             end.back().push_back(uint8_t(aniprt));
             end.back().push_back(uint8_t(anifrm));
@@ -101,8 +102,8 @@ TEST_F(Hints, ScreenSaver) {
     std::vector<std::string> shots;
     std::string s = "move 150 100\nwait 3\n" + everyunit("a", 40, shots) + "wait 1400\n" + everyunit("b", 100, shots) +
                     "wait 997\n" + everyunit("c", 12, shots) + "move 160 100\n";
-    int jumps = both([this] { start(1, 16, 32, 3); }, k2cescreensaver, s, shots);
-    EXPECT_GT(jumps, 300) << "the saver's steps are hinted";
+    EXPECT_GT(both([this] { start(1, 16, 32, 3); }, k2cescreensaver, s, shots).size(), 300u)
+        << "the saver's steps are hinted";
 }
 
 // The preview of the script editor: frames and waits of lengths that
@@ -117,8 +118,7 @@ TEST_F(Hints, ScriptEditorPreview) {
     std::vector<std::string> shots;
     std::string s = "move 300 190\n" + everyunit("a", 200, shots) + "wait 613\n" + everyunit("b", 160, shots) +
                     "move 250 150\n" + everyunit("c", 30, shots) + "key esc\n";
-    int jumps = both(setup, scripted, s, shots);
-    EXPECT_GT(jumps, 5) << "the preview's waits are hinted";
+    EXPECT_GT(both(setup, scripted, s, shots).size(), 5u) << "the preview's waits are hinted";
 }
 
 // The editor's own loop: its preview and the screen saver after a minute.
@@ -134,9 +134,29 @@ TEST_F(Hints, EditorLoop) {
     std::vector<std::string> shots;
     std::string s = "move 250 160\n" + everyunit("a", 100, shots) + "wait 5950\n" + everyunit("b", 100, shots) +
                     "move 250 150\nwait 3\nkey esc\nkey y\n";
-    int jumps = both(
+    EXPECT_GT(both(
+                  setup, [] { chreditor(); }, s, shots)
+                  .size(),
+              100u);
+}
+
+// A scroll thumb held still, then dragged on: 99 x 10 at zoom 1, its thumb
+// at (230, 194) after five steps right.
+TEST_F(Hints, ThumbHeldStill) {
+    auto setup = [this] {
+        start(1, 99, 10, 2);
+        std::snprintf(cfname, sizeof cfname, "%s", path("H.CHR").c_str());
+        cfront = cfname;
+        edcleanslate();
+    };
+    std::vector<std::string> shots{"a.png", "b.png"};
+    std::string s =
+        "key x\nkey right\nkey right\nkey right\nkey right\nkey right\nmove 230 194\ndown left\n"
+        "wait 2000\nmove 260 194\nwait 10\nshot @a.png\nup\nwait 10\nshot @b.png\nkey esc\nkey y\n";
+    std::vector<uint64_t> at = both(
         setup, [] { chreditor(); }, s, shots);
-    EXPECT_GT(jumps, 5);
+    EXPECT_TRUE(std::any_of(at.begin(), at.end(), [](uint64_t u) { return u > 100 && u <= 2000; }))
+        << "the held thumb's wait is hinted";
 }
 
 }  // namespace

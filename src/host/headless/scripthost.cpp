@@ -108,7 +108,7 @@ void ScriptHost::idle(uint64_t until) {
     // stay inside it, and none that might read the clock at `until`: the
     // program then reads the clock at the values it reads poll by poll,
     // and the script goes on at the same polls.
-    const uint64_t units = (until - clock_ + kUnit - 1) / kUnit;
+    const uint64_t ahead = until - clock_, units = ahead / kUnit + (ahead % kUnit != 0);
     const uint64_t turns = std::min<uint64_t>((units + turn - 1) / turn - 1, (st.units - waited_) / turn);
     const uint32_t n = uint32_t(turns) * turn;
     if (n == 0) return;

@@ -94,8 +94,9 @@ void ScriptHost::wait_key() {
     }
 }
 
+// A loop on the clock alone that hints still lets a unit pass every
+// kClockOnlyReads reads.
 void ScriptHost::idle(uint64_t until) {
-    clock_reads_ = 0;
     // The units the polls let pass in the program's last two turns of its
     // waiting loop (from one hint to the next).
     const uint32_t turn = turn_units_, before = last_turn_;

@@ -14,8 +14,6 @@ using namespace dlgfix;
 
 namespace {
 
-constexpr uint64_t kUnit = headless::ScriptHost::kUnit;
-
 // Script 0 becomes ops (a string of F and W) with the given quantities.
 void setscript(const std::string& ops, const std::vector<int>& q) {
     for (size_t i = 0; i < ops.size(); ++i) {
@@ -56,7 +54,7 @@ protected:
             SCOPED_TRACE(hinted ? "hinted" : "unhinted");
             setup();
             std::string text = script;
-            for (size_t p = text.find("@"); p != std::string::npos; p = text.find("@", p))
+            for (size_t p = text.find('@'); p != std::string::npos; p = text.find('@', p))
                 text.replace(p, 1, path(hinted ? "h-" : "u-"));
             pc::set_host(nullptr);
             mseinit();

@@ -8,6 +8,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstdint>
 #include <cstring>
 #endif
 #endif
@@ -78,8 +79,9 @@ void X11Present::share(int w, int h) {
         return;
     }
     seg->shmid = shmget(IPC_PRIVATE, std::size_t(im->bytes_per_line) * std::size_t(h), IPC_CREAT | 0600);
-    void* at = seg->shmid >= 0 ? shmat(seg->shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-    bool ok = at != reinterpret_cast<void*>(-1);
+    void* at = seg->shmid >= 0 ? shmat(seg->shmid, nullptr, 0) : nullptr;
+    if (reinterpret_cast<intptr_t>(at) == -1) at = nullptr;  // shmat's failure
+    bool ok = at != nullptr;
     if (ok) {
         seg->shmaddr = im->data = static_cast<char*>(at);
         seg->readOnly = False;
@@ -91,7 +93,7 @@ void X11Present::share(int w, int h) {
     }
     if (seg->shmid >= 0) shmctl(seg->shmid, IPC_RMID, nullptr);  // gone once both have let go
     if (!ok) {
-        if (at != reinterpret_cast<void*>(-1)) shmdt(at);
+        if (at) shmdt(at);
         im->data = nullptr;
         XDestroyImage(im);
         delete seg;

@@ -323,6 +323,11 @@ int main() {
                                         watch(x, c.win, 110, 110, 16, 3000), 100, true);
         idle_line("the script editor's preview playing W10 steps", idle_over(c.pid, kIdleSeconds), 0.4, crate + 2,
                   base);
+        // The quantity of its second row, a field that waits for keys.
+        run({"xdotool", "mousemove", "--window", std::to_string(c.win), std::to_string(wx(60)), std::to_string(wy(45)),
+             "click", "1"});
+        usleep(300000);
+        idle_line("a field of the script editor waiting for a key", idle_over(c.pid, kIdleSeconds), 0.1, 2, base);
     }
     stop(c);
 

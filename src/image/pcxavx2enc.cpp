@@ -6,6 +6,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <algorithm>
+#include <bit>
 
 using namespace pcxavx2;
 
@@ -77,25 +78,28 @@ K2_AVX2 inline void putdropped(__m128i v0, __m128i v1, uint8_t* out0, uint8_t* o
 // The runs that end in the 32 pixels a at p[x] (eq: 0xFF where a pixel is
 // like the next, e: the bits where it is not, not 0; same: 0xFF where a
 // pixel is like the one before, not in byte 0 when a run begins there),
-// the one open having begun at start. Each end's run begins at the latest
-// start at or before it: a running maximum of the starts' places plus 64.
-// Moves start past the last end and returns the bytes written.
-[[gnu::always_inline]] K2_AVX2 inline size_t putblock(const uint8_t* p, __m256i a, __m256i eq, __m256i same, unsigned e,
-                                                      size_t x, size_t& start, uint8_t* out) {
-    size_t o = 0;
+// the one open having begun at x + rel, written at out. Each end's run
+// begins at the latest start at or before it: a running maximum of the
+// starts' places plus 64. Sets rel to where the run open after the block
+// began, from x + 32, and returns the end of what it wrote.
+[[gnu::always_inline]] K2_AVX2 inline uint8_t* putblock(const uint8_t* p, size_t x, __m256i a, __m256i eq, __m256i same,
+                                                        unsigned e, long& rel, uint8_t* out) {
     // A run from long before longer than 63: written as it is.
-    if (start + 31 < x) [[unlikely]] {
+    if (rel < -31) [[unlikely]] {
         const unsigned f = _tzcnt_u32(e);
-        if (x + f + 1 - start > 63) {
-            o = pcxputrun(out, p[start], x + f + 1 - start);
-            start = x + f + 1;
+        if (long(f) + 1 - rel > 63) {
+            out += pcxputrun(out, p[long(x) + rel], size_t(long(f) + 1 - rel));
+            rel = long(f) + 1;
             e &= e - 1;
-            if (!e) return o;
+            if (!e) {
+                rel -= 32;
+                return out;
+            }
             eq = _mm256_or_si256(eq, lanesfrom(kT.one + 32 - f));
         }
     }
     __m256i m = _mm256_andnot_si256(same, lanes(kT.at));
-    m = _mm256_max_epu8(m, _mm256_castsi128_si256(_mm_cvtsi32_si128(int(64 + start - x))));
+    m = _mm256_max_epu8(m, _mm256_castsi128_si256(_mm_cvtsi32_si128(int(64 + rel))));
     m = _mm256_max_epu8(m, _mm256_slli_si256(m, 1));
     m = _mm256_max_epu8(m, _mm256_slli_si256(m, 2));
     m = _mm256_max_epu8(m, _mm256_slli_si256(m, 4));
@@ -108,37 +112,37 @@ K2_AVX2 inline void putdropped(__m128i v0, __m128i v1, uint8_t* out0, uint8_t* o
     const __m256i lone =
         _mm256_andnot_si256(eq, _mm256_andnot_si256(same, _mm256_cmpeq_epi8(_mm256_max_epu8(a, low), low)));
     // Pairs 0-7 and 16-23 in lo, 8-15 and 24-31 in hi; m times 32 for each.
-    const unsigned m0 = (e << 5) & 0x1FE0, m1 = (e >> 3) & 0x1FE0, m2 = (e >> 11) & 0x1FE0, m3 = (e >> 19) & 0x1FE0;
+    const unsigned m0 = std::rotr(e, 27) & 0x1FE0, m1 = std::rotr(e, 3) & 0x1FE0, m2 = std::rotr(e, 11) & 0x1FE0,
+                   m3 = std::rotr(e, 19) & 0x1FE0;
     const unsigned l = unsigned(_mm256_movemask_epi8(lone));
     if (!l) {
         const __m256i lo = _mm256_unpacklo_epi8(a, code), hi = _mm256_unpackhi_epi8(a, code);
         const shuffle &s0 = entry(kT.put, m0), &s1 = entry(kT.put, m1), &s2 = entry(kT.put, m2),
                       &s3 = entry(kT.put, m3);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), shuffled(_mm256_castsi256_si128(lo), s0));
-        o += s0.bytes;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), shuffled(_mm256_castsi256_si128(hi), s1));
-        o += s1.bytes;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), shuffled(_mm256_extracti128_si256(lo, 1), s2));
-        o += s2.bytes;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), shuffled(_mm256_extracti128_si256(hi, 1), s3));
-        o += s3.bytes;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_castsi256_si128(lo), s0));
+        out += s0.bytes;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_castsi256_si128(hi), s1));
+        out += s1.bytes;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_extracti128_si256(lo, 1), s2));
+        out += s2.bytes;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_extracti128_si256(hi, 1), s3));
+        out += s3.bytes;
     } else {
         const __m256i marked = _mm256_andnot_si256(lone, code);
         const __m256i lo = _mm256_unpacklo_epi8(a, marked), hi = _mm256_unpackhi_epi8(a, marked);
         const shuffle &s0 = entry(kT.pack, m0), &s1 = entry(kT.pack, m1), &s2 = entry(kT.pack, m2),
                       &s3 = entry(kT.pack, m3);
         // Two bytes for each pair, one for each lone pixel less.
-        const size_t o1 = o + 2 * s0.bytes - _mm_popcnt_u32(l & 0xFF);
-        const size_t o2 = o1 + 2 * s1.bytes - _mm_popcnt_u32(l & 0xFF00);
-        const size_t o3 = o2 + 2 * s2.bytes - _mm_popcnt_u32(l & 0xFF0000);
-        putdropped(shuffled(_mm256_castsi256_si128(lo), s0), shuffled(_mm256_castsi256_si128(hi), s1), out + o,
-                   out + o1);
-        putdropped(shuffled(_mm256_extracti128_si256(lo, 1), s2), shuffled(_mm256_extracti128_si256(hi, 1), s3),
-                   out + o2, out + o3);
-        o = o3 + 2 * s3.bytes - _mm_popcnt_u32(l >> 24);
+        uint8_t* const out1 = out + 2 * s0.bytes - _mm_popcnt_u32(l & 0xFF);
+        uint8_t* const out2 = out1 + 2 * s1.bytes - _mm_popcnt_u32(l & 0xFF00);
+        uint8_t* const out3 = out2 + 2 * s2.bytes - _mm_popcnt_u32(l & 0xFF0000);
+        putdropped(shuffled(_mm256_castsi256_si128(lo), s0), shuffled(_mm256_castsi256_si128(hi), s1), out, out1);
+        putdropped(shuffled(_mm256_extracti128_si256(lo, 1), s2), shuffled(_mm256_extracti128_si256(hi, 1), s3), out2,
+                   out3);
+        out = out3 + 2 * s3.bytes - _mm_popcnt_u32(l >> 24);
     }
-    start = x + 32 - size_t(__builtin_clz(e));
-    return o;
+    rel = -long(__builtin_clz(e));
+    return out;
 }
 
 // same for the 32 pixels a at p[x]: at the row's start, eq moved one
@@ -163,21 +167,26 @@ K2_AVX2 inline bool putones(__m256i a, uint8_t* out) {
 }  // namespace
 
 K2_AVX2 size_t pcxavx2encoderow(const uint8_t* p, int w, uint8_t* out) {
-    size_t o = 0, start = 0, x = 0;
     const size_t wz = size_t(std::max(w, 0));
     if (wz < 32) return pcxendrow(p, wz, 0, 0, out, 0);
+    uint8_t* q = out;
+    // Where the run open at x began, from x.
+    long rel = 0;
+    size_t x = 0;
     // Blocks whose next pixel is in the row; no end, no work.
     for (; x + 32 < wz; x += 32) {
         const __m256i a = lanesfrom(p + x);
         const __m256i eq = _mm256_cmpeq_epi8(a, lanesfrom(p + x + 1));
         const unsigned e = ~unsigned(_mm256_movemask_epi8(eq));
-        if (!e) continue;
-        if (e == ~0u && start == x && putones(a, out + o)) {
-            o += 64;
-            start = x + 32;
+        if (!e) {
+            rel -= 32;
             continue;
         }
-        o += putblock(p, a, eq, likeprev(p, a, eq, x), e, x, start, out + o);
+        if (e == ~0u && rel == 0 && putones(a, q)) {
+            q += 64;
+            continue;
+        }
+        q = putblock(p, x, a, eq, likeprev(p, a, eq, x), e, rel, q);
     }
     // The last 32 pixels, those before x taken as like their next, and the
     // last one the end of a run.
@@ -189,9 +198,10 @@ K2_AVX2 size_t pcxavx2encoderow(const uint8_t* p, int w, uint8_t* out) {
     const __m256i eq =
         _mm256_andnot_si256(last, _mm256_or_si256(_mm256_cmpeq_epi8(a, b), lanesfrom(kT.below + 32 - (x - xb))));
     const unsigned e = ~unsigned(_mm256_movemask_epi8(eq));
-    o += putblock(p, a, eq, likeprev(p, a, eq, xb), e, xb, start, out + o);
-    if (w & 1) out[o++] = 0;
-    return o;
+    rel += long(x - xb);
+    q = putblock(p, xb, a, eq, likeprev(p, a, eq, xb), e, rel, q);
+    if (w & 1) *q++ = 0;
+    return size_t(q - out);
 }
 
 #endif

@@ -141,7 +141,7 @@ K2_AVX2 inline void putdropped(__m128i v0, __m128i v1, uint8_t* out0, uint8_t* o
                    out3);
         out = out3 + 2 * s3.bytes - _mm_popcnt_u32(l >> 24);
     }
-    rel = -long(__builtin_clz(e));
+    rel = long(31 - __builtin_clz(e)) - 31;
     return out;
 }
 
@@ -174,7 +174,8 @@ K2_AVX2 size_t pcxavx2encoderow(const uint8_t* p, int w, uint8_t* out) {
     long rel = 0;
     size_t x = 0;
     // Blocks whose next pixel is in the row; no end, no work.
-    for (; x + 32 < wz; x += 32) {
+    const size_t xb = wz - 32;
+    for (; x < xb; x += 32) {
         const __m256i a = lanesfrom(p + x);
         const __m256i eq = _mm256_cmpeq_epi8(a, lanesfrom(p + x + 1));
         const unsigned e = ~unsigned(_mm256_movemask_epi8(eq));
@@ -190,7 +191,6 @@ K2_AVX2 size_t pcxavx2encoderow(const uint8_t* p, int w, uint8_t* out) {
     }
     // The last 32 pixels, those before x taken as like their next, and the
     // last one the end of a run.
-    const size_t xb = wz - 32;
     const __m256i a = lanesfrom(p + xb);
     const __m256i b = _mm256_alignr_epi8(_mm256_permute2x128_si256(a, a, 0x81), a, 1);
     const __m256i last = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,

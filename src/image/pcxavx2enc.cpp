@@ -8,21 +8,17 @@
 #include <algorithm>
 #include <bit>
 
-using namespace pcxavx2;
-
 namespace {
 
 // A shuffle of 8 pairs of pixel and code (2-byte elements, the pixel
-// first), and what it adds to the bytes written.
+// first), and the bytes of the pairs it takes.
 struct shuffle {
     uint8_t idx[16];
     uint64_t bytes, pad;
 };
 // For each 8-bit mask: the pairs of its set bits, in order, then zeros,
-// as they are (pack, adding their count) and code first (put, adding
-// their bytes); of 8 pairs code first, the codes of its set bits left out
-// (drop, adding 8 less their count: pack and drop add the bytes kept when
-// the set bits are the codes below 128). Bytes 0 to 31 plus 1 and plus 64;
+// as they are (pack) and code first (put); all 8 pairs code first, the
+// codes of its set bits left out (drop). Bytes 0 to 31 plus 1 and plus 64;
 // 0xFF in bytes below 32, and in byte 32.
 struct tables {
     alignas(32) uint8_t next[32], at[32], below[64], one[64];
@@ -39,7 +35,7 @@ constexpr void makeshuffles(shuffle* t, int kind) {
             if (kind != 0 && (kind == 2 || set)) t[m].idx[k++] = uint8_t(2 * b);
         }
         for (; k < 16; ++k) t[m].idx[k] = 0x80;
-        t[m].bytes = uint64_t(kind == 0 ? n : kind == 1 ? 2 * n : 8 - n);
+        t[m].bytes = uint64_t(kind == 2 ? 0 : 2 * n);
     }
 }
 constexpr tables kT = [] {
@@ -105,7 +101,7 @@ K2_AVX2 inline void putdropped(__m128i v0, __m128i v1, uint8_t* out0, uint8_t* o
     m = _mm256_max_epu8(m, _mm256_slli_si256(m, 4));
     m = _mm256_max_epu8(m, _mm256_slli_si256(m, 8));
     m = _mm256_max_epu8(m, _mm256_shuffle_epi8(_mm256_permute2x128_si256(m, m, 0x08), _mm256_set1_epi8(15)));
-    // 192 plus the length: 193 + x - m.
+    // 192 plus the length, in byte j: j + 1 - m.
     const __m256i code = _mm256_sub_epi8(lanes(kT.next), m);
     // Lone pixels below 64: an end after an end; their codes are left out.
     const __m256i low = _mm256_set1_epi8(63);
@@ -132,14 +128,14 @@ K2_AVX2 inline void putdropped(__m128i v0, __m128i v1, uint8_t* out0, uint8_t* o
         const __m256i lo = _mm256_unpacklo_epi8(a, marked), hi = _mm256_unpackhi_epi8(a, marked);
         const shuffle &s0 = entry(kT.pack, m0), &s1 = entry(kT.pack, m1), &s2 = entry(kT.pack, m2),
                       &s3 = entry(kT.pack, m3);
-        // Two bytes for each pair, one for each lone pixel less.
-        uint8_t* const out1 = out + 2 * s0.bytes - _mm_popcnt_u32(l & 0xFF);
-        uint8_t* const out2 = out1 + 2 * s1.bytes - _mm_popcnt_u32(l & 0xFF00);
-        uint8_t* const out3 = out2 + 2 * s2.bytes - _mm_popcnt_u32(l & 0xFF0000);
+        // Two bytes for each pair, one less for each lone pixel.
+        uint8_t* const out1 = out + s0.bytes - _mm_popcnt_u32(l & 0xFF);
+        uint8_t* const out2 = out1 + s1.bytes - _mm_popcnt_u32(l & 0xFF00);
+        uint8_t* const out3 = out2 + s2.bytes - _mm_popcnt_u32(l & 0xFF0000);
         putdropped(shuffled(_mm256_castsi256_si128(lo), s0), shuffled(_mm256_castsi256_si128(hi), s1), out, out1);
         putdropped(shuffled(_mm256_extracti128_si256(lo, 1), s2), shuffled(_mm256_extracti128_si256(hi, 1), s3), out2,
                    out3);
-        out = out3 + 2 * s3.bytes - _mm_popcnt_u32(l >> 24);
+        out = out3 + s3.bytes - _mm_popcnt_u32(l >> 24);
     }
     rel = long(31 - __builtin_clz(e)) - 31;
     return out;

@@ -199,6 +199,47 @@ void BM_readonly(benchmark::State& st, const char* dir, kind k) {
     st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(kTotal));
 }
 
+// The codec alone, in memory: every row encoded into one buffer, and the
+// file's image data decoded straight into the bitmap, a line at a time.
+void BM_encode(benchmark::State& st, kind k, const pcxcodec* c) {
+    const auto& src = sheet(k);
+    std::vector<uint8_t> out(size_t(kSide) * (2 * kSide + 1) + pcxwriteslack);
+    size_t n = 0;
+    for (auto _ : st) {
+        n = 0;
+        for (int y = 0; y < kSide; ++y) n += c->encoderow(src.data() + size_t(y) * kSide, kSide, out.data() + n);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    st.counters["file_MB"] = double(n) / 1e6;
+    st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(kTotal));
+}
+
+void BM_decode(benchmark::State& st, kind k, const pcxcodec* c) {
+    const std::string fn = benchfile("/dev/shm");
+    std::vector<uint8_t> file = encoded(k, fn);
+    std::remove(fn.c_str());
+    if (file.size() < size_t(pcxheadersize + 769)) {
+        st.SkipWithError("savepcx failed");
+        return;
+    }
+    std::vector<uint8_t> data(file.begin() + pcxheadersize, file.end() - 769);
+    const size_t len = data.size();
+    data.resize(len + pcxreadahead + 1);
+    std::vector<uint8_t> bm(kTotal + pcxwriteslack);
+    for (auto _ : st) {
+        const uint8_t* p = data.data();
+        for (size_t y = 0; y < size_t(kSide); ++y) {
+            size_t n = 0;
+            while (n < size_t(kSide) && p < data.data() + len)
+                n = c->decode(&p, data.data() + len - 1, bm.data() + y * kSide, n, kSide);
+        }
+        benchmark::ClobberMemory();
+    }
+    if (!std::equal(sheet(k).begin(), sheet(k).end(), bm.begin())) st.SkipWithError("decoded image differs");
+    st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(kTotal));
+}
+
 // The codecs to measure: the one K2_PCX_CODEC names, or every one this
 // machine can run.
 std::vector<const pcxcodec*> codecs() {
@@ -234,6 +275,8 @@ void registerall() {
             for (std::string* n : {&save, &load}) n->append(kn).append("/").append(c->name);
             ms(benchmark::RegisterBenchmark(save.c_str(), BM_savepcx, "/dev/shm", k, c));
             ms(benchmark::RegisterBenchmark(load.c_str(), BM_loadpcx, "/dev/shm", k, c));
+            ms(benchmark::RegisterBenchmark(("BM_encode/" + kn + "/" + c->name).c_str(), BM_encode, k, c));
+            ms(benchmark::RegisterBenchmark(("BM_decode/" + kn + "/" + c->name).c_str(), BM_decode, k, c));
         }
     }
 }
@@ -275,8 +318,9 @@ void printgoals(const Medians& rep) {
         std::printf("On disk (%s, dithered): save %.3f ms, load %.3f ms (no goal)\n", codecs().front()->name,
                     ms("BM_savepcx/tmp"), ms("BM_loadpcx/tmp"));
     std::printf("Codec's share: the save less the write-only floor, the load less the read-only floor.\n");
-    std::printf("  %-7s %-9s %-5s %9s %9s %9s %9s %6s\n", "codec", "kind", "", "ms", "floor ms", "share ms", "x memcpy",
-                "goal");
+    std::printf("The loop alone: the codec over the same pixels in memory, no file.\n");
+    std::printf("  %-7s %-9s %-5s %9s %9s %9s %9s %6s %9s\n", "codec", "kind", "", "ms", "floor ms", "share ms",
+                "x memcpy", "goal", "loop x");
     for (const pcxcodec* c : codecs())
         for (kind k : {sprite, dithered, flat, worst})
             for (int load = 0; load < 2; ++load) {
@@ -285,8 +329,10 @@ void printgoals(const Medians& rep) {
                 const double f = ms((load ? "BM_readonly/" : "BM_writeonly/") + kn);
                 if (t < 0 || f < 0) continue;
                 const double share = t - f, ratio = share * 1e6 / mc, g = goal(c, k);
-                std::printf("  %-7s %-9s %-5s %9.3f %9.3f %9.3f %8.2fx %5.0fx  %s\n", c->name, kn.c_str(),
-                            load ? "load" : "save", t, f, share, ratio, g, ratio <= g ? "met" : "MISSED");
+                const double loop = ms((load ? "BM_decode/" : "BM_encode/") + kn + "/" + c->name);
+                std::printf("  %-7s %-9s %-5s %9.3f %9.3f %9.3f %8.2fx %5.0fx %8.2fx  %s\n", c->name, kn.c_str(),
+                            load ? "load" : "save", t, f, share, ratio, g, loop * 1e6 / mc,
+                            ratio <= g ? "met" : "MISSED");
             }
 }
 

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 
 static const std::string banner =
     "K2 CHR Resizing Program - (c) 2000 K2 team\n"
@@ -258,6 +263,36 @@ TEST_F(Celtrim, SourceEndingEarlyIsRefused) {
     }
     k2test::write_file(td / "in.chr", full);
     EXPECT_EQ(run({}).status, 0);
+}
+
+// A pipe or a device is read only as far as its character goes: endless
+// zeros are refused at once, and a character followed by endless bytes
+// is taken as it stands.
+TEST_F(Celtrim, EndlessSourcesAreReadOnlyAsFarAsTheCharacter) {
+    k2test::RunResult z = runceltrim(td.path(), {"/dev/zero", "out.chr"});
+    EXPECT_EQ(z.status, 6);
+    EXPECT_TRUE(endswith(z.out, "/dev/zero is not a valid K2 CHR file.\n")) << z.out;
+
+    const std::string fifo = td / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct sigaction ign = {}, old = {};
+    ign.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ign, &old);
+    const bytes chr = k2test::k2v2(source);
+    std::thread writer([&] {
+        int fd = open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        bool ok = write(fd, chr.data(), chr.size()) == ssize_t(chr.size());
+        const bytes more(65536, 0);
+        while (ok) ok = write(fd, more.data(), more.size()) > 0;  // until celtrim stops reading
+        close(fd);
+    });
+    k2test::RunResult r = runceltrim(td.path(), {"fifo", "piped.chr", "+l1"});
+    writer.join();
+    sigaction(SIGPIPE, &old, nullptr);
+    EXPECT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(run({"+l1"}).status, 0);  // the same character from its file
+    EXPECT_EQ(k2test::read_bytes(td / "piped.chr"), k2test::read_bytes(td / "out.chr"));
 }
 
 TEST_F(Celtrim, StreamWithTooFewPixelsIsRefused) {

@@ -51,6 +51,10 @@ int ctscanheader(const uint8_t* data, size_t len, ctsource* src);
 // records, refusing a source that ends early or has a negative record
 // length. Returns CT_OK or CT_INVALID.
 int ctscanbody(const uint8_t* data, size_t len, ctsource* src);
+// The bytes a source takes as far as its first len bytes tell (more than
+// len while a part is still missing), or 0 once they show it is not a K2
+// version-2 source. Reading a pipe or a device stops there.
+size_t ctsourceneed(const uint8_t* data, size_t len);
 
 // Pixel count of frames x width x height; false when it does not fit size_t
 // (with room for the spare byte and three bytes a pixel when encoding).

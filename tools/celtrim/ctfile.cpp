@@ -21,11 +21,18 @@ int ctreadfile(const char* name, uint8_t** data, size_t* len) {
         close(fd);
         return CT_NOSOURCE;
     }
-    size_t cap = S_ISREG(st.st_mode) && st.st_size > 0 ? size_t(st.st_size) + 1 : 65536;
+    const bool regular = S_ISREG(st.st_mode);
+    size_t cap = regular && st.st_size > 0 ? size_t(st.st_size) + 1 : 65536;
     uint8_t* buf = static_cast<uint8_t*>(ctbigalloc(cap));
     size_t n = 0;
     int status = buf ? CT_OK : CT_NOMEM;
     while (status == CT_OK) {
+        // A pipe or a device may never end: it is read only as far as the
+        // character it holds goes.
+        if (!regular && n > 0) {
+            const size_t need = ctsourceneed(buf, n);
+            if (need == 0 || n >= need) break;
+        }
         if (n == cap) {  // the file grew, or it is a pipe
             uint8_t* bigger = cap <= SIZE_MAX / 2 ? static_cast<uint8_t*>(realloc(buf, cap * 2)) : nullptr;
             if (!bigger) {

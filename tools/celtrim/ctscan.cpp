@@ -35,3 +35,18 @@ int ctscanbody(const uint8_t* data, size_t len, ctsource* src) {
     src->taillen = pos - tailstart;
     return CT_OK;
 }
+
+size_t ctsourceneed(const uint8_t* data, size_t len) {
+    if (len < 1) return 1;
+    if (data[0] != 2) return 0;
+    size_t pos = CT_HEADERLEN + 4;
+    if (len < pos) return pos;
+    pos += size_t(ctget32(data + CT_HEADERLEN)) + CT_IDLELEN;
+    for (int s = 0; s < CT_SCRIPTS; s++) {
+        if (len < pos + 4) return pos + 4;
+        int32_t reclen = int32_t(ctget32(data + pos));
+        if (reclen < 0) return 0;
+        pos += 4 + size_t(reclen);
+    }
+    return pos;
+}

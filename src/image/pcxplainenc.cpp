@@ -1,4 +1,4 @@
-// The PCX encoder for any machine: plain C++, eight bytes a word.
+// The PCX encoder for any machine: plain C++, 64 pixels a block.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -9,17 +9,22 @@ using namespace pcxword;
 
 namespace {
 
-// Bit j set when p[j] differs from p[j + 1], for j from 0 to 63.
-// The byte after the 64 is after, so that the 64 may end the row.
-inline uint64_t runends(const uint8_t* p, uint8_t after) {
+// Bit j set when p[j] differs from p[j + 1], for j from 0 to 63 (p[64]
+// is read): compares a byte at a time, which compilers do 16 at a time,
+// then each eight of them gathered to bits.
+inline uint64_t runends(const uint8_t* p) {
+    uint8_t d[64];
+    for (size_t j = 0; j < 64; ++j) d[j] = uint8_t(p[j] != p[j + 1] ? 0x80 : 0);
     uint64_t m = 0;
-    for (size_t i = 0; i < 8; ++i) {
-        const uint64_t v = load64(p + 8 * i);
-        const uint64_t next = i < 7 ? load64(p + 8 * i + 1) : v >> 8 | uint64_t(after) << 56;
-        const uint64_t d = v ^ next;
-        m |= gather((((d & ~highs) + ~highs) | d) & highs) << (8 * i);
-    }
+    for (size_t i = 0; i < 8; ++i) m |= gather(load64(d + 8 * i)) << (8 * i);
     return m;
+}
+// The same for the row's last 64 pixels, which end a run at their last.
+inline uint64_t lastrunends(const uint8_t* p) {
+    uint8_t c[65];
+    std::memcpy(c, p, 64);
+    c[64] = uint8_t(~p[63]);
+    return runends(c);
 }
 // Whether all eight pixels of x are 64 or above.
 inline bool allcoded(uint64_t x) { return ((x | x << 1) & highs) == highs; }
@@ -34,28 +39,45 @@ inline void putones(uint8_t* out, uint64_t x) {
     }
 }
 
-// The first byte a lone pixel is written with: itself below 64, else the
-// run code of one.
-struct lonetable {
-    uint8_t first[256];
+// What a run of len pixels of v (len from 1 to 63) writes, at 64 v + len:
+// the code (or v itself, for a lone pixel below 64) and v in the low 16
+// bits, the bytes written above.
+struct pairtable {
+    uint32_t pair[256 * 64];
 };
-constexpr lonetable lone = [] {
-    lonetable t{};
-    for (int v = 0; v < 256; ++v) t.first[v] = uint8_t(v < 64 ? v : 193);
+constexpr pairtable runpairs = [] {
+    pairtable t{};
+    for (uint32_t v = 0; v < 256; ++v)
+        for (uint32_t len = 1; len < 64; ++len)
+            t.pair[64 * v + len] = len == 1 && v < 64 ? (1u << 16 | v << 8 | v) : (2u << 16 | v << 8 | (0xC0 + len));
     return t;
 }();
 
-// A run of at most 63 pixels as pcxputrun writes it, with no branch: its
-// first byte is a run code exactly when its top bit is set.
-inline size_t putshortrun(uint8_t* out, uint8_t v, size_t len) {
-    const unsigned l = lone.first[v], many = 0u - unsigned(len > 1);
-    const unsigned first = l ^ ((l ^ unsigned(192 + len)) & many);
-    store16(out, uint16_t(first | unsigned(v) << 8));
-    return 1 + (first >> 7);
+// Writes the runs, each of at most 63 pixels, that end at the bits of e in
+// the 64 pixels at b, the run before them having ended at prev (below 0,
+// wrapped, when it ended before b): each one table look-up and one 2-byte
+// store, with no branch but the loop's.
+// Returns the end of what it wrote and the last end.
+struct ends {
+    uint8_t* q;
+    uint64_t last;
+};
+inline ends putends(const uint8_t* b, uint64_t e, uint64_t prev, uint8_t* q) {
+    const uint32_t* pairs = runpairs.pair;
+    uint32_t last = uint32_t(prev);
+    for (; e; e &= e - 1) {
+        const uint32_t i = uint32_t(std::countr_zero(e)), len = i - last;
+        last = i;
+        const uint32_t t = pairs[64 * uint32_t(b[i]) + len];
+        store16(q, uint16_t(t));
+        q += t >> 16;
+    }
+    return {q, last};
 }
 
 // Runs end where a pixel differs from the next, found 64 pixels at a time;
-// 64 pixels that are each a run of one above 63 go at once.
+// 64 pixels that are each a run of one above 63 go at once, and a first
+// run longer than 63 pixels through pcxputrun.
 }  // namespace
 
 size_t pcxplainencoderow(const uint8_t* p, int w, uint8_t* out) {
@@ -63,7 +85,7 @@ size_t pcxplainencoderow(const uint8_t* p, int w, uint8_t* out) {
     const size_t wz = size_t(std::max(w, 0));
     // The row's last 64 pixels too: a byte unlike the last ends the row.
     for (; x + 64 <= wz; x += 64) {
-        uint64_t e = runends(p + x, x + 64 < wz ? p[x + 64] : uint8_t(~p[x + 63]));
+        uint64_t e = x + 64 < wz ? runends(p + x) : lastrunends(p + x);
         if (e == ~0ULL && start == x) {
             bool all = true;
             for (size_t i = 0; i < 8 && all; ++i) all = allcoded(load64(p + x + 8 * i));
@@ -76,15 +98,15 @@ size_t pcxplainencoderow(const uint8_t* p, int w, uint8_t* out) {
         }
         if (!e) continue;
         // Only the first run to end here can be longer than 63 pixels.
-        size_t end = x + size_t(std::countr_zero(e)) + 1;
-        e &= e - 1;
-        o += pcxputrun(out + o, p[start], end - start);
-        start = end;
-        for (; e; e &= e - 1) {
-            end = x + size_t(std::countr_zero(e)) + 1;
-            o += putshortrun(out + o, p[start], end - start);
-            start = end;
+        uint64_t prev = start - x - 1;
+        if (uint64_t(std::countr_zero(e)) - prev > 63) {
+            prev = unsigned(std::countr_zero(e));
+            e &= e - 1;
+            o += pcxputrun(out + o, p[x + prev], x + prev + 1 - start);
         }
+        const ends r = putends(p + x, e, prev, out + o);
+        o = size_t(r.q - out);
+        start = x + r.last + 1;
     }
     return pcxendrow(p, wz, x, start, out, o);
 }

@@ -91,11 +91,8 @@ K2_AVX2 inline __m128i shuffled(__m128i v, const uint8_t* t) {
     __m256i ix = _mm256_madd_epi16(_mm256_maddubs_epi16(s, _mm256_set1_epi16(0x0301)), _mm256_set1_epi32(0x90001));
     ix = _mm256_packs_epi32(ix, ix);
     ix = _mm256_madd_epi16(ix, _mm256_set1_epi32(1296 << 16 | 16));
-    // The bytes of each 8 pixels and of those before them, in qwords.
-    __m256i n = _mm256_sad_epu8(s, zero);
-    n = _mm256_add_epi64(n, _mm256_slli_si256(n, 8));
-    const __m256i n0 = _mm256_permute2x128_si256(n, n, 0x08);
-    n = _mm256_add_epi64(n, _mm256_unpackhi_epi64(n0, n0));
+    // The bytes each 8 pixels write, in qwords.
+    const __m256i n = _mm256_sad_epu8(s, zero);
     alignas(32) uint32_t iv[8];
     alignas(32) uint64_t nv[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(iv), ix);
@@ -104,9 +101,12 @@ K2_AVX2 inline __m128i shuffled(__m128i v, const uint8_t* t) {
     const __m256i lo = _mm256_unpacklo_epi8(code, a), hi = _mm256_unpackhi_epi8(code, a);
     const uint8_t* const put = &kT.put[0][0];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_castsi256_si128(lo), put + iv[0]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + nv[0]), shuffled(_mm256_castsi256_si128(hi), put + iv[1]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + nv[1]), shuffled(_mm256_extracti128_si256(lo, 1), put + iv[4]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + nv[2]), shuffled(_mm256_extracti128_si256(hi, 1), put + iv[5]));
+    out += nv[0];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_castsi256_si128(hi), put + iv[1]));
+    out += nv[1];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_extracti128_si256(lo, 1), put + iv[4]));
+    out += nv[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_extracti128_si256(hi, 1), put + iv[5]));
     out += nv[3];
     rel = long(31 - __builtin_clz(e)) - 31;
     return out;

@@ -1,6 +1,7 @@
 // The PCX encoder with 256-bit byte compares and shuffles (AVX2): runs
 // are found 32 pixels at a time, their lengths in the same registers, and
-// their codes and pixels go out 8 pairs to a shuffle.
+// their codes and pixels go out 8 pairs to a shuffle, looked up by the 8
+// pixels' states so that lone pixels below 64 lose their codes in it.
 #include "image/pcxavx2.h"
 #include "image/pcxcodec.h"
 
@@ -10,65 +11,41 @@
 
 namespace {
 
-// A shuffle of 8 pairs of pixel and code (2-byte elements, the pixel
-// first), and the bytes of the pairs it takes.
-struct shuffle {
-    uint8_t idx[16];
-    uint64_t bytes, pad;
-};
-// For each 8-bit mask: the pairs of its set bits, in order, then zeros,
-// as they are (pack) and code first (put); all 8 pairs code first, the
-// codes of its set bits left out (drop). Bytes 0 to 31 plus 1 and plus 64;
-// 0xFF in bytes below 32, and in byte 32.
+// For each 8 pixels' states s[j] (the sum of s[j] 3^j; 0 where no run
+// ends, 1 where a lone pixel below 64 ends one, 2 where another run ends):
+// the shuffle of their 8 (code, pixel) pairs, code first, to what they
+// write: the code and the pixel where s[j] is 2, the pixel alone where it
+// is 1. Then bytes 0 to 31 plus 1 and plus 64; 0xFF in bytes below 32,
+// and in byte 32.
 struct tables {
+    alignas(64) uint8_t put[6561][16];
     alignas(32) uint8_t next[32], at[32], below[64], one[64];
-    shuffle pack[256], put[256], drop[256];
 };
-constexpr void makeshuffles(shuffle* t, int kind) {
-    for (int m = 0; m < 256; ++m) {
-        int k = 0, n = 0;
-        for (int b = 0; b < 8; ++b) {
-            const bool set = m & (1 << b);
-            n += set;
-            if (kind == 0 && set) t[m].idx[k++] = uint8_t(2 * b);
-            if (kind < 2 ? set : !set) t[m].idx[k++] = uint8_t(2 * b + 1);
-            if (kind != 0 && (kind == 2 || set)) t[m].idx[k++] = uint8_t(2 * b);
-        }
-        for (; k < 16; ++k) t[m].idx[k] = 0x80;
-        t[m].bytes = uint64_t(kind == 2 ? 0 : 2 * n);
-    }
-}
 constexpr tables kT = [] {
     tables t{};
+    for (int i = 0; i < 6561; ++i) {
+        int k = 0;
+        for (int b = 0, s = i; b < 8; ++b, s /= 3) {
+            if (s % 3 == 2) t.put[i][k++] = uint8_t(2 * b);
+            if (s % 3) t.put[i][k++] = uint8_t(2 * b + 1);
+        }
+        for (; k < 16; ++k) t.put[i][k] = 0x80;
+    }
     for (int i = 0; i < 32; ++i) {
         t.next[i] = uint8_t(i + 1);
         t.at[i] = uint8_t(64 + i);
         t.below[i] = 0xFF;
     }
     t.one[32] = 0xFF;
-    makeshuffles(t.pack, 0);
-    makeshuffles(t.put, 1);
-    makeshuffles(t.drop, 2);
     return t;
 }();
 
 K2_AVX2 inline __m256i lanes(const uint8_t* t) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(t)); }
 K2_AVX2 inline __m256i lanesfrom(const uint8_t* t) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t)); }
 
-// The entry of t at byte i (an 8-bit mask times 32).
-inline const shuffle& entry(const shuffle* t, unsigned i) {
-    return *reinterpret_cast<const shuffle*>(reinterpret_cast<const uint8_t*>(t) + i);
-}
-K2_AVX2 inline __m128i shuffled(__m128i v, const shuffle& s) {
-    return _mm_shuffle_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.idx)));
-}
-
-// Packed pairs v0 and v1, their codes below 128 (those of lone pixels
-// below 64, and the zeros after the pairs) left out, at out0 and out1.
-K2_AVX2 inline void putdropped(__m128i v0, __m128i v1, uint8_t* out0, uint8_t* out1) {
-    const unsigned d = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(v0, v1)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out0), shuffled(v0, entry(kT.drop, (d << 5) & 0x1FE0)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out1), shuffled(v1, entry(kT.drop, (d >> 3) & 0x1FE0)));
+// v shuffled by the 16 indexes at t.
+K2_AVX2 inline __m128i shuffled(__m128i v, const uint8_t* t) {
+    return _mm_shuffle_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t)));
 }
 
 // The runs that end in the 32 pixels a at p[x] (eq: 0xFF where a pixel is
@@ -103,40 +80,34 @@ K2_AVX2 inline void putdropped(__m128i v0, __m128i v1, uint8_t* out0, uint8_t* o
     m = _mm256_max_epu8(m, _mm256_shuffle_epi8(_mm256_permute2x128_si256(m, m, 0x08), _mm256_set1_epi8(15)));
     // 192 plus the length, in byte j: j + 1 - m.
     const __m256i code = _mm256_sub_epi8(lanes(kT.next), m);
-    // Lone pixels below 64: an end after an end; their codes are left out.
-    const __m256i low = _mm256_set1_epi8(63);
+    // Lone pixels below 64: an end after an end, below 64.
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i lone =
-        _mm256_andnot_si256(eq, _mm256_andnot_si256(same, _mm256_cmpeq_epi8(_mm256_max_epu8(a, low), low)));
-    // Pairs 0-7 and 16-23 in lo, 8-15 and 24-31 in hi; m times 32 for each.
-    const unsigned m0 = std::rotr(e, 27) & 0x1FE0, m1 = std::rotr(e, 3) & 0x1FE0, m2 = std::rotr(e, 11) & 0x1FE0,
-                   m3 = std::rotr(e, 19) & 0x1FE0;
-    const unsigned l = unsigned(_mm256_movemask_epi8(lone));
-    if (!l) {
-        const __m256i lo = _mm256_unpacklo_epi8(a, code), hi = _mm256_unpackhi_epi8(a, code);
-        const shuffle &s0 = entry(kT.put, m0), &s1 = entry(kT.put, m1), &s2 = entry(kT.put, m2),
-                      &s3 = entry(kT.put, m3);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_castsi256_si128(lo), s0));
-        out += s0.bytes;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_castsi256_si128(hi), s1));
-        out += s1.bytes;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_extracti128_si256(lo, 1), s2));
-        out += s2.bytes;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_extracti128_si256(hi, 1), s3));
-        out += s3.bytes;
-    } else {
-        const __m256i marked = _mm256_andnot_si256(lone, code);
-        const __m256i lo = _mm256_unpacklo_epi8(a, marked), hi = _mm256_unpackhi_epi8(a, marked);
-        const shuffle &s0 = entry(kT.pack, m0), &s1 = entry(kT.pack, m1), &s2 = entry(kT.pack, m2),
-                      &s3 = entry(kT.pack, m3);
-        // Two bytes for each pair, one less for each lone pixel.
-        uint8_t* const out1 = out + s0.bytes - _mm_popcnt_u32(l & 0xFF);
-        uint8_t* const out2 = out1 + s1.bytes - _mm_popcnt_u32(l & 0xFF00);
-        uint8_t* const out3 = out2 + s2.bytes - _mm_popcnt_u32(l & 0xFF0000);
-        putdropped(shuffled(_mm256_castsi256_si128(lo), s0), shuffled(_mm256_castsi256_si128(hi), s1), out, out1);
-        putdropped(shuffled(_mm256_extracti128_si256(lo, 1), s2), shuffled(_mm256_extracti128_si256(hi, 1), s3), out2,
-                   out3);
-        out = out3 + s3.bytes - _mm_popcnt_u32(l >> 24);
-    }
+        _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_or_si256(eq, same), _mm256_subs_epu8(a, _mm256_set1_epi8(63))), zero);
+    // Each pixel's state, which is also the bytes it writes.
+    const __m256i s = _mm256_add_epi8(_mm256_andnot_si256(eq, _mm256_set1_epi8(2)), lone);
+    // Each 8 pixels' entry, times 16: pairs of states, then fours, then
+    // eights (in dwords 0 and 1 of each lane).
+    __m256i ix = _mm256_madd_epi16(_mm256_maddubs_epi16(s, _mm256_set1_epi16(0x0301)), _mm256_set1_epi32(0x90001));
+    ix = _mm256_packs_epi32(ix, ix);
+    ix = _mm256_madd_epi16(ix, _mm256_set1_epi32(1296 << 16 | 16));
+    // The bytes each 8 pixels write, in qwords.
+    const __m256i n = _mm256_sad_epu8(s, zero);
+    alignas(32) uint32_t iv[8];
+    alignas(32) uint64_t nv[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(iv), ix);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(nv), n);
+    // Pairs 0-7 and 16-23 in lo, 8-15 and 24-31 in hi.
+    const __m256i lo = _mm256_unpacklo_epi8(code, a), hi = _mm256_unpackhi_epi8(code, a);
+    const uint8_t* const put = &kT.put[0][0];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_castsi256_si128(lo), put + iv[0]));
+    out += nv[0];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_castsi256_si128(hi), put + iv[1]));
+    out += nv[1];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_extracti128_si256(lo, 1), put + iv[4]));
+    out += nv[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(_mm256_extracti128_si256(hi, 1), put + iv[5]));
+    out += nv[3];
     rel = long(31 - __builtin_clz(e)) - 31;
     return out;
 }

@@ -188,24 +188,26 @@ constexpr size_t planmax = 64;
 constexpr size_t longest = size_t(16) * 63;
 struct plan {
     window w[planmax];
-    uint32_t t[planmax][2];
-    size_t total[planmax];
+    // Each lane's pixels, in the first and third of four.
+    alignas(32) uint64_t t[planmax][4];
     uint32_t starts[planmax];
 };
 
 // Plans the window at q, whose codes begin at the bits of s, as window i.
-// Returns its pixels.
-K2_AVX2 inline size_t plan1(const loopconsts& k, plan& pl, size_t i, const uint8_t* q, uint32_t s) {
+// Returns its lanes' pixels, in the first and third of four.
+K2_AVX2 inline __m256i plan1(const loopconsts& k, plan& pl, size_t i, const uint8_t* q, uint32_t s) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
     const __m256i rcv = _mm256_cmpeq_epi8(_mm256_max_epu8(x, k.top), x);
     pl.w[i] = prepare(k, q, x, rcv, s);
     pl.starts[i] = s;
-    // Each lane's pixels, kept out of memory: a store of all four read
-    // back in parts would wait for the store to finish.
     const __m256i tl = _mm256_add_epi64(pl.w[i].totals, _mm256_bsrli_epi128(pl.w[i].totals, 8));
-    pl.t[i][0] = uint32_t(_mm256_cvtsi256_si32(tl));
-    pl.t[i][1] = uint32_t(_mm256_extract_epi32(tl, 4));
-    return pl.total[i] = size_t(pl.t[i][0]) + pl.t[i][1];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(pl.t[i]), tl);
+    return tl;
+}
+
+// The sum of the first and third of four.
+K2_AVX2 inline size_t total(__m256i tl) {
+    return size_t(_mm_cvtsi128_si64(_mm_add_epi64(_mm256_castsi256_si128(tl), _mm256_extracti128_si256(tl, 1))));
 }
 
 }  // namespace
@@ -251,25 +253,25 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
             // Two blocks on, or where reading stays before the read-ahead's
             // end (a block that is then not used).
             ahead = startsof(k.top, q + std::min<size_t>(128, size_t(stop + 2 - q)), cur.carry);
-            s = uint32_t(b.starts);
-            if (plan1(k, pl, w, q, s) >= left) {
+            // Both windows planned, their pixels checked together, the
+            // first alone when they do not fit.
+            const __m256i ta = plan1(k, pl, w, q, uint32_t(b.starts));
+            const __m256i tb = plan1(k, pl, w + 1, q + 32, uint32_t(b.starts >> 32));
+            const size_t both = total(_mm256_add_epi64(ta, tb));
+            if (both >= left) [[unlikely]] {
+                s = uint32_t(b.starts);
+                if (total(ta) < left) {
+                    ++w;
+                    s = uint32_t(b.starts >> 32);
+                }
                 full = true;
                 break;
             }
-            left -= pl.total[w];
-            // A run code last has its value in the next window.
-            carry = ~(b.starts >> 32) & 1;
-            s = uint32_t(b.starts >> 32);
-            if (plan1(k, pl, w + 1, q + 32, s) >= left) {
-                ++w;
-                full = true;
-                break;
-            }
-            left -= pl.total[w + 1];
+            left -= both;
             carry = b.carry;
         }
         for (size_t i = 0; i < w; ++i) {
-            const size_t t0 = pl.t[i][0], t1 = pl.t[i][1];
+            const size_t t0 = pl.t[i][0], t1 = pl.t[i][2];
             const size_t most = std::max(t0, t1);
             if (most <= 48) [[likely]] {
                 putsteps<3>(k, pl.w[i], t0, t1, line + n);
@@ -316,7 +318,7 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
         }
         // The window that reaches the line's end: its pixels expanded aside
         // and as many as fit copied, or its codes one at a time.
-        const size_t t0 = pl.t[w][0], t1 = pl.t[w][1];
+        const size_t t0 = pl.t[w][0], t1 = pl.t[w][2];
         if (std::max(t0, t1) > 64) {
             size_t next = 0;
             n = putcodes(p, s, line, n, bpl, next);

@@ -138,23 +138,29 @@ K2_AVX2 inline __m256i expand16(const loopconsts& k, const lanes& l, int i) {
     return _mm256_shuffle_epi8(l.vals, pos);
 }
 
-// Of the 32 bytes x at p whose codes begin at the bits of s (rc: which
+// Of the 32 bytes x at p whose codes begin at the bits of *s (rc: which
 // bytes are run codes): for each byte, its code's pixels (0 where no code
-// begins) summed in each 16-byte lane (capped at 127), its value, and the
-// pixels of each 8 bytes in full (in the low bytes of each 64 bits).
+// begins) summed in each 16-byte lane (capped at 127) and its value, in w.
+// Returns the pixels of each 8 bytes in full (in the low bytes of each 64
+// bits).
 struct window {
-    __m256i sums, vals, totals;
+    __m256i sums, vals;
 };
-K2_AVX2 inline window prepare(const loopconsts& k, const uint8_t* p, __m256i x, __m256i rc, uint32_t s) {
+K2_AVX2 inline __m256i prepare(const loopconsts& k, const uint8_t* p, __m256i x, __m256i rc, const uint32_t* s,
+                               window& w) {
     const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-    const __m256i m = _mm256_shuffle_epi8(_mm256_set1_epi32(int(s)), k.spread);
+    // Broadcast from memory: a load, not a move and a shuffle.
+    __m256i m;
+    asm("vpbroadcastd %1, %0" : "=x"(m) : "m"(*s));
+    m = _mm256_shuffle_epi8(m, k.spread);
     const __m256i cnt = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(m, k.bits), k.bits),
                                          _mm256_blendv_epi8(k.one, _mm256_and_si256(x, k.low6), rc));
     __m256i sums = _mm256_adds_epi8(cnt, _mm256_bslli_epi128(cnt, 1));
     sums = _mm256_adds_epi8(sums, _mm256_bslli_epi128(sums, 2));
     sums = _mm256_adds_epi8(sums, _mm256_bslli_epi128(sums, 4));
-    sums = _mm256_adds_epi8(sums, _mm256_bslli_epi128(sums, 8));
-    return {sums, _mm256_blendv_epi8(x, x1, rc), _mm256_sad_epu8(cnt, _mm256_setzero_si256())};
+    w.sums = _mm256_adds_epi8(sums, _mm256_bslli_epi128(sums, 8));
+    w.vals = _mm256_blendv_epi8(x, x1, rc);
+    return _mm256_sad_epu8(cnt, _mm256_setzero_si256());
 }
 
 // The pixels of a window whose lanes give t0 and t1 pixels, at most 16
@@ -186,22 +192,26 @@ K2_AVX2 inline void putsteps(const loopconsts& k, const window& w, size_t t0, si
 constexpr size_t planmax = 64;
 // The pixels of a window of 16 runs of 63.
 constexpr size_t longest = size_t(16) * 63;
-struct plan {
-    window w[planmax];
+struct planned {
+    window w;
     // Each lane's pixels, in the first and third of four.
-    alignas(32) uint64_t t[planmax][4];
-    uint32_t starts[planmax];
+    uint64_t t[4];
+    uint32_t starts;
+};
+struct plan {
+    planned e[planmax];
 };
 
 // Plans the window at q, whose codes begin at the bits of s, as window i.
 // Returns its lanes' pixels, in the first and third of four.
 K2_AVX2 inline __m256i plan1(const loopconsts& k, plan& pl, size_t i, const uint8_t* q, uint32_t s) {
+    planned& e = pl.e[i];
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
     const __m256i rcv = _mm256_cmpeq_epi8(_mm256_max_epu8(x, k.top), x);
-    pl.w[i] = prepare(k, q, x, rcv, s);
-    pl.starts[i] = s;
-    const __m256i tl = _mm256_add_epi64(pl.w[i].totals, _mm256_bsrli_epi128(pl.w[i].totals, 8));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(pl.t[i]), tl);
+    e.starts = s;
+    const __m256i totals = prepare(k, q, x, rcv, &e.starts, e.w);
+    const __m256i tl = _mm256_add_epi64(totals, _mm256_bsrli_epi128(totals, 8));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(e.t), tl);
     return tl;
 }
 
@@ -271,31 +281,31 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
             carry = b.carry;
         }
         for (size_t i = 0; i < w; ++i) {
-            const size_t t0 = pl.t[i][0], t1 = pl.t[i][2];
+            const size_t t0 = pl.e[i].t[0], t1 = pl.e[i].t[2];
             const size_t most = std::max(t0, t1);
             if (most <= 48) [[likely]] {
-                putsteps<3>(k, pl.w[i], t0, t1, line + n);
+                putsteps<3>(k, pl.e[i].w, t0, t1, line + n);
             } else if (most <= 64) {
-                putsteps<4>(k, pl.w[i], t0, t1, line + n);
+                putsteps<4>(k, pl.e[i].w, t0, t1, line + n);
             } else if (most < 127) {
-                putsteps<8>(k, pl.w[i], t0, t1, line + n);
-            } else if (t0 + t1 == longest && (pl.starts[i] == 0x55555555 || pl.starts[i] == 0xAAAAAAAA) &&
-                       uniform(p + 32 * i + (~pl.starts[i] & 1))) {
+                putsteps<8>(k, pl.e[i].w, t0, t1, line + n);
+            } else if (t0 + t1 == longest && (pl.e[i].starts == 0x55555555 || pl.e[i].starts == 0xAAAAAAAA) &&
+                       uniform(p + 32 * i + (~pl.e[i].starts & 1))) {
                 // 16 runs of 63 of one value, from the window's first byte
                 // or its second.
-                const __m256i v = _mm256_set1_epi8(char(p[32 * i + (~pl.starts[i] & 1) + 1]));
+                const __m256i v = _mm256_set1_epi8(char(p[32 * i + (~pl.e[i].starts & 1) + 1]));
                 for (size_t o = 0; o < longest; o += 32)
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + n + o), v);
             } else if (t0 <= 64) {
                 // The short lane through the shuffles, the long one a code
                 // at a time, in order.
-                putsteps<4>(k, pl.w[i], t0, 0, line + n);
-                putlong(p + 32 * i, pl.starts[i] & 0xFFFF0000, line + n + t0);
+                putsteps<4>(k, pl.e[i].w, t0, 0, line + n);
+                putlong(p + 32 * i, pl.e[i].starts & 0xFFFF0000, line + n + t0);
             } else if (t1 <= 64) {
-                putlong(p + 32 * i, pl.starts[i] & 0xFFFF, line + n);
-                putsteps<4, false>(k, pl.w[i], t0, t1, line + n);
+                putlong(p + 32 * i, pl.e[i].starts & 0xFFFF, line + n);
+                putsteps<4, false>(k, pl.e[i].w, t0, t1, line + n);
             } else {
-                putlong(p + 32 * i, pl.starts[i], line + n);
+                putlong(p + 32 * i, pl.e[i].starts, line + n);
             }
             n += t0 + t1;
         }
@@ -318,7 +328,7 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
         }
         // The window that reaches the line's end: its pixels expanded aside
         // and as many as fit copied, or its codes one at a time.
-        const size_t t0 = pl.t[w][0], t1 = pl.t[w][2];
+        const size_t t0 = pl.e[w].t[0], t1 = pl.e[w].t[2];
         if (std::max(t0, t1) > 64) {
             size_t next = 0;
             n = putcodes(p, s, line, n, bpl, next);
@@ -326,7 +336,7 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
             break;
         }
         alignas(32) uint8_t aside[160];
-        putsteps<4>(k, pl.w[w], t0, t1, aside);
+        putsteps<4>(k, pl.e[w].w, t0, t1, aside);
         const size_t cut = bpl - n;
         for (size_t o = 0; o < cut; o += 32)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + n + o),
@@ -334,8 +344,8 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
         n = bpl;
         // The code the line ends in: the first whose running total (the
         // second lane's after the first's) reaches the cut.
-        const __m256i sums =
-            _mm256_add_epi8(pl.w[w].sums, _mm256_inserti128_si256(_mm256_setzero_si256(), _mm_set1_epi8(char(t0)), 1));
+        const __m256i sums = _mm256_add_epi8(
+            pl.e[w].w.sums, _mm256_inserti128_si256(_mm256_setzero_si256(), _mm_set1_epi8(char(t0)), 1));
         const __m256i c = _mm256_set1_epi8(char(cut));
         const uint32_t reach = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(sums, c), sums)));
         const unsigned j = _tzcnt_u32(reach & s);

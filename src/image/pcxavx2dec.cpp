@@ -78,9 +78,7 @@ K2_AVX2 inline bool uniform(const uint8_t* p) {
 }
 
 // Where the codes of the 64 bytes at q begin, the first at q + carry,
-// and whether the last is a run code (its value in the next 64). Both ways
-// of beginning are worked out, so that from one block to the next there is
-// only a choice.
+// and whether the last is a run code (its value in the next 64).
 struct block {
     uint64_t starts, carry;
 };
@@ -89,8 +87,7 @@ K2_AVX2 inline block startsof(const __m256i top, const uint8_t* q, uint64_t carr
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
     const uint64_t rc = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(a, top), a))) |
                         uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(b, top), b)))) << 32;
-    const uint64_t s0 = ~runvalues(rc), s1 = ~((runvalues(rc >> 1) << 1) | 1);
-    const uint64_t s = s0 ^ ((s0 ^ s1) & (0 - carry));
+    const uint64_t s = ~((runvalues(rc >> carry) << carry) | carry);
     return {s, (s & rc) >> 63};
 }
 
@@ -262,7 +259,7 @@ K2_AVX2 size_t pcxavx2decode(const uint8_t** in, const uint8_t* stop, uint8_t* l
             cur = ahead;
             // Two blocks on, or where reading stays before the read-ahead's
             // end (a block that is then not used).
-            ahead = startsof(k.top, q + std::min<size_t>(128, size_t(stop + 2 - q)), cur.carry);
+            ahead = startsof(k.top, std::min(q + 128, stop + 2), cur.carry);
             // Both windows planned, their pixels checked together, the
             // first alone when they do not fit.
             const __m256i ta = plan1(k, pl, w, q, uint32_t(b.starts));

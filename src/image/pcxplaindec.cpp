@@ -18,36 +18,31 @@ inline uint64_t runcodes(const uint8_t* p) {
     }
     return m;
 }
-// Pixels a code gives (a run code's count, or 1), and 16 bytes of each
-// value: a code is a table load and a 16-byte store or two.
-struct codetables {
-    uint8_t count[256];
+
+// 16 bytes of each value.
+struct filltable {
     alignas(16) uint8_t fill[256][16];
 };
-constexpr codetables tables = [] {
-    codetables t{};
-    for (int c = 0; c < 256; ++c) {
-        t.count[c] = uint8_t(c >= 0xC0 ? c & 0x3F : 1);
+constexpr filltable fills = [] {
+    filltable t{};
+    for (int c = 0; c < 256; ++c)
         for (int i = 0; i < 16; ++i) t.fill[c][i] = uint8_t(c);
-    }
     return t;
 }();
 
-// The code at i of p: fills at out and returns its count, cut to lim when
-// asked; next is where the code after it begins.
-template <bool cut>
-inline size_t putcode(const uint8_t* p, size_t i, uint8_t* out, size_t lim, size_t& next) {
-    uint8_t c = p[i];
-    size_t run = c >= 0xC0;
-    uint8_t v = p[i + run];
-    size_t k = tables.count[c];
-    if (cut) k = std::min(k, lim);
-    std::memcpy(out, tables.fill[v], 16);
-    if (k > 16) [[unlikely]]
-        for (size_t f = 16; f < k; f += 16) std::memcpy(out + f, tables.fill[v], 16);
-    next = i + 1 + run;
-    return k;
-}
+// For each first byte of a code: where its value is from it (0 or 1), and
+// its pixels.
+struct codetables {
+    uint8_t valueat[256], count[256];
+};
+constexpr codetables codes = [] {
+    codetables t{};
+    for (unsigned c = 0; c < 256; ++c) {
+        t.valueat[c] = uint8_t(c >= 0xC0);
+        t.count[c] = uint8_t(c >= 0xC0 ? c & 0x3F : 1);
+    }
+    return t;
+}();
 
 // Whether the 64 bytes at p are 32 runs of one pixel each.
 inline bool pairsofone(const uint8_t* p) {
@@ -68,42 +63,64 @@ inline void putpairs(const uint8_t* p, uint8_t* out) {
     }
 }
 
-// 64 bytes at a time: where every code begins is known up front, so the
-// codes are taken one after the other with no branch on the data and no
-// load to find the next. Bytes that are all pixels, or all runs of one,
-// go at once.
+// The rest of a run of k pixels of v whose first 16 are at line + n, cut at
+// the end of the line. Returns the new n.
+[[gnu::noinline]] size_t putrest(uint8_t* line, size_t n, size_t bpl, uint8_t v, size_t k) {
+    k = std::min(k, bpl - n);
+    for (size_t at = 16; at < k; at += 16) std::memcpy(line + n + at, fills.fill[v], 16);
+    return n + k;
+}
+
 }  // namespace
 
 size_t pcxplaindecode(const uint8_t** in, const uint8_t* stop, uint8_t* line, size_t n, size_t bpl) {
-    // Below safe no code can reach the end of the line.
-    const size_t safe = bpl > 63 ? bpl - 63 : 0;
     const uint8_t* p = *in;
+    // Set in what each code is found in, so that it is never 0.
+    const uint64_t top = uint64_t(1) << 63;
     while (p <= stop && n < bpl) {
-        // Runs of one pixel each, as long as they last.
-        while (n + 32 <= bpl && (load64(p) & evenbytes) == codesofone && pairsofone(p)) {
+        const uint64_t x = load64(p);
+        if ((x & evenbytes) == codesofone && n + 32 <= bpl && pairsofone(p)) {
             putpairs(p, line + n);
             n += 32;
             p += 64;
-            if (p > stop) break;
+            continue;
         }
-        if (p > stop || n >= bpl) break;
-        uint64_t rc = runcodes(p);
-        if (n + 64 <= bpl) {
-            if (rc == 0) {
-                std::memcpy(line + n, p, 64);
-                n += 64;
-                p += 64;
+        const uint64_t rc = runcodes(p);
+        if (rc == 0 && n + 64 <= bpl) {
+            std::memcpy(line + n, p, 64);
+            n += 64;
+            p += 64;
+            continue;
+        }
+        // The 64 bytes hold at least 32 codes, all beginning before byte
+        // 63: 32 of them are taken, each found from where the codes begin,
+        // each put as one 16-byte store (runs over 16 the rare way).
+        const uint64_t starts = ~runvalues(rc);
+        uint64_t s = starts;
+        for (int i = 0; i < 32; ++i) {
+            const uint8_t* const q = p + std::countr_zero(s | top);
+            s &= s - 1;
+            const uint8_t c = q[0], v = q[codes.valueat[c]];
+            const size_t k = codes.count[c];
+            std::memcpy(line + n, fills.fill[v], 16);
+            if (c > 0xD0) [[unlikely]] {
+                n = putrest(line, n, bpl, v, k);
+                if (n >= bpl) {
+                    p = q + 2;
+                    goto done;
+                }
                 continue;
             }
+            n += k;
+            if (n >= bpl) [[unlikely]] {
+                n = std::min(n, bpl);
+                p = q + 1 + (c >= 0xC0);
+                goto done;
+            }
         }
-        uint64_t starts = ~runvalues(rc);
-        size_t next = 0;
-        for (; starts && n < safe; starts &= starts - 1)
-            n += putcode<false>(p, unsigned(std::countr_zero(starts)), line + n, 0, next);
-        for (; starts && n < bpl; starts &= starts - 1)
-            n += putcode<true>(p, unsigned(std::countr_zero(starts)), line + n, bpl - n, next);
-        p += next;
+        p += std::countr_zero(s & starts);
     }
+done:
     *in = p;
     return n;
 }

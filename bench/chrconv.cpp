@@ -5,9 +5,11 @@
 // 0.5x with a file at most 1.02x libpng's, on every core and on one; chr
 // at most 0.5x of libpng reading the same file, for chrconv's own sheet
 // and for libpng's (rows not filtered, filtered by libpng's choice, all
-// Paeth), on each read path (CHRCONV_INFLATE). chr's figure includes
-// writing the CHR file through the safe save (its sync); the floor of
-// that write alone, a file of the same size, is shown beside it. Also the
+// Paeth), on each read path (CHRCONV_INFLATE: in parts where chrconv
+// wrote the sheet, else streamed through ISA-L; libdeflate whole; libpng).
+// chr's figure includes writing the CHR file through the safe save (its
+// sync); the floor of that write alone, a file of the same size, is shown
+// beside it. Also the
 // peak memory of the chr process (goal: the character's pixels, the PNG
 // file and 32 MB), and png --out-dir of 32 characters on every core
 // against one.
@@ -279,6 +281,13 @@ BENCHMARK_CAPTURE(BM_ChrconvChr, best, "")
     ->MinTime(1.0);
 BENCHMARK_CAPTURE(BM_ChrconvChr, libdeflate, "libdeflate")
     ->Arg(0)
+    ->Arg(1)
+    ->Arg(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_ChrconvChr, streamed, "streamed")
+    ->Arg(0)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
@@ -336,9 +345,10 @@ int main(int argc, char** argv) {
         "chr, each against libpng reading the same file (its ms); goal: at most 0.5x. The floor of writing\n"
         "the CHR file (%.1f ms: written, synced, renamed) is in each figure; the last column is without it:\n",
         floor / 1e6);
-    const std::pair<std::string, int> chrs[] = {{"BM_ChrconvChr/best/0/", 0},       {"BM_ChrconvChr/best/1/", 1},
-                                                {"BM_ChrconvChr/best/2/", 2},       {"BM_ChrconvChr/best/3/", 3},
-                                                {"BM_ChrconvChr/libdeflate/0/", 0}, {"BM_ChrconvChr/libpng/0/", 0}};
+    const std::pair<std::string, int> chrs[] = {
+        {"BM_ChrconvChr/best/0/", 0},       {"BM_ChrconvChr/best/1/", 1},       {"BM_ChrconvChr/best/2/", 2},
+        {"BM_ChrconvChr/best/3/", 3},       {"BM_ChrconvChr/libdeflate/0/", 0}, {"BM_ChrconvChr/libdeflate/1/", 1},
+        {"BM_ChrconvChr/libdeflate/3/", 3}, {"BM_ChrconvChr/streamed/0/", 0},   {"BM_ChrconvChr/libpng/0/", 0}};
     for (const auto& [name, k] : chrs) {
         const std::string base = "BM_LibpngRead/" + std::to_string(k) + "/";
         std::printf("  %-52s %5.2fx of %5.1f ms, %5.2fx without the floor\n", (label(name) + ":").c_str(),

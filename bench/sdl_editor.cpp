@@ -1,8 +1,9 @@
 // k2chr in a real window under a private X server: launch to the first
 // editor frame, the preview's frame times against its waits, what the idle
 // editor costs with its preview playing and with it stopped (processor
-// time and wake-ups a second), and how soon an xdotool click and a key
-// reach their pixels on the screen. Each figure is printed with its goal.
+// time and wake-ups a second), the same for the screen saver and the
+// script editor's preview, and how soon an xdotool click and a key reach
+// their pixels on the screen. Each figure is printed with its goal.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,17 +140,68 @@ double to_pixel(Display* x, Window w, const std::vector<std::string>& args, int 
     return t;
 }
 
+// Milliseconds at which the picture's row py, columns x0..x1, changed
+// within `span` ms.
+std::vector<double> watch(Display* x, Window w, int x0, int x1, int py, double span) {
+    const int left = wx(x0), width = wx(x1) - left + 1;
+    auto row = [&] {
+        std::vector<long> r;
+        XImage* im = XGetImage(x, w, left, wy(py), unsigned(width), 1, AllPlanes, ZPixmap);
+        if (!im) return r;
+        for (int i = 0; i < width; i += kWinW / 320) r.push_back(long(XGetPixel(im, i, 0) & 0xFFFFFF));
+        XDestroyImage(im);
+        return r;
+    };
+    std::vector<double> changes;
+    std::vector<long> last = row();
+    auto t0 = Clock::now();
+    while (ms(t0, Clock::now()) < span) {
+        std::vector<long> c = row();
+        if (!c.empty() && c != last) {
+            changes.push_back(ms(t0, Clock::now()));
+            last = c;
+        }
+        usleep(500);
+    }
+    return changes;
+}
+
+// The steps seen against their time `period` (ms), with the goal for the
+// worst when `goal`; returns the steps a second (0 when none were seen).
+double steps_line(const char* what, const std::vector<double>& changes, double period, bool goal) {
+    if (changes.size() < 2) {
+        std::printf("sdl_editor: %s: no changes seen\n", what);
+        return 0;
+    }
+    double worst = 0, sum = 0;
+    for (size_t i = 1; i < changes.size(); i++) {
+        double dt = changes[i] - changes[i - 1];
+        sum += dt;
+        worst = std::max(worst, std::abs(dt - period));
+    }
+    const double n = double(changes.size() - 1);
+    std::printf(
+        "sdl_editor: %s: %zu steps, %.1f a second, mean %.2f ms apart, worst %.2f ms off its time%s; baseline, "
+        "the wait itself: %.0f ms\n",
+        what, changes.size() - 1, n * 1000 / (changes.back() - changes.front()), sum / n, worst,
+        goal ? " (goal <= 10)" : "", period);
+    return n * 1000 / (changes.back() - changes.front());
+}
+
 // An idle figure with its goals and the baseline's.
+// cpu_goal < 0: none.
 void idle_line(const char* what, const Idle& i, double cpu_goal, double wake_goal, const Idle& base) {
     if (i.percent < 0) {
         std::printf("sdl_editor: idle, %s: not measured\n", what);
         return;
     }
+    char cpu[32] = "no goal";
+    if (cpu_goal >= 0) std::snprintf(cpu, sizeof cpu, "goal < %.1f %%", cpu_goal);
     std::printf(
-        "sdl_editor: idle, %s: %.3f %% of one core (goal < %.1f %%), %.1f wake-ups a second (goal <= %.0f); "
+        "sdl_editor: idle, %s: %.3f %% of one core (%s), %.1f wake-ups a second (goal <= %.1f); "
         "baseline, a program waiting as the editor's loop does without saying when it is due: %.3f %%, %.1f "
         "wake-ups a second\n",
-        what, i.percent, cpu_goal, i.wakeups, wake_goal, base.percent, base.wakeups);
+        what, i.percent, cpu, i.wakeups, wake_goal, base.percent, base.wakeups);
 }
 
 // What k2waiter costs over `seconds` in the same window.
@@ -208,35 +260,8 @@ int main() {
         return 1;
     }
 
-    // The preview at picture (95, 16). Frame changes for 3 s.
-    std::vector<double> changes;
-    long last = pixel(x, e.win, wx(95), wy(16));
-    auto p0 = Clock::now();
-    while (ms(p0, Clock::now()) < 3000) {
-        long c = pixel(x, e.win, wx(95), wy(16));
-        if (c != last && c >= 0) {
-            changes.push_back(ms(p0, Clock::now()));
-            last = c;
-        }
-        usleep(500);
-    }
-    double worst = 0, sum = 0;
-    for (size_t i = 1; i < changes.size(); i++) {
-        double dt = changes[i] - changes[i - 1];
-        sum += dt;
-        worst = std::max(worst, std::abs(dt - 100));
-    }
-    double rate = 0;
-    if (changes.size() > 1) {
-        rate = double(changes.size() - 1) * 1000 / (changes.back() - changes.front());
-        std::printf(
-            "sdl_editor: preview steps (waits of 10 units): %zu steps, %.1f a second, mean %.2f ms apart, worst "
-            "%.2f ms off its time (goal <= 10); baseline, the wait itself: 100 ms\n",
-            changes.size() - 1, rate, sum / double(changes.size() - 1), worst);
-    } else {
-        std::printf("sdl_editor: preview steps: no changes seen\n");
-    }
-
+    // The preview at picture (95, 16).
+    const double rate = steps_line("preview steps (waits of 10 units)", watch(x, e.win, 95, 95, 16, 3000), 100, true);
     idle_line("the preview playing W10 steps", idle_over(e.pid, kIdleSeconds), 0.4, rate + 2, base);
 
     // Clicks paint the cells of row 2 of the view (four picture pixels a
@@ -272,11 +297,39 @@ int main() {
     stop(e);
 
     Editor s = start(x, "still.chr", d + "/out2");
-    if (s.first_ms < 0)
+    if (s.first_ms < 0) {
         std::printf("sdl_editor: the editor on a still character showed no picture\n");
-    else
+    } else {
         idle_line("nothing animating", idle_over(s.pid, kIdleSeconds), 0.1, 2, base);
+        // T starts the screen saver: a palette step every 6 units, a new
+        // picture every 15 s; the window's middle row shows the steps.
+        run({"xdotool", "key", "t"});
+        usleep(300000);
+        steps_line("screen saver steps (every 6 units)", watch(x, s.win, 0, 319, 100, 3000), 60, false);
+        idle_line("the screen saver", idle_over(s.pid, kIdleSeconds), -1, 1000.0 / 60 + 2, base);
+    }
     stop(s);
+
+    // The script editor ("Scripts" at picture (40, 104)) previews the Left
+    // script at (103, 0): its frame's middle at (110, 16).
+    Editor c = start(x, "ani.chr", d + "/out3");
+    if (c.first_ms < 0) {
+        std::printf("sdl_editor: the editor for the script editor showed no picture\n");
+    } else {
+        run({"xdotool", "mousemove", "--window", std::to_string(c.win), std::to_string(wx(40)), std::to_string(wy(104)),
+             "click", "1"});
+        usleep(300000);
+        const double crate = steps_line("script editor preview steps (waits of 10 units)",
+                                        watch(x, c.win, 110, 110, 16, 3000), 100, true);
+        idle_line("the script editor's preview playing W10 steps", idle_over(c.pid, kIdleSeconds), 0.4, crate + 2,
+                  base);
+        // The quantity of its second row, a field that waits for keys.
+        run({"xdotool", "mousemove", "--window", std::to_string(c.win), std::to_string(wx(60)), std::to_string(wy(45)),
+             "click", "1"});
+        usleep(300000);
+        idle_line("a field of the script editor waiting for a key", idle_over(c.pid, kIdleSeconds), 0.1, 2, base);
+    }
+    stop(c);
 
     std::string rm = "rm -rf '" + d + "'";
     return std::system(rm.c_str()) == 0 ? 0 : 1;

@@ -98,6 +98,7 @@ int chrwritestream(const char* path, const chrview& c, chrstreampiece next, void
         }
         if (n == 0) break;
         safewrite(s, p, n);
+        safewritesoon(s);  // the pieces come as the pixels do
         len += n;
     }
     uint8_t l4[4];

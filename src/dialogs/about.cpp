@@ -81,8 +81,7 @@ void secret() {
     for (int k = 20; k <= 199; ++k) {
         risen(k);
         vesabuffer();
-        while (ctimer() - last <= 9) {
-        }
+        while (ctimer() - last <= 9) ctimerhint(last + 10);
         last = ctimer();
         if (kbhit()) break;
     }

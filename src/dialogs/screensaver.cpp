@@ -1,4 +1,5 @@
 // The palette-cycling screen saver.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,9 @@
 #include "editor/edview.h"
 
 namespace {
+
+constexpr int kStep = 5;      // a palette step when more units have passed
+constexpr int kCycle = 1500;  // a new picture when more units have passed
 
 // Two ramps from black up to nearly a random colour and back: entries
 // 0..127 and 128..255.
@@ -77,7 +81,7 @@ void k2cescreensaver() {
         bool restart = false;
         while (!restart && mousek == 0 && !kbhit() && mousex == sx && mousey == sy) {
             msepoll();
-            if (ctimer() - tim > 5) {
+            if (ctimer() - tim > kStep) {
                 anipl[poff] = r;
                 anipl[poff + 1] = g;
                 anipl[poff + 2] = b;
@@ -90,7 +94,10 @@ void k2cescreensaver() {
                 setpal(anipl + poff);
                 tim = ctimer();
             }
-            if (ctimer() - ttim > 1500) restart = true;
+            if (ctimer() - ttim > kCycle)
+                restart = true;
+            else
+                ctimerhint(std::min(tim + kStep, ttim + kCycle) + 1);
         }
         if (!restart) break;
     }

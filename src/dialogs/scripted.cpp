@@ -112,17 +112,17 @@ void previewop(bool draw) {
     ++aniprt;
 }
 
-void previewstep() {
-    if (!anicountdown(anictime)) previewop(true);
-}
-
+// One step of the preview, then when the next is due by time alone: the
+// end of its wait (none with an op to carry out at once).
 void idlepreview() {
-    if (screm) previewstep();
+    if (!anicountdown(anictime)) previewop(true);
+    if (anitime != 0) ctimerhint(anictime + anitime);
 }
 
+// Without a preview only input ends the wait.
 void waitinput() {
     vesabuffer();
-    ptrwait(nullptr, idlepreview);
+    ptrwait(nullptr, screm ? idlepreview : nullptr);
 }
 
 void press(int x1, int y1, int x2, int y2, const char* label) {

@@ -5,6 +5,7 @@
 #include "display/vidmouse.h"
 #include "editor/edclick.h"
 #include "editor/edview.h"
+#include "pc/pc.h"
 
 namespace {
 
@@ -53,7 +54,10 @@ void edhthumb(int, int x, int) {
     vesabuffer();
     while (mousek != 0) {
         msepoll();
-        if (mousex == mox) continue;
+        if (mousex == mox) {
+            pc::idle_until(pc::kNoDeadline);  // only input moves the thumb
+            continue;
+        }
         hline(ecleft + 9, h - 11, w - 23, gcols[gcol::SHAD]);
         hline(ecleft + 9, h - 1, w - 23, gcols[gcol::LIGH]);
         box(ecleft + 9, h - 10, w - 23, h - 2, gcols[gcol::DISB]);
@@ -83,7 +87,10 @@ void edvthumb(int, int, int y) {
     vesabuffer();
     while (mousek != 0) {
         msepoll();
-        if (mousey == moy) continue;
+        if (mousey == moy) {
+            pc::idle_until(pc::kNoDeadline);
+            continue;
+        }
         vline(w - 11, 11, h - 23, gcols[gcol::SHAD]);
         vline(w - 1, 11, h - 23, gcols[gcol::LIGH]);
         box(w - 10, 11, w - 2, h - 23, gcols[gcol::DISB]);

@@ -111,6 +111,17 @@ void safewrite(safefile& s, const void* p, size_t n) {
     if (std::fwrite(p, 1, n, s.f) != n) s.ok = false;
 }
 
+void safewritesoon(safefile& s) {
+    if (!s.ok || s.direct) return;
+    if (std::fflush(s.f) != 0) {
+        s.ok = false;
+        return;
+    }
+#ifdef SYNC_FILE_RANGE_WRITE
+    sync_file_range(fileno(s.f), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 int safeflush(safefile& s) {
     if (!s.f) return 1;
     bool ok = s.ok && std::fflush(s.f) == 0 && !std::ferror(s.f);

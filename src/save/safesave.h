@@ -25,6 +25,10 @@ struct safefile {
 bool safeopen(safefile& s, const char* target);
 // Writes n bytes; a short write marks the save failed.
 void safewrite(safefile& s, const void* p, size_t n);
+// Starts writing to disk what was written so far, so that the sync at the
+// end has less left to wait for: a hint only, nothing for a file written
+// straight through.
+void safewritesoon(safefile& s);
 // Flushes, syncs, closes and renames. Returns 0 when the target now holds
 // everything written, 1 otherwise (the temporary file is then removed and
 // the target left as it was).

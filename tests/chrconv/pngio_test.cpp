@@ -73,7 +73,7 @@ long long peak(const std::string& dir, std::vector<std::string> args, std::vecto
     return kb * 1024;
 }
 
-const char* const paths[] = {"", "libdeflate", "libpng"};
+const char* const paths[] = {"", "libdeflate", "streamed", "libpng"};
 
 // Under AddressSanitizer or ThreadSanitizer the peak is their shadow
 // memory's more than the program's: the runs are still checked, their
@@ -288,6 +288,117 @@ TEST(PngIo, PartsWhoseRowsNeedThePartBefore) {
                          {std::string("CHRCONV_INFLATE=") + path});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(readbytes(d / "p.chr"), quicksave(d / "want.chr"));
+    }
+}
+
+// A stream whose fault shows only once rows have been handed on (a row's
+// filter, the checksum, the stream's length, bytes after it), and the
+// same stream sound, with rows of Paeth in runs of every length: each
+// path hands on the rows libpng hands on, each once and in order, and
+// ends as libpng ends.
+TEST(PngIo, FaultsFoundLateEndAsLibpngEnds) {
+    const int w = 600, h = 1000;
+    bytes px(size_t(w) * h);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i % w / 30 * 5 + i / w / 3 + (i % 13 == 0 ? i % 251 : 0));
+    auto filtered = [&](int rows) {
+        bytes raw;
+        for (int y = 0; y < rows; ++y) {
+            const int yy = y % h;
+            filterrow(y % 23 == 22 ? y % 4 : 4, &px[size_t(yy) * w], yy ? &px[size_t(yy - 1) * w] : nullptr, size_t(w),
+                      raw);
+        }
+        return raw;
+    };
+    auto zlibbed = [](const bytes& raw) {
+        uLongf n = compressBound(uLong(raw.size()));
+        bytes z(n);
+        EXPECT_EQ(compress2(z.data(), &n, raw.data(), uLong(raw.size()), 6), Z_OK);
+        z.resize(n);
+        return z;
+    };
+    auto pngof = [&](const bytes& z) {
+        bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        putchunk(png, "IHDR", {0, 0, uint8_t(w >> 8), uint8_t(w), 0, 0, uint8_t(h >> 8), uint8_t(h), 8, 3, 0, 0, 0});
+        putchunk(png, "PLTE", defaultrgb());
+        for (size_t at = 0; at < z.size(); at += 8192)
+            putchunk(png, "IDAT", bytes(z.begin() + long(at), z.begin() + long(std::min(z.size(), at + 8192))));
+        putchunk(png, "IEND", {});
+        return png;
+    };
+    const bytes sound = filtered(h);
+    struct kase {
+        const char* name;
+        bytes png;
+    } cases[] = {
+        {"sound", pngof(zlibbed(sound))},
+        {"a late row's filter is none of the five", pngof(zlibbed([&] {
+             bytes r = sound;
+             r[size_t(900) * (w + 1)] = 7;
+             return r;
+         }()))},
+        {"the checksum is wrong", pngof([&] {
+             bytes z = zlibbed(sound);
+             z.back() ^= 1;
+             return z;
+         }())},
+        {"the stream ends rows early", pngof(zlibbed(filtered(h - 40)))},
+        {"the stream holds rows more", pngof(zlibbed(filtered(h + 3)))},
+        {"bytes after the stream", pngof([&] {
+             bytes z = zlibbed(sound);
+             z.insert(z.end(), {1, 2, 3});
+             return z;
+         }())},
+    };
+    struct got {
+        int status = 0;
+        std::string why;
+        std::vector<int> ys;
+        bytes rows;
+    };
+    struct reader {
+        got g;
+        bytes room;
+        static bool head(void*, const ccpnginfo& info, int* want) {
+            *want = info.height;
+            return true;
+        }
+        static uint8_t* place(void* ctx, size_t size, size_t) {
+            auto* r = static_cast<reader*>(ctx);
+            r->room.assign(size, 0);
+            return r->room.data();
+        }
+        static bool row(void* ctx, int y, const uint8_t* px) {
+            auto* r = static_cast<reader*>(ctx);
+            r->g.ys.push_back(y);
+            r->g.rows.insert(r->g.rows.end(), px, px + w);
+            return true;
+        }
+    };
+    for (const kase& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<got> all;
+        for (const char* path : paths) {
+            SCOPED_TRACE(path);
+            setenv("CHRCONV_INFLATE", path, 1);
+            reader r;
+            r.g.status = ccreadpng(nullptr, k.png.data(), k.png.size(), size_t(1) << 30,
+                                   ccpngrows{reader::head, reader::place, reader::row, &r}, r.g.why);
+            all.push_back(r.g);
+        }
+        unsetenv("CHRCONV_INFLATE");
+        const got& libpng = all.back();
+        for (size_t y = 0; y < libpng.ys.size(); ++y) ASSERT_EQ(libpng.ys[y], int(y));
+        if (std::string(k.name) == "sound") {
+            ASSERT_EQ(libpng.status, 0) << libpng.why;
+            EXPECT_EQ(libpng.rows, px);
+        }
+        for (size_t i = 0; i + 1 < all.size(); ++i) {
+            SCOPED_TRACE(paths[i]);
+            EXPECT_EQ(all[i].status, libpng.status);
+            EXPECT_EQ(all[i].why, libpng.why);
+            EXPECT_EQ(all[i].ys, libpng.ys);
+            EXPECT_TRUE(all[i].rows == libpng.rows);
+        }
     }
 }
 

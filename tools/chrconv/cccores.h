@@ -8,3 +8,14 @@
 // once count against the cores), and returns when all are done. job must
 // not throw.
 void ccshare(size_t n, const std::function<void(size_t)>& job);
+// The threads a ccshare of many jobs started now would run on.
+int ccsharewidth();
+
+// A thread at work outside ccshare while this lives, counted against the
+// cores as ccshare's are.
+struct cccoretaken {
+    cccoretaken();
+    ~cccoretaken();
+    cccoretaken(const cccoretaken&) = delete;
+    cccoretaken& operator=(const cccoretaken&) = delete;
+};

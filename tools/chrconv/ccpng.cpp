@@ -5,13 +5,23 @@
 #include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#if defined(K2_HAVE_ISAL)
+#include <isa-l/igzip_lib.h>
+#endif
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 #include "cccores.h"
 #include "ccpngfilter.h"
@@ -121,14 +131,16 @@ int readhead(libpngread& r, size_t limit, ccpnginfo& out, bool* whole) {
 }
 
 // The rows 0 to want - 1 through libpng into buf (one row, or want rows
-// of an interlaced image; scratch takes the others). 0, 2 or -1.
-int readrows(libpngread& r, int h, int want, size_t rowbytes, uint8_t* buf, uint8_t* scratch, const ccpngrows& w) {
+// of an interlaced image; scratch takes the others), those from row from
+// on handed on. 0, 2 or -1.
+int readrows(libpngread& r, int h, int want, int from, size_t rowbytes, uint8_t* buf, uint8_t* scratch,
+             const ccpngrows& w) {
     png_structp png = r.png;
     if (setjmp(png_jmpbuf(png))) return 2;
     if (png_get_interlace_type(png, r.info) == PNG_INTERLACE_NONE) {
         for (int y = 0; y < want; ++y) {
             png_read_row(png, buf, nullptr);
-            if (!w.row(w.ctx, y, buf)) return -1;
+            if (y >= from && !w.row(w.ctx, y, buf)) return -1;
         }
         return 0;
     }
@@ -139,7 +151,9 @@ int readrows(libpngread& r, int h, int want, size_t rowbytes, uint8_t* buf, uint
     return 0;
 }
 
-int streamrows(libpngread& r, const ccpnginfo& info, int want, const ccpngrows& w) {
+// The rows through libpng, those before row from (of an image that is not
+// interlaced) already handed on.
+int streamrows(libpngread& r, const ccpnginfo& info, int want, const ccpngrows& w, int from = 0) {
     ccpngpath = "libpng";
     const size_t rowbytes = size_t(info.width) * (info.indexed ? 1 : 4);
     const bool interlaced = png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE;
@@ -151,7 +165,7 @@ int streamrows(libpngread& r, const ccpnginfo& info, int want, const ccpngrows& 
         std::snprintf(r.err.msg, sizeof r.err.msg, "not enough memory for %d rows of %d pixels", want, info.width);
         return cccontent;
     }
-    return readrows(r, info.height, want, rowbytes, buf.get(), scratch.get(), w);
+    return readrows(r, info.height, want, from, rowbytes, buf.get(), scratch.get(), w);
 }
 
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
@@ -238,19 +252,170 @@ bool inflateparts(const uint8_t* z, size_t zlen, const std::vector<size_t>& ends
 // unfiltered in place, where the row above still lies, and handed on.
 int wholerows(uint8_t* raw, const ccpnginfo& info, int want, const ccpngrows& w) {
     const size_t n = size_t(info.width), stride = n + 1;
-    for (int y = 0; y < want; ++y) {
+    // Sixteen rows at a time, for runs of Paeth.
+    for (int y = 0; y < want;) {
         uint8_t* row = raw + size_t(y) * stride;
-        if (row[0] != 0) ccunfilterrow(row, y ? row - stride + 1 : nullptr, n);
-        if (!w.row(w.ctx, y, row + 1)) return -1;
+        const int upto = std::min(want, y + 16);
+        ccunfilterrows(row, y ? row - stride + 1 : nullptr, n, stride, size_t(upto - y));
+        for (; y < upto; ++y)
+            if (!w.row(w.ctx, y, raw + size_t(y) * stride + 1)) return -1;
     }
     return 0;
 }
 
-// An 8-bit indexed sheet read whole (in parts at once, where the stream
-// is made so and parts allows): 0 or -1; 1 when there is no room for it
-// (nothing touched), 3 when its chunks, gathered, must be read by libpng
-// from the start (nothing handed on yet).
-int readwhole(uint8_t* file, size_t size, size_t at, const ccpnginfo& info, int want, const ccpngrows& w, bool parts) {
+#if defined(K2_HAVE_ISAL)
+// The stream inflated by ISA-L on a thread of its own, a chunk at a time,
+// straight into raw, while this thread undoes the filters of the rows
+// inflated and hands them on. ISA-L looks back into what it wrote before
+// (up to a window): a row is touched once the inflate is a window past
+// it. The stream is held to what libdeflate takes: the header's window
+// size is not, the rest of the header, the sizes and (summed by the
+// reader, off the inflate's thread) the Adler-32 are.
+class streamed {
+public:
+    streamed(const uint8_t* z, size_t zlen, uint8_t* raw, size_t rawsize)
+        : z(z), zlen(zlen), raw(raw), rawsize(rawsize) {}
+    ~streamed() {
+        {
+            std::lock_guard<std::mutex> l(m);
+            stop = true;
+        }
+        if (thread.joinable()) thread.join();
+    }
+    streamed(const streamed&) = delete;
+    streamed& operator=(const streamed&) = delete;
+
+    // False when the inflate cannot start.
+    bool start() {
+        if (zlen < 6 || zlen - 6 > UINT32_MAX || (z[0] & 0x0f) != 8 || (z[0] >> 4) > 7 || (z[1] & 0x20) ||
+            ((z[0] << 8) | z[1]) % 31 != 0)
+            return false;
+        try {
+            thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
+    // Waits until the bytes of raw before end may be touched, or the
+    // inflate has ended: false when it failed before that.
+    bool upto(size_t end, size_t* have) {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return state != going || out >= end + kWindow; });
+        *have = state == ended ? rawsize : out < kWindow ? 0 : out - kWindow;
+        return state != failed || out >= end + kWindow;
+    }
+    // Waits for the end of the stream: true when it was whole and sound.
+    bool sound() {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return state != going; });
+        return state == ended;
+    }
+
+private:
+    static constexpr size_t kWindow = size_t(32) << 10, kChunk = size_t(1) << 20;
+    enum { going, ended, failed };
+    void run() {
+        const cccoretaken core;
+        std::unique_ptr<inflate_state> st(new (std::nothrow) inflate_state);
+        if (!st) {
+            end(failed);
+            return;
+        }
+        isal_inflate_init(st.get());
+        st->crc_flag = ISAL_DEFLATE;  // the reader sums the rows as it takes them
+        st->next_in = const_cast<uint8_t*>(z + 2);
+        st->avail_in = uint32_t(zlen - 6);
+        size_t pos = 0;
+        int result = failed;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> l(m);
+                if (stop) break;
+            }
+            // Once the rows are full, only the stream's end may follow.
+            st->next_out = raw + pos;
+            st->avail_out = uint32_t(std::min(kChunk, rawsize - pos));
+            const uint32_t in = st->avail_in;
+            if (isal_inflate(st.get()) != ISAL_DECOMP_OK) break;
+            const size_t now = size_t(st->next_out - raw);
+            if (st->block_state == ISAL_BLOCK_FINISH) {
+                if (now == rawsize && st->avail_in == 0) result = ended;
+                break;
+            }
+            if (now == pos && st->avail_in == in) break;  // no way on
+            pos = now;
+            {
+                std::lock_guard<std::mutex> l(m);
+                out = pos;
+            }
+            cv.notify_one();
+        }
+        end(result);
+    }
+    void end(int result) {
+        {
+            std::lock_guard<std::mutex> l(m);
+            state = result;
+        }
+        cv.notify_one();
+    }
+    const uint8_t* z;
+    size_t zlen;
+    uint8_t* raw;
+    size_t rawsize;
+    std::thread thread;
+    std::mutex m;
+    std::condition_variable cv;
+    size_t out = 0;  // raw inflated, under m
+    int state = going;
+    bool stop = false;
+};
+
+// The rows of a stream inflated as they come (streamed): 0 or -1; 3 when
+// it is not made as it should be, *handed rows then handed on; 1 when it
+// cannot be read so (nothing touched).
+int readstreamed(const uint8_t* z, size_t zlen, uint8_t* raw, const ccpnginfo& info, int want, const ccpngrows& w,
+                 int* handed) {
+    const size_t n = size_t(info.width), stride = n + 1, rawsize = stride * size_t(info.height);
+    streamed s(z, zlen, raw, rawsize);
+    if (!s.start()) return 1;
+    ccpngpath = "ISA-L streamed";
+    uint32_t adler = 1;
+    // The image's last row waits for the stream's end to be found sound,
+    // as libpng, which finds a fault there in reading that row, would.
+    const int early = want < info.height ? want : want - 1;
+    for (int y = 0; y < want;) {
+        size_t have = 0;
+        if (!s.upto(size_t(y + 1) * stride, &have)) return 3;
+        // The rows that may be touched, up to want.
+        const int upto = int(std::min(size_t(want), have / stride));
+        uint8_t* row = raw + size_t(y) * stride;
+        adler = libdeflate_adler32(adler, row, size_t(upto - y) * stride);
+        const int done = int(ccunfilterrows(row, y ? row - stride + 1 : nullptr, n, stride, size_t(upto - y)));
+        for (int k = 0; k < done; ++k, ++y) {
+            if (y == early) continue;  // handed once the stream is sound
+            if (!w.row(w.ctx, y, raw + size_t(y) * stride + 1)) return -1;
+            *handed = y + 1;
+        }
+        if (y < upto) return 3;  // a filter that is none of the five
+    }
+    if (!s.sound()) return 3;
+    const size_t rest = size_t(want) * stride;
+    if (libdeflate_adler32(adler, raw + rest, rawsize - rest) != be32(z + zlen - 4)) return 3;
+    if (early < want && !w.row(w.ctx, early, raw + size_t(early) * stride + 1)) return -1;
+    *handed = want;
+    return 0;
+}
+#endif
+
+// An 8-bit indexed sheet read whole: in parts at once, where the stream
+// is made so and parts allows; else inflated as the rows are taken where
+// ISA-L is there and streamed allows; else by libdeflate. 0 or -1; 1 when
+// there is no room for it (nothing touched), 3 when its chunks, gathered,
+// must be read by libpng from the start, handing on rows from *handed.
+int readwhole(uint8_t* file, size_t size, size_t at, const ccpnginfo& info, int want, const ccpngrows& w, bool parts,
+              bool stream, int* handed) {
     const size_t stride = size_t(info.width) + 1, rawsize = stride * size_t(info.height);
     uint8_t* raw = w.room(w.ctx, rawsize, stride);
     if (!raw) return 1;
@@ -258,7 +423,17 @@ int readwhole(uint8_t* file, size_t size, size_t at, const ccpnginfo& info, int 
     const size_t zlen = gatheridat(file, size, at, ends);
     if (zlen == 0) return 3;
     ccpngpath = "libdeflate in parts";
-    if (!parts || !inflateparts(file + at, zlen, ends, raw, info.width, info.height)) {
+    const bool inparts = parts && inflateparts(file + at, zlen, ends, raw, info.width, info.height);
+#if defined(K2_HAVE_ISAL)
+    if (!inparts && stream) {
+        const int st = readstreamed(file + at, zlen, raw, info, want, w, handed);
+        if (st != 1) return st;
+    }
+#else
+    (void)stream;
+    (void)handed;
+#endif
+    if (!inparts) {
         ccpngpath = "libdeflate";
         libdeflate_decompressor* d = libdeflate_alloc_decompressor();
         if (!d) return 3;
@@ -272,8 +447,35 @@ int readwhole(uint8_t* file, size_t size, size_t at, const ccpnginfo& info, int 
     return wholerows(raw, info, want, w);
 }
 
+// Memory for a file read whole: a large one in huge pages where the
+// system gives them on request, as faulting in small pages costs more
+// than reading the file.
+template <class T>
+struct hugealloc {
+    using value_type = T;
+    static constexpr size_t kHuge = size_t(2) << 20;
+    hugealloc() = default;
+    template <class U>
+    explicit hugealloc(const hugealloc<U>&) {}
+    T* allocate(size_t n) {
+        void* p = nullptr;
+        if (n * sizeof(T) < kHuge) {
+            p = std::malloc(n * sizeof(T));
+        } else if (posix_memalign(&p, kHuge, n * sizeof(T)) == 0) {
+            madvise(p, n * sizeof(T) / kHuge * kHuge, MADV_HUGEPAGE);
+        } else {
+            p = nullptr;
+        }
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    bool operator==(const hugealloc&) const { return true; }
+};
+using filebytes = std::vector<uint8_t, hugealloc<uint8_t>>;
+
 // The whole file, from f or p.
-bool loadfile(std::FILE* f, const uint8_t* p, size_t n, std::vector<uint8_t>& file) {
+bool loadfile(std::FILE* f, const uint8_t* p, size_t n, filebytes& file) {
     if (!f) {
         file.assign(p, p + n);
         return true;
@@ -293,7 +495,7 @@ bool loadfile(std::FILE* f, const uint8_t* p, size_t n, std::vector<uint8_t>& fi
 }  // namespace
 
 int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, size_t limit, const ccpngrows& w, std::string& why) {
-    std::vector<uint8_t> file;
+    filebytes file;
     try {
         if (!loadfile(f, p, n, file)) {
             why = "cannot be read";
@@ -313,16 +515,18 @@ int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, size_t limit, const ccpn
     bool whole = false;
     int st = readhead(*r, limit, info, &whole);
     // A benchmark or a test may name the path (CHRCONV_INFLATE=libpng,
-    // libdeflate): the others are taken only where they apply.
+    // libdeflate, streamed): the others are taken only where they apply.
     const char* path = std::getenv("CHRCONV_INFLATE");
     const std::string force = path ? path : "";
     whole = whole && force != "libpng";
+    int handed = 0;
     if (st == 0 && !w.head(w.ctx, info, &want)) st = -1;
     if (st == 0) {
         want = want < 0 ? 0 : want > info.height ? info.height : want;
         if (whole && want > 0) {
             // libpng has read the first IDAT's length and type.
-            st = readwhole(file.data(), file.size(), r->src.pos - 8, info, want, w, force != "libdeflate");
+            st = readwhole(file.data(), file.size(), r->src.pos - 8, info, want, w,
+                           force != "libdeflate" && force != "streamed", force != "libdeflate", &handed);
             if (st == 1) st = streamrows(*r, info, want, w);
             if (st == 3) {
                 // Read by libpng from the start, as the chunks were.
@@ -333,7 +537,7 @@ int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, size_t limit, const ccpn
                 r = std::make_unique<libpngread>(file.data(), file.size());
                 ccpnginfo again;
                 st = r->info ? readhead(*r, limit, again, &whole) : 2;
-                if (st == 0) st = streamrows(*r, info, want, w);
+                if (st == 0) st = streamrows(*r, info, want, w, handed);
             }
         } else {
             st = streamrows(*r, info, want, w);

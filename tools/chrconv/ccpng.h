@@ -1,6 +1,7 @@
 // PNG sheets: writing 8-bit indexed sheets (libdeflate, in bands of rows
 // on several threads), and reading any PNG row by row as palette indices
-// or as RGBA (libpng; 8-bit indexed sheets inflated whole by libdeflate).
+// or as RGBA (libpng; 8-bit indexed sheets inflated whole by libdeflate,
+// or by ISA-L as the rows are taken).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -35,8 +36,9 @@ struct ccpnginfo {
 // Told how a read goes, on the thread that reads. head once the header is
 // read: it sets the rows wanted (from row 0; fewer than the height stops
 // the read there). room, for an 8-bit indexed sheet read whole: the place
-// for its raw rows (size bytes, stride apart), where what row y is turned
-// into may overwrite raw rows before row y only; null to read row by row.
+// for its raw rows (size bytes, stride apart, holding anything until the
+// reader writes them), where what row y is turned into may overwrite raw
+// rows before row y only; null to read row by row.
 // row each row in order. Any of them stops the read by returning false.
 struct ccpngrows {
     bool (*head)(void* ctx, const ccpnginfo& info, int* want);
@@ -52,5 +54,6 @@ struct ccpngrows {
 int ccreadpng(std::FILE* f, const uint8_t* p, size_t n, size_t limit, const ccpngrows& w, std::string& why);
 
 // How the last ccreadpng on this thread read the rows: "libdeflate in
-// parts", "libdeflate", "libpng" (for benchmarks and tests).
+// parts", "ISA-L streamed", "libdeflate", "libpng" (for benchmarks and
+// tests).
 extern thread_local const char* ccpngpath;

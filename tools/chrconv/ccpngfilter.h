@@ -13,3 +13,8 @@ void ccfilterrow(const uint8_t* px, size_t n, uint8_t* out);
 // row), and sets its filter byte to 0. False, row untouched, for a
 // filter that is none of the five.
 bool ccunfilterrow(uint8_t* row, const uint8_t* prev, size_t n);
+// ccunfilterrow of count rows, each stride after the one before, the
+// first with prev above it (null for the first row of the image); runs
+// of Paeth rows are undone several at once. The rows undone: fewer than
+// count where a filter is none of the five.
+size_t ccunfilterrows(uint8_t* row, const uint8_t* prev, size_t n, size_t stride, size_t count);

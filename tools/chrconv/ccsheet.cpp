@@ -10,14 +10,19 @@
 
 namespace {
 
-// Zeroed pixels for the character; large ones in huge pages where the
-// system gives them on request, as faulting in small pages costs more
-// than filling them.
-uint8_t* pixels(size_t n) {
-    auto* p = static_cast<uint8_t*>(std::calloc(n, 1));
+// Pixels for the character, zeroed but for the raw bytes at from (raw of
+// them), which the reader writes before they are read; large ones in huge
+// pages where the system gives them on request, as faulting in small
+// pages costs more than filling them.
+uint8_t* pixels(size_t n, size_t from = 0, size_t raw = 0) {
+    auto* p = static_cast<uint8_t*>(raw ? std::malloc(n) : std::calloc(n, 1));
     constexpr size_t huge = size_t(2) << 20;
     const size_t skip = (huge - reinterpret_cast<uintptr_t>(p) % huge) % huge;
     if (p && n > skip + huge) madvise(p + skip, (n - skip) / huge * huge, MADV_HUGEPAGE);
+    if (p && raw) {
+        std::memset(p, 0, from);
+        std::memset(p + from + raw, 0, n - from - raw);
+    }
     return p;
 }
 
@@ -151,7 +156,7 @@ uint8_t* ccsheetbuilder::room(size_t size, size_t stride) {
     }
     const size_t have = c.total() + fs + 1, need = std::max(have, lead + size);
     if (need - have > kSheetRoom) return nullptr;
-    uint8_t* p = pixels(need);
+    uint8_t* p = pixels(need, lead, size);
     if (!p) return nullptr;
     c.pix.reset(p);
     inplace = true;

@@ -33,6 +33,7 @@ public:
     // Room for the sheet's raw rows (size bytes, stride apart) inside the
     // character's pixels, placed so that the rows, taken in order, never
     // overwrite one not yet taken; null when that costs too much memory.
+    // What it holds is left to the reader to write.
     uint8_t* room(size_t size, size_t stride);
     // Row y of the sheet (indices or RGBA as the header said), in order
     // from 0. Throws ccfail (4) for a colour not in the palette.

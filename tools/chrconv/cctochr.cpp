@@ -1,5 +1,6 @@
 // chrconv chr: a sheet and its JSON (or a grid) as a K2 version-2 CHR file.
 #include <sys/stat.h>
+#include <algorithm>
 #include <cerrno>
 #include <atomic>
 #include <condition_variable>
@@ -203,10 +204,13 @@ private:
             // A cut at c needs px[c] final, or c at the end.
             const size_t last = have == total ? total : have - 1;
             auto cutat = [&](size_t c) { return c == total || px[c - 1] != px[c]; };
+            // As many pieces as threads to encode them, of kPiece to
+            // kMaxPiece.
+            const size_t size = std::clamp((last - done) / size_t(ccsharewidth()) + 1, kPiece, kMaxPiece);
             std::vector<size_t> cuts;
-            for (size_t from = done; cuts.size() < kBatch;) {
+            for (size_t from = done; cuts.size() < kBatch && from - done < kBatch * kPiece;) {
                 size_t cut = 0;
-                const size_t hi = std::min(from + kPiece, last);
+                const size_t hi = std::min(from + size, last);
                 for (size_t c = hi; !cut && c > from; --c)
                     if (cutat(c)) cut = c;
                 for (size_t c = hi + 1; !cut && c <= last; ++c)
@@ -220,13 +224,21 @@ private:
                 continue;
             }
             std::vector<encoded> parts(cuts.size());
+            // Pieces of up to kMaxPiece in the rooms of those written
+            // before, whose pages are in already.
+            for (size_t i = 0; i < cuts.size() && !spare.empty(); ++i)
+                if (cuts[i] - (i ? cuts[i - 1] : done) <= kMaxPiece) {
+                    parts[i].data = std::move(spare.back());
+                    spare.pop_back();
+                }
             std::atomic<bool> ok{true};
             ccshare(cuts.size(), [&](size_t i) {
-                const size_t from = i ? cuts[i - 1] : done;
+                const size_t from = i ? cuts[i - 1] : done, len = cuts[i] - from;
                 // Not filled first: only what is written is ever touched.
-                parts[i].data.reset(new (std::nothrow) uint8_t[chrstreammax(cuts[i] - from)]);
+                if (!parts[i].data)
+                    parts[i].data.reset(new (std::nothrow) uint8_t[chrstreammax(std::max(len, kMaxPiece))]);
                 if (parts[i].data)
-                    parts[i].size = chrencode(px + from, cuts[i] - from, parts[i].data.get());
+                    parts[i].size = chrencode(px + from, len, parts[i].data.get());
                 else
                     ok = false;
             });
@@ -237,6 +249,7 @@ private:
         }
     }
     bool hand(const uint8_t** data, size_t* n) {
+        if (current.data) spare.push_back(std::move(current.data));
         current = std::move(ready.front());
         ready.pop_front();
         *data = current.data.get();
@@ -244,9 +257,9 @@ private:
         return true;
     }
 
-    // Pieces of about 1 MB of pixels, at most 16 at once: what is encoded
-    // and not yet written stays small.
-    static constexpr size_t kPiece = size_t(1) << 20, kBatch = 16;
+    // Pieces of about 1 to 2 MB of pixels, at most 16 and 16 MB at once:
+    // what is encoded and not yet written stays small.
+    static constexpr size_t kPiece = size_t(1) << 20, kMaxPiece = size_t(2) << 20, kBatch = 16;
     ccsheetbuilder& b;
     std::string out, name;
     std::thread writer;
@@ -261,6 +274,8 @@ private:
         std::unique_ptr<uint8_t[]> data;
         size_t size = 0;
     };
+    // The rooms of pieces written, each room for any piece of kMaxPiece.
+    std::vector<std::unique_ptr<uint8_t[]>> spare;
     std::deque<encoded> ready;  // pieces encoded, not yet written
     encoded current;            // the piece being written
     int written = 1, writeerr = 0;

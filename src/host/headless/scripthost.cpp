@@ -43,6 +43,7 @@ bool ScriptHost::run_shots(bool settled) {
 
 void ScriptHost::pass_unit() {
     clock_ += kUnit;
+    ++turn_units_;
     since_quiet_ = 0;
     if (++waited_ >= script_.steps[pos_].units) {
         waited_ = 0;
@@ -93,15 +94,28 @@ void ScriptHost::wait_key() {
     }
 }
 
+// A loop on the clock alone that hints still lets a unit pass every
+// kClockOnlyReads reads.
 void ScriptHost::idle(uint64_t until) {
-    clock_reads_ = 0;
+    // The units the polls let pass in the program's last two turns of its
+    // waiting loop (from one hint to the next).
+    const uint32_t turn = turn_units_, before = last_turn_;
+    last_turn_ = turn_units_;
+    turn_units_ = 0;
     if (used_up() || until <= clock_ || machine_->pending() != 0) return;
     const Step& st = script_.steps[pos_];
-    if (st.op != Op::Wait) return;
-    const uint64_t units = (until - clock_ + kUnit - 1) / kUnit;
-    const uint32_t n = uint32_t(std::min<uint64_t>(units, st.units - waited_));
+    if (st.op != Op::Wait || waited_ == 0 || turn == 0 || turn != before) return;
+    // Inside the wait every poll lets a unit pass. Skip whole turns that
+    // stay inside it, and none that might read the clock at `until`: the
+    // program then reads the clock at the values it reads poll by poll,
+    // and the script goes on at the same polls.
+    const uint64_t ahead = until - clock_, units = ahead / kUnit + (ahead % kUnit != 0);
+    const uint64_t turns = std::min<uint64_t>((units + turn - 1) / turn - 1, (st.units - waited_) / turn);
+    const uint32_t n = uint32_t(turns) * turn;
+    if (n == 0) return;
     clock_ += uint64_t(n) * kUnit;
     since_quiet_ = 0;
+    since_event_ = int(std::min<uint64_t>(uint64_t(since_event_) + n, kGiveUpPolls));
     waited_ += n;
     if (waited_ >= st.units) {
         waited_ = 0;

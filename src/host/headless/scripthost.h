@@ -35,7 +35,8 @@ public:
     void wait_key() override;
     uint64_t ticks() override { return clock_reading(); }
     // Inside a wait of the script, with the input before it taken, the
-    // clock jumps to `until` (at most to the wait's end).
+    // clock jumps towards `until` (at most to the wait's end) by whole turns
+    // of the program's loop, when its last two passed the same units.
     void idle(uint64_t until) override;
 
     size_t position() const { return pos_; }
@@ -61,6 +62,8 @@ private:
     int since_quiet_ = 0;  // polls with nothing pending since the last change
     int since_event_ = 0;  // polls since the last event
     int clock_reads_ = 0;
+    uint32_t turn_units_ = 0;  // units passed since the last hint
+    uint32_t last_turn_ = 0;   // ... between the two hints before
     int x_ = 0, y_ = 0;
     unsigned buttons_ = 0;
     uint8_t flags_ = 0;

@@ -219,7 +219,8 @@ void SdlHost::wait_key() {
         bool delivered = deliver_mouse();
         maybe_present(false);
         if (keys_pushed_) return;
-        if (!delivered) wait_until(now_ns() + kLongWaitNs);
+        // Only an event brings a key.
+        if (!delivered) wait_until(std::numeric_limits<int64_t>::max());
     }
 }
 

@@ -129,9 +129,10 @@ private:
     // it read the clock, it waits for the clock. A program that polls
     // without reading the clock kPollsAlone times in a row waits for input
     // alone; one that reads the clock kClockSpin times without polling
-    // waits for the clock alone. Waits for input alone last at most
+    // waits for the clock alone. Such waits for input alone last at most
     // kLongWaitNs, or until the clock's next unit while the program has
-    // read the clock in the last kQuietNs.
+    // read the clock in the last kQuietNs; a wait for a key lasts until an
+    // event.
     static constexpr unsigned kTurns = 8, kPollsAlone = 8, kClockSpin = 64;
     static constexpr int64_t kLongWaitNs = 100000000;
     static constexpr int64_t kMaxWaitMs = 3600000;  // one look at the display an hour at least

@@ -1,7 +1,9 @@
 // The picture sent straight to an X11 window, only the rectangles that
 // changed and with no round trip: SDL's own present sends the whole window
-// and waits for the server each time. Elsewhere it is not ready and the
-// host presents through SDL.
+// and waits for the server each time. Through shared memory where the
+// server takes it (the pixels then never pass the connection, which would
+// make the host wait for the server to read them). Elsewhere it is not
+// ready and the host presents through SDL.
 #pragma once
 #include <SDL.h>
 
@@ -38,12 +40,16 @@ public:
 
 private:
     void drop_image();
+    void share(int w, int h);
+    void drop_shared();
     void* display_ = nullptr;
     unsigned long window_ = 0;
     void* gc_ = nullptr;
     void* visual_ = nullptr;
     int depth_ = 0;
     void* image_ = nullptr;
+    void* shared_ = nullptr;   // the image in shared memory, or null
+    void* segment_ = nullptr;  // its segment
     int dx_ = 0, dy_ = 0;
     bool ready_ = false;
 };

@@ -16,10 +16,10 @@ namespace {
 // the shuffle of their 8 (code, pixel) pairs, code first, to what they
 // write: the code and the pixel where s[j] is 2, the pixel alone where it
 // is 1. Then bytes 0 to 31 plus 1 and plus 64; 0xFF in bytes below 32,
-// and in byte 32.
+// and in byte 32; 32 bytes of 63 and of 2.
 struct tables {
     alignas(64) uint8_t put[6561][16];
-    alignas(32) uint8_t next[32], at[32], below[64], one[64];
+    alignas(32) uint8_t next[32], at[32], below[64], one[64], low[32], two[32];
 };
 constexpr tables kT = [] {
     tables t{};
@@ -35,6 +35,8 @@ constexpr tables kT = [] {
         t.next[i] = uint8_t(i + 1);
         t.at[i] = uint8_t(64 + i);
         t.below[i] = 0xFF;
+        t.low[i] = 63;
+        t.two[i] = 2;
     }
     t.one[32] = 0xFF;
     return t;
@@ -80,19 +82,17 @@ K2_AVX2 inline __m128i shuffled(__m128i v, const uint8_t* t) {
     m = _mm256_max_epu8(m, _mm256_shuffle_epi8(_mm256_permute2x128_si256(m, m, 0x08), _mm256_set1_epi8(15)));
     // 192 plus the length, in byte j: j + 1 - m.
     const __m256i code = _mm256_sub_epi8(lanes(kT.next), m);
-    // Lone pixels below 64: an end after an end, below 64.
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lone =
-        _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_or_si256(eq, same), _mm256_subs_epu8(a, _mm256_set1_epi8(63))), zero);
-    // Each pixel's state, which is also the bytes it writes.
-    const __m256i s = _mm256_add_epi8(_mm256_andnot_si256(eq, _mm256_set1_epi8(2)), lone);
+    // Each pixel's state, which is also the bytes it writes: 1 (2 less 1)
+    // at an end after an end, below 64.
+    const __m256i lone = _mm256_andnot_si256(same, _mm256_cmpeq_epi8(_mm256_min_epu8(a, lanes(kT.low)), a));
+    const __m256i s = _mm256_andnot_si256(eq, _mm256_add_epi8(lone, lanes(kT.two)));
     // Each 8 pixels' entry, times 16: pairs of states, then fours, then
     // eights (in dwords 0 and 1 of each lane).
     __m256i ix = _mm256_madd_epi16(_mm256_maddubs_epi16(s, _mm256_set1_epi16(0x0301)), _mm256_set1_epi32(0x90001));
     ix = _mm256_packs_epi32(ix, ix);
     ix = _mm256_madd_epi16(ix, _mm256_set1_epi32(1296 << 16 | 16));
     // The bytes each 8 pixels write, in qwords.
-    const __m256i n = _mm256_sad_epu8(s, zero);
+    const __m256i n = _mm256_sad_epu8(s, _mm256_setzero_si256());
     alignas(32) uint32_t iv[8];
     alignas(32) uint64_t nv[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(iv), ix);

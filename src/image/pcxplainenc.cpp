@@ -55,8 +55,9 @@ constexpr pairtable runpairs = [] {
 
 // Writes the runs, each of at most 63 pixels, that end at the bits of e in
 // the 64 pixels at b, the run before them having ended at prev (below 0,
-// wrapped, when it ended before b): each one table look-up and one 2-byte
-// store, with no branch but the loop's.
+// wrapped, when it ended before b): each one table look-up, at 64 times
+// the pixel plus its place (the block's 64 made at once) less the last
+// end's place, and one 2-byte store, with no branch but the loop's.
 // Returns the end of what it wrote and the last end.
 struct ends {
     uint8_t* q;
@@ -64,11 +65,13 @@ struct ends {
 };
 inline ends putends(const uint8_t* b, uint64_t e, uint64_t prev, uint8_t* q) {
     const uint32_t* pairs = runpairs.pair;
-    uint32_t last = uint32_t(prev);
+    uint16_t at[64];
+    for (size_t j = 0; j < 64; ++j) at[j] = uint16_t(b[j] << 6 | j);
+    uint64_t last = prev;
     for (; e; e &= e - 1) {
-        const uint32_t i = uint32_t(std::countr_zero(e)), len = i - last;
+        const uint64_t i = unsigned(std::countr_zero(e));
+        const uint32_t t = pairs[at[i] - last];
         last = i;
-        const uint32_t t = pairs[64 * uint32_t(b[i]) + len];
         store16(q, uint16_t(t));
         q += t >> 16;
     }

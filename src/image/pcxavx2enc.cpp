@@ -53,12 +53,13 @@ K2_AVX2 inline __m128i shuffled(__m128i v, const uint8_t* t) {
 // The runs that end in the 32 pixels a at p[x] (eq: 0xFF where a pixel is
 // like the next, e: the bits where it is not, not 0; same: 0xFF where a
 // pixel is like the one before, not in byte 0 when a run begins there),
-// the one open having begun at x + rel, written at out. Each end's run
+// the one open having begun at x + rel, written at out (two: 2 in every
+// byte). Each end's run
 // begins at the latest start at or before it: a running maximum of the
 // starts' places plus 64. Sets rel to where the run open after the block
 // began, from x + 32, and returns the end of what it wrote.
 [[gnu::always_inline]] K2_AVX2 inline uint8_t* putblock(const uint8_t* p, size_t x, __m256i a, __m256i eq, __m256i same,
-                                                        unsigned e, long& rel, uint8_t* out) {
+                                                        unsigned e, long& rel, uint8_t* out, __m256i two) {
     // A run from long before longer than 63: written as it is.
     if (rel < -31) [[unlikely]] {
         const unsigned f = _tzcnt_u32(e);
@@ -85,7 +86,7 @@ K2_AVX2 inline __m128i shuffled(__m128i v, const uint8_t* t) {
     // Each pixel's state, which is also the bytes it writes: 1 (2 less 1)
     // at an end after an end, below 64.
     const __m256i lone = _mm256_andnot_si256(same, _mm256_cmpeq_epi8(_mm256_min_epu8(a, lanes(kT.low)), a));
-    const __m256i s = _mm256_andnot_si256(eq, _mm256_add_epi8(lone, lanes(kT.two)));
+    const __m256i s = _mm256_andnot_si256(eq, _mm256_add_epi8(lone, two));
     // Each 8 pixels' entry, times 16: pairs of states, then fours, then
     // eights (in dwords 0 and 1 of each lane).
     __m256i ix = _mm256_madd_epi16(_mm256_maddubs_epi16(s, _mm256_set1_epi16(0x0301)), _mm256_set1_epi32(0x90001));
@@ -137,6 +138,10 @@ K2_AVX2 size_t pcxavx2encoderow(const uint8_t* p, int w, uint8_t* out) {
     const size_t wz = size_t(std::max(w, 0));
     if (wz < 32) return pcxendrow(p, wz, 0, 0, out, 0);
     uint8_t* q = out;
+    // The 2s in a register the compiler cannot see into, so that it keeps
+    // them there instead of making them again for every block.
+    __m256i two = lanes(kT.two);
+    asm("" : "+x"(two));
     // Where the run open at x began, from x.
     long rel = 0;
     size_t x = 0;
@@ -154,7 +159,7 @@ K2_AVX2 size_t pcxavx2encoderow(const uint8_t* p, int w, uint8_t* out) {
             q += 64;
             continue;
         }
-        q = putblock(p, x, a, eq, likeprev(p, a, eq, x), e, rel, q);
+        q = putblock(p, x, a, eq, likeprev(p, a, eq, x), e, rel, q, two);
     }
     // The last 32 pixels, those before x taken as like their next, and the
     // last one the end of a run.
@@ -166,7 +171,7 @@ K2_AVX2 size_t pcxavx2encoderow(const uint8_t* p, int w, uint8_t* out) {
         _mm256_andnot_si256(last, _mm256_or_si256(_mm256_cmpeq_epi8(a, b), lanesfrom(kT.below + 32 - (x - xb))));
     const unsigned e = ~unsigned(_mm256_movemask_epi8(eq));
     rel += long(x - xb);
-    q = putblock(p, xb, a, eq, likeprev(p, a, eq, xb), e, rel, q);
+    q = putblock(p, xb, a, eq, likeprev(p, a, eq, xb), e, rel, q, two);
     if (w & 1) *q++ = 0;
     return size_t(q - out);
 }

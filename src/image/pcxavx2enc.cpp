@@ -16,10 +16,10 @@ namespace {
 // the shuffle of their 8 (code, pixel) pairs, code first, to what they
 // write: the code and the pixel where s[j] is 2, the pixel alone where it
 // is 1. Then bytes 0 to 31 plus 1 and plus 64; 0xFF in bytes below 32,
-// and in byte 32.
+// and in byte 32; 32 bytes of 63 and of 2.
 struct tables {
     alignas(64) uint8_t put[6561][16];
-    alignas(32) uint8_t next[32], at[32], below[64], one[64];
+    alignas(32) uint8_t next[32], at[32], below[64], one[64], low[32], two[32];
 };
 constexpr tables kT = [] {
     tables t{};
@@ -35,6 +35,8 @@ constexpr tables kT = [] {
         t.next[i] = uint8_t(i + 1);
         t.at[i] = uint8_t(64 + i);
         t.below[i] = 0xFF;
+        t.low[i] = 63;
+        t.two[i] = 2;
     }
     t.one[32] = 0xFF;
     return t;
@@ -51,12 +53,13 @@ K2_AVX2 inline __m128i shuffled(__m128i v, const uint8_t* t) {
 // The runs that end in the 32 pixels a at p[x] (eq: 0xFF where a pixel is
 // like the next, e: the bits where it is not, not 0; same: 0xFF where a
 // pixel is like the one before, not in byte 0 when a run begins there),
-// the one open having begun at x + rel, written at out. Each end's run
+// the one open having begun at x + rel, written at out (two: 2 in every
+// byte). Each end's run
 // begins at the latest start at or before it: a running maximum of the
 // starts' places plus 64. Sets rel to where the run open after the block
 // began, from x + 32, and returns the end of what it wrote.
 [[gnu::always_inline]] K2_AVX2 inline uint8_t* putblock(const uint8_t* p, size_t x, __m256i a, __m256i eq, __m256i same,
-                                                        unsigned e, long& rel, uint8_t* out) {
+                                                        unsigned e, long& rel, uint8_t* out, __m256i two) {
     // A run from long before longer than 63: written as it is.
     if (rel < -31) [[unlikely]] {
         const unsigned f = _tzcnt_u32(e);
@@ -80,19 +83,17 @@ K2_AVX2 inline __m128i shuffled(__m128i v, const uint8_t* t) {
     m = _mm256_max_epu8(m, _mm256_shuffle_epi8(_mm256_permute2x128_si256(m, m, 0x08), _mm256_set1_epi8(15)));
     // 192 plus the length, in byte j: j + 1 - m.
     const __m256i code = _mm256_sub_epi8(lanes(kT.next), m);
-    // Lone pixels below 64: an end after an end, below 64.
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lone =
-        _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_or_si256(eq, same), _mm256_subs_epu8(a, _mm256_set1_epi8(63))), zero);
-    // Each pixel's state, which is also the bytes it writes.
-    const __m256i s = _mm256_add_epi8(_mm256_andnot_si256(eq, _mm256_set1_epi8(2)), lone);
+    // Each pixel's state, which is also the bytes it writes: 1 (2 less 1)
+    // at an end after an end, below 64.
+    const __m256i lone = _mm256_andnot_si256(same, _mm256_cmpeq_epi8(_mm256_min_epu8(a, lanes(kT.low)), a));
+    const __m256i s = _mm256_andnot_si256(eq, _mm256_add_epi8(lone, two));
     // Each 8 pixels' entry, times 16: pairs of states, then fours, then
     // eights (in dwords 0 and 1 of each lane).
     __m256i ix = _mm256_madd_epi16(_mm256_maddubs_epi16(s, _mm256_set1_epi16(0x0301)), _mm256_set1_epi32(0x90001));
     ix = _mm256_packs_epi32(ix, ix);
     ix = _mm256_madd_epi16(ix, _mm256_set1_epi32(1296 << 16 | 16));
     // The bytes each 8 pixels write, in qwords.
-    const __m256i n = _mm256_sad_epu8(s, zero);
+    const __m256i n = _mm256_sad_epu8(s, _mm256_setzero_si256());
     alignas(32) uint32_t iv[8];
     alignas(32) uint64_t nv[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(iv), ix);
@@ -137,6 +138,10 @@ K2_AVX2 size_t pcxavx2encoderow(const uint8_t* p, int w, uint8_t* out) {
     const size_t wz = size_t(std::max(w, 0));
     if (wz < 32) return pcxendrow(p, wz, 0, 0, out, 0);
     uint8_t* q = out;
+    // The 2s in a register the compiler cannot see into, so that it keeps
+    // them there instead of making them again for every block.
+    __m256i two = lanes(kT.two);
+    asm("" : "+x"(two));
     // Where the run open at x began, from x.
     long rel = 0;
     size_t x = 0;
@@ -154,7 +159,7 @@ K2_AVX2 size_t pcxavx2encoderow(const uint8_t* p, int w, uint8_t* out) {
             q += 64;
             continue;
         }
-        q = putblock(p, x, a, eq, likeprev(p, a, eq, x), e, rel, q);
+        q = putblock(p, x, a, eq, likeprev(p, a, eq, x), e, rel, q, two);
     }
     // The last 32 pixels, those before x taken as like their next, and the
     // last one the end of a run.
@@ -166,7 +171,7 @@ K2_AVX2 size_t pcxavx2encoderow(const uint8_t* p, int w, uint8_t* out) {
         _mm256_andnot_si256(last, _mm256_or_si256(_mm256_cmpeq_epi8(a, b), lanesfrom(kT.below + 32 - (x - xb))));
     const unsigned e = ~unsigned(_mm256_movemask_epi8(eq));
     rel += long(x - xb);
-    q = putblock(p, xb, a, eq, likeprev(p, a, eq, xb), e, rel, q);
+    q = putblock(p, xb, a, eq, likeprev(p, a, eq, xb), e, rel, q, two);
     if (w & 1) *q++ = 0;
     return size_t(q - out);
 }
